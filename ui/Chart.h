@@ -1,0 +1,65 @@
+// A chart as the analysis draws it: title, foot, axes and series of points, lines or bars.
+#pragma once
+#include "ui/Control.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class TSeriesKind { Point, Line, Bar };
+
+struct TChartPoint {
+  double X = 0;
+  double Y = 0;
+  std::string Label;
+  TColor Color = clDefault;
+};
+
+class TChartSeries : public TControl {
+public:
+  TChartSeries(std::string name, TSeriesKind kind) : TControl(std::move(name)), Kind(kind) {}
+  TSeriesKind Kind;
+  TColor SeriesColor = clDefault;
+  const std::string &Title() const { return Caption(); }
+  void SetTitle(std::string t) { SetCaption(std::move(t)); }
+  const std::vector<TChartPoint> &Points() const { return points_; }
+  int Count() const { return static_cast<int>(points_.size()); }
+  void Clear() { if (!points_.empty()) { points_.clear(); Changed(); } }
+  int AddXY(double x, double y, const std::string &label = {}, TColor color = clDefault);
+  // The y of point i, or 0 when there is none.
+  double YValue(int i) const;
+  double XValue(int i) const;
+  void SetColor(TColor c) { SeriesColor = c; Changed(); }
+private:
+  std::vector<TChartPoint> points_;
+};
+
+struct TChartAxis {
+  std::string Title;
+  double Minimum = 0;
+  double Maximum = 0;
+  bool Automatic = true;
+  bool Visible = true;
+  // Sets both limits and turns automatic scaling off.
+  void SetMinMax(double mn, double mx) { Minimum = mn; Maximum = mx; Automatic = false; }
+};
+
+class TChart : public TControl {
+public:
+  using TControl::TControl;
+  std::vector<std::string> Title;
+  std::string Foot;
+  TChartAxis LeftAxis, BottomAxis, RightAxis;
+  // The series own themselves here; index order is the drawing order.
+  TChartSeries *AddSeries(const std::string &name, TSeriesKind kind, TColor color = clDefault);
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+  // Series i, or nullptr when there is none.
+  TChartSeries *Series(int i) const;
+  void SetTitleText(const std::string &t) { Title = {t}; Changed(); }
+  std::string TitleText() const;
+  void SetFoot(const std::string &f) { Foot = f; Changed(); }
+  // Tells the view that axes or titles were changed directly.
+  void Refresh() { Changed(); }
+private:
+  std::vector<std::unique_ptr<TChartSeries>> series_;
+};

@@ -1,0 +1,127 @@
+#include "ui/StringGrid.h"
+
+#include <algorithm>
+
+namespace {
+const std::string kEmpty;
+const TCellStyle kNoStyle;
+} // namespace
+
+TStringGrid::TStringGrid(std::string name, int cols, int rows)
+    : TControl(std::move(name)), cols_(std::max(cols, 0)), rows_(std::max(rows, 0)) {
+  cells_.assign(static_cast<size_t>(rows_), std::vector<std::string>(static_cast<size_t>(cols_)));
+}
+
+void TStringGrid::SetColCount(int n) {
+  n = std::max(n, 0);
+  if (n == cols_) return;
+  cols_ = n;
+  for (auto &r : cells_) r.resize(static_cast<size_t>(cols_));
+  for (auto &r : styles_) if (r.size() > static_cast<size_t>(cols_)) r.resize(static_cast<size_t>(cols_));
+  if (colWidths_.size() > static_cast<size_t>(cols_)) colWidths_.resize(static_cast<size_t>(cols_));
+  notify();
+}
+
+void TStringGrid::SetRowCount(int n) {
+  n = std::max(n, 0);
+  if (n == rows_) return;
+  rows_ = n;
+  cells_.resize(static_cast<size_t>(rows_), std::vector<std::string>(static_cast<size_t>(cols_)));
+  if (styles_.size() > static_cast<size_t>(rows_)) styles_.resize(static_cast<size_t>(rows_));
+  if (rowHeights_.size() > static_cast<size_t>(rows_)) rowHeights_.resize(static_cast<size_t>(rows_));
+  notify();
+}
+
+const std::string &TStringGrid::Cell(int col, int row) const {
+  if (!inRange(col, row)) return kEmpty;
+  return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+void TStringGrid::SetCell(int col, int row, const std::string &text) {
+  if (!inRange(col, row)) return;
+  auto &c = cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  if (c == text) return;
+  c = text;
+  notify();
+}
+
+std::vector<std::string> TStringGrid::RowTexts(int row) const {
+  if (row < 0 || row >= rows_) return std::vector<std::string>(static_cast<size_t>(cols_));
+  return cells_[static_cast<size_t>(row)];
+}
+
+std::vector<std::string> TStringGrid::ColTexts(int col) const {
+  std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(rows_));
+  for (int r = 0; r < rows_; ++r) out.push_back(Cell(col, r));
+  return out;
+}
+
+void TStringGrid::ClearRow(int row) {
+  if (row < 0 || row >= rows_) return;
+  for (auto &c : cells_[static_cast<size_t>(row)]) c.clear();
+  notify();
+}
+
+void TStringGrid::Clear() {
+  for (auto &r : cells_)
+    for (auto &c : r) c.clear();
+  notify();
+}
+
+void TStringGrid::SetDefaultColWidth(int w) { defaultColWidth_ = w; notify(); }
+void TStringGrid::SetDefaultRowHeight(int h) { defaultRowHeight_ = h; rowHeights_.clear(); notify(); }
+
+int TStringGrid::ColWidth(int col) const {
+  if (col >= 0 && static_cast<size_t>(col) < colWidths_.size() && colWidths_[static_cast<size_t>(col)] >= 0)
+    return colWidths_[static_cast<size_t>(col)];
+  return defaultColWidth_;
+}
+
+int TStringGrid::RowHeight(int row) const {
+  if (row >= 0 && static_cast<size_t>(row) < rowHeights_.size() && rowHeights_[static_cast<size_t>(row)] >= 0)
+    return rowHeights_[static_cast<size_t>(row)];
+  return defaultRowHeight_;
+}
+
+void TStringGrid::SetColWidth(int col, int w) {
+  if (col < 0 || col >= cols_) return;
+  if (colWidths_.size() <= static_cast<size_t>(col)) colWidths_.resize(static_cast<size_t>(col) + 1, -1);
+  colWidths_[static_cast<size_t>(col)] = w;
+  notify();
+}
+
+void TStringGrid::SetRowHeight(int row, int h) {
+  if (row < 0 || row >= rows_) return;
+  if (rowHeights_.size() <= static_cast<size_t>(row)) rowHeights_.resize(static_cast<size_t>(row) + 1, -1);
+  rowHeights_[static_cast<size_t>(row)] = h;
+  notify();
+}
+
+const TCellStyle &TStringGrid::CellStyle(int col, int row) const {
+  if (!inRange(col, row) || static_cast<size_t>(row) >= styles_.size()) return kNoStyle;
+  const auto &r = styles_[static_cast<size_t>(row)];
+  return static_cast<size_t>(col) < r.size() ? r[static_cast<size_t>(col)] : kNoStyle;
+}
+
+void TStringGrid::SetCellStyle(int col, int row, const TCellStyle &s) {
+  if (!inRange(col, row)) return;
+  if (styles_.size() <= static_cast<size_t>(row)) styles_.resize(static_cast<size_t>(row) + 1);
+  auto &r = styles_[static_cast<size_t>(row)];
+  if (r.size() <= static_cast<size_t>(col)) r.resize(static_cast<size_t>(col) + 1);
+  r[static_cast<size_t>(col)] = s;
+  notify();
+}
+
+void TStringGrid::ClearStyles() { styles_.clear(); notify(); }
+
+void TStringGrid::UserClick(int col, int row) {
+  bool can = true;
+  if (OnSelectCell) OnSelectCell(this, col, row, can);
+  if (!can) return;
+  col_ = col;
+  row_ = row;
+  sel_ = {col, row, col, row};
+  Changed();
+  if (OnClick) OnClick(this);
+}

@@ -1,0 +1,82 @@
+// A grid of text cells as the analysis and the readers fill it: counts, fixed rows and
+// columns, column widths, row heights and per-cell drawing attributes. Reading a cell outside
+// the grid gives the empty text; writing outside it is ignored.
+#pragma once
+#include "ui/Control.h"
+
+#include <string>
+#include <vector>
+
+struct TCellStyle {
+  TColor Color = clDefault;     // background
+  TColor FontColor = clDefault; // text
+  bool Bold = false;
+  bool Underline = false;
+  bool operator==(const TCellStyle &) const = default;
+};
+
+class TStringGrid : public TControl {
+public:
+  explicit TStringGrid(std::string name = {}, int cols = 5, int rows = 5);
+
+  int ColCount() const { return cols_; }
+  int RowCount() const { return rows_; }
+  void SetColCount(int n);
+  void SetRowCount(int n);
+  int FixedCols() const { return fixedCols_; }
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedCols(int n) { fixedCols_ = n < 0 ? 0 : n; Changed(); }
+  void SetFixedRows(int n) { fixedRows_ = n < 0 ? 0 : n; Changed(); }
+
+  const std::string &Cell(int col, int row) const;
+  void SetCell(int col, int row, const std::string &text);
+  // All cells of a row / of a column (empty texts where nothing was written).
+  std::vector<std::string> RowTexts(int row) const;
+  std::vector<std::string> ColTexts(int col) const;
+  void ClearRow(int row);
+  // Empties every cell; counts stay.
+  void Clear();
+
+  int DefaultColWidth() const { return defaultColWidth_; }
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultColWidth(int w);
+  void SetDefaultRowHeight(int h);
+  int ColWidth(int col) const;
+  int RowHeight(int row) const;
+  void SetColWidth(int col, int w);
+  void SetRowHeight(int row, int h);
+
+  const TCellStyle &CellStyle(int col, int row) const;
+  void SetCellStyle(int col, int row, const TCellStyle &s);
+  void ClearStyles();
+
+  // The current cell and the selected rectangle (for copying).
+  int Col() const { return col_; }
+  int Row() const { return row_; }
+  void SetCurrent(int col, int row) { col_ = col; row_ = row; Changed(); }
+  struct TGridRect { int Left = 0, Top = 0, Right = 0, Bottom = 0; };
+  TGridRect Selection() const { return sel_; }
+  void SetSelection(TGridRect r) { sel_ = r; Changed(); }
+
+  // Handlers a view forwards user events to.
+  TNotifyEvent OnClick;
+  std::function<void(TControl *, int col, int row, bool &canSelect)> OnSelectCell;
+  void UserClick(int col, int row);
+
+  // Batch many writes with one notification at the end.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate() { if (--updating_ <= 0) { updating_ = 0; Changed(); } }
+
+private:
+  bool inRange(int c, int r) const { return c >= 0 && r >= 0 && c < cols_ && r < rows_; }
+  void notify() { if (updating_ == 0) Changed(); }
+  int cols_, rows_;
+  int fixedCols_ = 1, fixedRows_ = 1;
+  std::vector<std::vector<std::string>> cells_; // [row][col]
+  std::vector<std::vector<TCellStyle>> styles_; // [row][col], may be shorter
+  int defaultColWidth_ = 64, defaultRowHeight_ = 24;
+  std::vector<int> colWidths_, rowHeights_;
+  int col_ = 1, row_ = 1;
+  TGridRect sel_{1, 1, 1, 1};
+  int updating_ = 0;
+};
