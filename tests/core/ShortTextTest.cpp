@@ -1,0 +1,23 @@
+#include "core/Records.h"
+
+#include <gtest/gtest.h>
+
+TEST(ShortText, CutsToCapacityInCharacters) {
+  struct Case { const char *name; std::string in; std::size_t cap; std::string out; };
+  const Case cases[] = {
+      {"short stays", "Tall", 80, "Tall"},
+      {"ascii cut", std::string(90, 'x'), 80, std::string(80, 'x')},
+      {"multibyte counts once", "ÅÄÖåäö", 3, "ÅÄÖ"},
+      {"empty", "", 10, ""},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(CutToCharacters(c.in, c.cap), c.out) << c.name;
+  }
+  TXXFileID f;
+  f.FileName = std::string(300, 'p');
+  f.FileExt = "HQCHQCHQCHQC";
+  f.Gpx = std::string(25, 'g');
+  EXPECT_EQ(f.FileName.size(), 255u);
+  EXPECT_EQ(f.FileExt.str(), "HQCHQCHQCH");
+  EXPECT_EQ(f.Gpx.size(), 20u);
+}
