@@ -20,4 +20,17 @@ TEST(ShortText, CutsToCapacityInCharacters) {
   EXPECT_EQ(f.FileName.size(), 255u);
   EXPECT_EQ(f.FileExt.str(), "HQCHQCHQCH");
   EXPECT_EQ(f.Gpx.size(), 20u);
+  f.SdcGpx = std::string(21, 's');
+  EXPECT_EQ(f.SdcGpx.size(), 20u);
+  f.Machine = std::string(81, 'm');
+  EXPECT_EQ(f.Machine.size(), 80u);
+  TXXLog log;
+  log.LogErrorTxt = std::string(79, 'e') + "ÅÄ"; // the 80th character is two bytes long
+  EXPECT_EQ(log.LogErrorTxt.str(), std::string(79, 'e') + "Å");
+  TXXStm s;
+  s.Spcsname = std::string(80, 'n');
+  EXPECT_EQ(s.Spcsname.size(), 80u);
+  // Assigning one capacity to another cuts to the target's.
+  ShortText<10> ext = f.FileName;
+  EXPECT_EQ(ext.str(), std::string(10, 'p'));
 }

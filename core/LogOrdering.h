@@ -1,0 +1,15 @@
+// Orders every stem's logs from the butt log (index 0) to the top log, after each file read:
+// the thicker a log's machine-measured top, the nearer the butt.
+#pragma once
+#include "core/MainKtrFun.h"
+
+// Slot of log `log` of FileIDs[file].stm[stem] in butt-to-top order, by the machine's top
+// diameter (or, without one, its first machine diameter against the logs measured before it).
+// Logs may share a rank; a rank may also reach the number of logs. Indexes that name no log
+// give 0. Reads only.
+int LogOrderRank(const TMainKtrFun &M, int file, int stem, int log);
+
+// Rebuilds every stem of files 1 .. High(FileIDs) with its logs in rank order. Logs of equal
+// rank keep their relative order, so every log ends in exactly one slot. A rebuilt stem loses
+// its duplicate mark and its stem diameter arrays.
+void SortStemLogs(TMainKtrFun &M);
