@@ -1,6 +1,7 @@
 #include "ui/Controls.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace {
@@ -106,7 +107,6 @@ void TComboBox::SetItemIndex(int i) {
 }
 
 void TComboBox::SetText(const std::string &t) {
-  // Typing a text that is one of the items selects it, as the original combo does.
   text_ = t;
   index_ = IndexOf(t);
   Changed();
@@ -135,6 +135,15 @@ void TCheckListBox::UserToggle(int i) {
 
 // ---- TUpDown ----
 
+int TUpDown::Position() const {
+  if (!edit_) return pos_;
+  const std::string &t = edit_->Text();
+  int v = 0;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || ptr != t.data() + t.size() || t.empty()) return pos_;
+  return v >= std::min(min_, max_) && v <= std::max(min_, max_) ? v : pos_;
+}
+
 void TUpDown::SetPosition(int p) {
   const int lo = std::min(min_, max_), hi = std::max(min_, max_);
   pos_ = std::clamp(p, lo, hi);
@@ -147,7 +156,7 @@ void TUpDown::UserClick(TUDBtnType b) {
   // Widened so that a step past INT_MAX/INT_MIN cannot overflow before clamping.
   const long long step = b == TUDBtnType::btNext ? inc_ : -static_cast<long long>(inc_);
   const long long lo = std::min(min_, max_), hi = std::max(min_, max_);
-  SetPosition(static_cast<int>(std::clamp(static_cast<long long>(pos_) + step, lo, hi)));
+  SetPosition(static_cast<int>(std::clamp(static_cast<long long>(Position()) + step, lo, hi)));
   if (OnClick) OnClick(this, b);
 }
 

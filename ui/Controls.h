@@ -93,6 +93,7 @@ public:
   // From code: no handler runs. An index outside the items gives -1 and an empty text.
   void SetItemIndex(int i);
   const std::string &Text() const { return text_; }
+  // Typing a text: the item with exactly that text becomes selected, else the index is -1.
   void SetText(const std::string &t);
   int IndexOf(const std::string &s) const;
   void UserSelect(int i) { SetItemIndex(i); if (OnChange) OnChange(this); }
@@ -150,7 +151,9 @@ public:
   using TControl::TControl;
   int Min() const { return min_; }
   int Max() const { return max_; }
-  int Position() const { return pos_; }
+  // As the platform's up-down does, the position follows a whole number typed into the
+  // associated edit when it lies in the range; otherwise it is the last position set.
+  int Position() const;
   int Increment() const { return inc_; }
   void SetRange(int mn, int mx) { min_ = mn; max_ = mx; Changed(); }
   void SetIncrement(int i) { inc_ = i; Changed(); }

@@ -69,7 +69,8 @@ void TStringGrid::Clear() {
   notify();
 }
 
-void TStringGrid::SetDefaultColWidth(int w) { defaultColWidth_ = w; notify(); }
+// As on the original grid, a new default resets every width (or height) set before.
+void TStringGrid::SetDefaultColWidth(int w) { defaultColWidth_ = w; colWidths_.clear(); notify(); }
 void TStringGrid::SetDefaultRowHeight(int h) { defaultRowHeight_ = h; rowHeights_.clear(); notify(); }
 
 int TStringGrid::ColWidth(int col) const {
