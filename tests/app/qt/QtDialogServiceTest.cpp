@@ -108,7 +108,8 @@ void EnsureApplication() {
   if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-// The names the dialog lists in its current folder, once the background scan has settled.
+// The names the dialog lists in its current folder, once the background scan has settled
+// (it has found something and stopped changing; every case here lists at least one file).
 std::string VisibleNames(QFileDialog &dlg) {
   auto *view = dlg.findChild<QListView *>("listView");
   if (!view) return "<no list view>";
@@ -118,7 +119,7 @@ std::string VisibleNames(QFileDialog &dlg) {
   while (t.elapsed() < 5000 && stable < 5) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const int n = view->model()->rowCount(view->rootIndex());
-    stable = n == last ? stable + 1 : 0;
+    stable = (n == last && n > 0) ? stable + 1 : 0;
     last = n;
   }
   QStringList names;
