@@ -1,12 +1,65 @@
-// Program entry: the application object and the main window.
+// Program entry: the settings store and dialogs, the main window's form model with its
+// start-up, the About box, then the window and its message loop.
+#include "app/MainKtrFrm.h"
+#include "app/QtSettingsBackend.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/QtDialogService.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool HasDisplay() {
+  auto set = [](const char *name) {
+    const char *v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
+  // Without a display Qt would abort; say what is wrong and how to start anyway.
+  if (!HasDisplay()) {
+    const char *self = argc > 0 && argv[0] ? argv[0] : "ardolin";
+    std::fprintf(stderr,
+                 "Ardolin needs a graphical display, but none is available here (DISPLAY and WAYLAND_DISPLAY "
+                 "are not set).\n"
+                 "Start it in a virtual display instead, for example:\n"
+                 "  xvfb-run -s \"-screen 0 1400x1000x24\" %s\n"
+                 "or choose a Qt platform yourself, e.g. QT_QPA_PLATFORM=offscreen %s\n",
+                 self, self);
+    return 2;
+  }
+
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Analysis of hqc- and ktr-files");
-  w.resize(1192, 875);
-  w.show();
-  return app.exec();
+  QApplication::setApplicationName("Ardolin");
+
+  TQtSettingsBackend settings;
+  SetSettingsBackend(&settings);
+  TQtDialogService dialogs;
+  SetDialogService(&dialogs);
+
+  int rc = 0;
+  {
+    TFormMain form;
+    ProgramStart(form);
+    TMainWindow window(form);
+    dialogs.SetParent(&window);
+    // Centred on the screen, as designed.
+    if (const QScreen *screen = window.screen())
+      window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
+    rc = app.exec();
+    dialogs.SetParent(nullptr);
+  }
+
+  SetDialogService(nullptr);
+  SetSettingsBackend(nullptr);
+  return rc;
 }

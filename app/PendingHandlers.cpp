@@ -1,0 +1,58 @@
+// Handlers whose work is not built yet. Their commands stay disabled (see the command table),
+// and the option controls that reach them change nothing else; each body moves to the unit
+// that builds it.
+#include "app/MainKtrFrm.h"
+
+void TFormMain::bttnDefaultSettingClick(TControl *) {}
+void TFormMain::UpDown1Click(TControl *, TUDBtnType) {}
+void TFormMain::UpDown2Click(TControl *, TUDBtnType) {}
+void TFormMain::UpDown4Click(TControl *, TUDBtnType) {}
+void TFormMain::UpDown5Click(TControl *, TUDBtnType) {}
+void TFormMain::rbtLinearLenClick(TControl *) {}
+void TFormMain::chbScaleClick(TControl *) {}
+void TFormMain::chbHarvVolClick(TControl *) {}
+void TFormMain::chbDiagrResizeClick(TControl *) {}
+void TFormMain::ScaleChartAxes() {}
+
+void TFormMain::btnAddFile2DBClick(TControl *) {}
+void TFormMain::btnActivateDBClick(TControl *) {}
+void TFormMain::Rensadb1Click(TControl *) {}
+void TFormMain::Open1Click(TControl *) {}
+void TFormMain::Clearfiles1Click(TControl *) {}
+// Enabled from the start as the design has it; without files there is nothing to analyse.
+void TFormMain::GenRep1Click(TControl *) {}
+void TFormMain::bttnMergeFilesClick(TControl *) {}
+void TFormMain::SaveDBClick(TControl *) {}
+void TFormMain::OpenDBClick(TControl *) {}
+void TFormMain::btnAlarmClick(TControl *) {}
+void TFormMain::bttnExcelClick(TControl *) {}
+void TFormMain::bttnExcel2Click(TControl *) {}
+void TFormMain::bttnBatchClick(TControl *) {}
+void TFormMain::bttnBacthTivraClick(TControl *) {}
+
+void TFormMain::CopyChartDiffClick(TControl *) {}
+void TFormMain::CopyChartFreqClick(TControl *) {}
+void TFormMain::CopyChartDiffFile1Click(TControl *) {}
+void TFormMain::CopyChartAlarmClick(TControl *) {}
+void TFormMain::CopyDataClick(TControl *) {}
+void TFormMain::CopyDataResultsClick(TControl *) {}
+void TFormMain::CopyResultsClick(TControl *) {}
+void TFormMain::CopyResultPerFile1Click(TControl *) {}
+void TFormMain::CopyAlarmClick(TControl *) {}
+void TFormMain::PrintChartsClick(TControl *) {}
+void TFormMain::PrintResult1Click(TControl *) {}
+void TFormMain::PrintDataResults1Click(TControl *) {}
+void TFormMain::MenuItem1Click(TControl *) {}
+
+void TFormMain::chkBxLMachineClick(TControl *) {}
+void TFormMain::Markera1Click(TControl *) {}
+void TFormMain::Avmarkera1Click(TControl *) {}
+void TFormMain::bttnBottomClick(TControl *) {}
+void TFormMain::bttnDownClick(TControl *) {}
+void TFormMain::bttnUpClick(TControl *) {}
+void TFormMain::bttnTopClick(TControl *) {}
+void TFormMain::bttnFilterStmClick(TControl *) {}
+void TFormMain::bttnFilterAllStmClick(TControl *) {}
+void TFormMain::chbExclStmClick(TControl *) {}
+void TFormMain::Button1Click(TControl *) {}
+void TFormMain::grdAlarmClick(TControl *) {}

@@ -1,0 +1,292 @@
+#include "app/qt/Bindings.h"
+
+#include "app/qt/QtConvert.h"
+#include "core/Dates.h"
+#include "core/Numbers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+// Unsubscribes when its owner goes.
+class TSubscription : public QObject {
+public:
+  TSubscription(QObject *owner, TControl &c, std::function<void()> f) : QObject(owner), c_(c) {
+    id_ = c_.Subscribe(std::move(f));
+  }
+  ~TSubscription() override { c_.Unsubscribe(id_); }
+private:
+  TControl &c_;
+  int id_ = 0;
+};
+
+QDate QDateOf(double d) {
+  int y = 0, m = 0, day = 0;
+  DecodeDate(d, y, m, day);
+  return QDate(y, m, day);
+}
+
+} // namespace
+
+void FollowControl(QObject *owner, TControl &control, std::function<void()> refresh) {
+  refresh();
+  new TSubscription(owner, control, std::move(refresh));
+}
+
+void ApplyCommonState(QWidget *w, const TControl &c) {
+  // A widget not yet placed in its parent is shown with it; showing it now would make it a
+  // window of its own.
+  if (!c.Visible()) w->hide();
+  else if (w->isHidden() && w->parentWidget()) w->show();
+  w->setEnabled(c.Enabled());
+  w->setToolTip(QStr(c.Hint()));
+}
+
+QLabel *BindLabel(TLabel &c, QWidget *parent) {
+  auto *w = new QLabel(parent);
+  w->setObjectName(QStr(c.Name));
+  FollowControl(w, c, [w, &c] {
+    w->setText(QStr(c.Caption()));
+    w->setStyleSheet(c.FontColor == clDefault ? QString() : QString("color: %1;").arg(QColorOf(c.FontColor).name()));
+    ApplyCommonState(w, c);
+  });
+  return w;
+}
+
+QLabel *BindCaptionLabel(TControl &c, QWidget *parent) {
+  auto *w = new QLabel(parent);
+  w->setObjectName(QStr(c.Name));
+  w->setWordWrap(true);
+  FollowControl(w, c, [w, &c] {
+    w->setText(QStr(c.Caption()));
+    ApplyCommonState(w, c);
+  });
+  return w;
+}
+
+QGroupBox *BindGroupBox(TControl &c, QWidget *parent) {
+  auto *w = new QGroupBox(parent);
+  w->setObjectName(QStr(c.Name));
+  FollowControl(w, c, [w, &c] {
+    w->setTitle(QStr(c.Caption()));
+    ApplyCommonState(w, c);
+  });
+  return w;
+}
+
+QCheckBox *BindCheckBox(TCheckBox &c, QWidget *parent) {
+  auto *w = new QCheckBox(parent);
+  w->setObjectName(QStr(c.Name));
+  FollowControl(w, c, [w, &c] {
+    QSignalBlocker block(w);
+    w->setText(QStr(c.Caption()));
+    w->setChecked(c.Checked());
+    ApplyCommonState(w, c);
+  });
+  // The model flips its own state and runs the handler; the refresh then shows the result.
+  QObject::connect(w, &QCheckBox::clicked, w, [&c] { c.UserClick(); });
+  return w;
+}
+
+QRadioButton *BindRadioButton(TRadioButton &c, QWidget *parent) {
+  auto *w = new QRadioButton(parent);
+  w->setObjectName(QStr(c.Name));
+  // The model keeps the group exclusive, and it may uncheck every button of it.
+  w->setAutoExclusive(false);
+  FollowControl(w, c, [w, &c] {
+    QSignalBlocker block(w);
+    w->setText(QStr(c.Caption()));
+    w->setChecked(c.Checked());
+    ApplyCommonState(w, c);
+  });
+  QObject::connect(w, &QRadioButton::clicked, w, [w, &c] {
+    c.UserClick();
+    QSignalBlocker block(w);
+    w->setChecked(c.Checked());
+  });
+  return w;
+}
+
+void TDropDownComboBox::showPopup() {
+  c_.UserDropDown();
+  QComboBox::showPopup();
+}
+
+QComboBox *BindComboBox(TComboBox &c, QWidget *parent) {
+  auto *w = new TDropDownComboBox(c, parent);
+  w->setObjectName(QStr(c.Name));
+  FollowControl(w, c, [w, &c] {
+    QSignalBlocker block(w);
+    QStringList items;
+    for (const std::string &s : c.Items()) items << QStr(s);
+    bool same = w->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i) same = w->itemText(i) == items[i];
+    if (!same) {
+      w->clear();
+      w->addItems(items);
+    }
+    w->setCurrentIndex(c.ItemIndex());
+    ApplyCommonState(w, c);
+  });
+  QObject::connect(w, &QComboBox::activated, w, [&c](int i) { c.UserSelect(i); });
+  return w;
+}
+
+QLineEdit *BindEdit(TEdit &c, QWidget *parent) {
+  auto *w = new QLineEdit(parent);
+  w->setObjectName(QStr(c.Name));
+  FollowControl(w, c, [w, &c] {
+    QSignalBlocker block(w);
+    if (w->text() != QStr(c.Text())) w->setText(QStr(c.Text()));
+    ApplyCommonState(w, c);
+  });
+  QObject::connect(w, &QLineEdit::textEdited, w, [&c](const QString &t) { c.UserSetText(StdStr(t)); });
+  return w;
+}
+
+void TUpDownSpinBox::stepBy(int steps) {
+  // The up-down decides range and step; the edit then shows its position.
+  for (int i = 0; i < std::abs(steps); ++i) u_.UserClick(steps > 0 ? TUDBtnType::btNext : TUDBtnType::btPrev);
+}
+
+QSpinBox *BindUpDown(TUpDown &u, TEdit &e, QWidget *parent) {
+  auto *w = new TUpDownSpinBox(u, e, parent);
+  w->setObjectName(QStr(u.Name));
+  auto refresh = [w, &u, &e] {
+    QSignalBlocker block(w);
+    w->setRange(u.Min(), u.Max());
+    w->setSingleStep(u.Increment());
+    std::int32_t v = 0;
+    if (TryStrToInt(e.Text(), v)) w->setValue(v);
+    if (!(u.Visible() && e.Visible())) w->hide();
+    else if (w->isHidden() && w->parentWidget()) w->show();
+    w->setEnabled(u.Enabled() && e.Enabled());
+  };
+  FollowControl(w, u, refresh);
+  FollowControl(w, e, refresh);
+  // Typed numbers go into the edit, as typing into the edit of an up-down does.
+  QObject::connect(w, &QSpinBox::valueChanged, w, [&e](int v) { e.UserSetText(IntToStr(v)); });
+  return w;
+}
+
+QDateEdit *BindDatePicker(TDateTimePicker &c, QWidget *parent) {
+  auto *w = new QDateEdit(parent);
+  w->setObjectName(QStr(c.Name));
+  w->setDisplayFormat("yyyy-MM-dd");
+  w->setCalendarPopup(true);
+  FollowControl(w, c, [w, &c] {
+    QSignalBlocker block(w);
+    w->setDate(QDateOf(c.Date()));
+    ApplyCommonState(w, c);
+  });
+  QObject::connect(w, &QDateEdit::dateChanged, w, [&c](const QDate &d) {
+    TDateTime t = 0;
+    if (d.isValid() && TryEncodeDate(d.year(), d.month(), d.day(), t)) c.UserSetDate(t);
+  });
+  return w;
+}
+
+QPlainTextEdit *BindMemo(TMemo &c, QWidget *parent) {
+  auto *w = new QPlainTextEdit(parent);
+  w->setObjectName(QStr(c.Name));
+  w->setReadOnly(true);
+  w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  FollowControl(w, c, [w, &c] {
+    const QString text = QStr(c.Text());
+    if (w->toPlainText() != text) w->setPlainText(text);
+    ApplyCommonState(w, c);
+  });
+  return w;
+}
+
+QPushButton *BindButton(TButton &c, QWidget *parent) {
+  auto *w = new QPushButton(parent);
+  w->setObjectName(QStr(c.Name));
+  FollowControl(w, c, [w, &c] {
+    w->setText(QStr(c.Caption()));
+    ApplyCommonState(w, c);
+  });
+  QObject::connect(w, &QPushButton::clicked, w, [&c] { c.Click(); });
+  return w;
+}
+
+QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent) {
+  auto *w = new QListWidget(parent);
+  w->setObjectName(QStr(c.Name));
+  FollowControl(w, c, [w, &c] {
+    QSignalBlocker block(w);
+    if (w->count() != c.Count()) {
+      w->clear();
+      for (int i = 0; i < c.Count(); ++i) w->addItem(QString());
+    }
+    for (int i = 0; i < c.Count(); ++i) {
+      QListWidgetItem *item = w->item(i);
+      item->setText(QStr(c.ItemText(i)));
+      Qt::ItemFlags f = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
+      if (c.ItemEnabled(i)) f |= Qt::ItemIsEnabled;
+      item->setFlags(f);
+      item->setCheckState(c.Checked(i) ? Qt::Checked : Qt::Unchecked);
+    }
+    w->setCurrentRow(c.ItemIndex());
+    ApplyCommonState(w, c);
+  });
+  QObject::connect(w, &QListWidget::itemChanged, w, [w, &c](QListWidgetItem *item) {
+    const int i = w->row(item);
+    if (i < 0) return;
+    // The list flipped its box already; the model flips its own and runs the handler.
+    if ((item->checkState() == Qt::Checked) != c.Checked(i)) c.UserToggle(i);
+  });
+  return w;
+}
+
+QTabWidget *BindPageControl(TPageControl &c, const std::vector<std::pair<TTabSheet *, QWidget *>> &pages,
+                            QWidget *parent) {
+  auto *w = new QTabWidget(parent);
+  w->setObjectName(QStr(c.Name));
+  for (const auto &[sheet, page] : pages) {
+    page->setObjectName(QStr(sheet->Name));
+    const int index = w->addTab(page, QString());
+    TTabSheet *s = sheet;
+    FollowControl(page, *s, [w, index, s] {
+      w->setTabText(index, QStr(s->Caption()));
+      w->setTabVisible(index, s->TabVisible());
+    });
+  }
+  FollowControl(w, c, [w, &c, pages] {
+    QSignalBlocker block(w);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      if (pages[i].first == c.ActivePage()) w->setCurrentIndex(static_cast<int>(i));
+    ApplyCommonState(w, c);
+  });
+  QObject::connect(w, &QTabWidget::currentChanged, w, [&c, pages](int i) {
+    if (i >= 0 && static_cast<std::size_t>(i) < pages.size() && c.ActivePage() != pages[static_cast<std::size_t>(i)].first)
+      c.SetActivePage(pages[static_cast<std::size_t>(i)].first);
+  });
+  return w;
+}
+
+QAction *BindAction(TMenuItem &c, QObject *parent) {
+  auto *a = new QAction(parent);
+  a->setObjectName(QStr(c.Name));
+  if (!c.ShortCut.empty()) a->setShortcut(QKeySequence(QStr(c.ShortCut)));
+  FollowControl(a, c, [a, &c] {
+    a->setText(QStr(c.Caption()));
+    a->setEnabled(c.Enabled());
+    a->setVisible(c.Visible());
+    const QString hint = QStr(c.Hint());
+    a->setToolTip(hint.isEmpty() ? QStr(c.Caption()) : hint);
+  });
+  QObject::connect(a, &QAction::triggered, a, [&c] { c.Click(); });
+  return a;
+}

@@ -1,0 +1,34 @@
+// One table model per string grid: it shows the grid's cells with their colours and fonts and
+// follows the grid's change notifications. It holds no cell of its own.
+#pragma once
+#include "ui/StringGrid.h"
+
+#include <QAbstractTableModel>
+
+class TGridTableModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit TGridTableModel(TStringGrid &grid, QObject *parent = nullptr);
+  ~TGridTableModel() override;
+
+  TStringGrid &Grid() const { return grid_; }
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+  // Brings the model in line with the grid now (normally done once per burst of changes).
+  void Refresh();
+
+signals:
+  // Counts, column widths, row heights, visibility or the current cell may have changed.
+  void LayoutMayHaveChanged();
+
+private:
+  void scheduleRefresh();
+  TStringGrid &grid_;
+  int subscription_ = 0;
+  int rows_ = 0, cols_ = 0;
+  bool pending_ = false;
+};

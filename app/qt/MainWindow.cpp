@@ -1,0 +1,511 @@
+#include "app/qt/MainWindow.h"
+
+#include "app/qt/AboutDialog.h"
+#include "app/qt/Bindings.h"
+#include "app/qt/ChartWidget.h"
+#include "app/qt/GridView.h"
+#include "app/qt/QtConvert.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *Page(QLayout *layout) {
+  auto *w = new QWidget;
+  w->setLayout(layout);
+  return w;
+}
+
+// A short label over a widget, for the selection panel's captioned fields.
+QWidget *Captioned(QLabel *caption, QWidget *field) {
+  auto *w = new QWidget;
+  auto *l = new QVBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(1);
+  l->addWidget(caption);
+  l->addWidget(field);
+  return w;
+}
+
+} // namespace
+
+TMainWindow::TMainWindow(TFormMain &form, QWidget *parent) : QMainWindow(parent), form_(form) {
+  setObjectName("FormMain");
+  FollowControl(this, form_.Form, [this] { setWindowTitle(QStr(form_.Form.Caption())); });
+
+  buildMenus();
+  buildToolBar();
+
+  // The main pages, in tab order.
+  auto *other = buildOtherPage();
+  mainPages_ = BindPageControl(form_.PageControl2, {{&form_.TabSheet7, buildOverviewPage()},
+                                                    {&form_.TabSheet8, buildAlarmPage()},
+                                                    {&form_.TabSheet5, buildResultTotalPage()},
+                                                    {&form_.TabSheet6, buildPerStemPage()},
+                                                    {&form_.TabSheet4, other}});
+  auto *central = new QWidget;
+  auto *layout = new QHBoxLayout(central);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(buildSelectionPanel());
+  layout->addWidget(mainPages_, 1);
+  setCentralWidget(central);
+
+  auto *status = new QLabel;
+  status->setObjectName("StatusBar1");
+  FollowControl(status, form_.StatusBar1, [status, this] { status->setText(QStr(form_.StatusBar1.SimpleText())); });
+  statusBar()->addWidget(status, 1);
+
+  // The About box shows over this window.
+  form_.frmAboutBox.ShowModalHook = [this] {
+    TAboutDialog dialog(form_.frmAboutBox, this);
+    form_.frmAboutBox.CloseHook = [&dialog] { dialog.accept(); };
+    dialog.exec();
+    form_.frmAboutBox.CloseHook = nullptr;
+  };
+
+  resize(1192, 875 + 60);
+}
+
+TMainWindow::~TMainWindow() {
+  form_.frmAboutBox.ShowModalHook = nullptr;
+  form_.frmAboutBox.CloseHook = nullptr;
+}
+
+void TMainWindow::closeEvent(QCloseEvent *event) {
+  form_.FormClose();
+  event->accept();
+}
+
+void TMainWindow::buildMenus() {
+  for (const TMenuBarEntry &entry : form_.MenuBar()) {
+    if (entry.Items.empty()) {
+      menuBar()->addAction(BindAction(*entry.Item, this));
+      continue;
+    }
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStr(entry.Item->Name));
+    TMenuItem *item = entry.Item;
+    FollowControl(menu, *item, [menu, item] {
+      menu->setTitle(QStr(item->Caption()));
+      menu->setEnabled(item->Enabled());
+      menu->menuAction()->setVisible(item->Visible());
+    });
+    for (TMenuItem *m : entry.Items) menu->addAction(BindAction(*m, menu));
+    menuBar()->addMenu(menu);
+  }
+}
+
+void TMainWindow::buildToolBar() {
+  auto *bar = addToolBar("ToolBar1");
+  bar->setObjectName("ToolBar1");
+  bar->setMovable(false);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  bar->setFixedHeight(33);
+  const std::pair<const TToolButton *, QStyle::StandardPixmap> icons[] = {
+      {&form_.btnOpenFile, QStyle::SP_DialogOpenButton},
+      {&form_.btnClearFiles, QStyle::SP_DialogDiscardButton},
+      {&form_.btnGenerateReport, QStyle::SP_MediaPlay},
+      {&form_.bttnMergeFiles, QStyle::SP_FileDialogNewFolder},
+  };
+  for (TToolButton *b : form_.ToolBar()) {
+    if (!b) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction *a = BindAction(*b, bar);
+    for (const auto &[button, pixmap] : icons)
+      if (button == b) a->setIcon(style()->standardIcon(pixmap));
+    bar->addAction(a);
+  }
+}
+
+QWidget *TMainWindow::buildSelectionPanel() {
+  TFormMain &f = form_;
+  auto *panel = new QWidget;
+  panel->setObjectName("Panel1");
+  auto *v = new QVBoxLayout(panel);
+  v->setContentsMargins(2, 2, 2, 2);
+  v->setSpacing(3);
+
+  QGroupBox *selection = BindGroupBox(f.GroupBox2);
+  auto *s = new QVBoxLayout(selection);
+  s->setSpacing(2);
+  s->setContentsMargins(4, 4, 4, 4);
+  auto *dates = new QFormLayout;
+  dates->setContentsMargins(0, 0, 0, 0);
+  dates->addRow(BindLabel(f.lblBeginDate), BindDatePicker(f.DatePBegin));
+  dates->addRow(BindLabel(f.lblEndDate), BindDatePicker(f.DatePEnd));
+  s->addLayout(dates);
+  s->addWidget(Captioned(BindLabel(f.lblPeriod), BindComboBox(f.cmbPeriod)));
+  s->addWidget(Captioned(BindLabel(f.Label6), BindComboBox(f.cmbDim)));
+  s->addWidget(Captioned(BindLabel(f.Label7), BindComboBox(f.cmbSpcs)));
+  s->addWidget(Captioned(BindLabel(f.Label8), BindComboBox(f.cmbStmType)));
+  s->addWidget(Captioned(BindLabel(f.Label11), BindComboBox(f.CmbCtrlType)));
+  s->addWidget(Captioned(BindLabel(f.lblOperator), BindComboBox(f.CmbOperator)));
+  for (TCheckBox *c : {&f.chbHarvVol, &f.chbTopButt, &f.chbOnlyM3Stems, &f.chbCalcMissingTopDiam})
+    s->addWidget(BindCheckBox(*c));
+
+  QGroupBox *bestFit = BindGroupBox(f.GroupBox1);
+  auto *b = new QVBoxLayout(bestFit);
+  b->setSpacing(1);
+  b->setContentsMargins(4, 2, 4, 2);
+  for (TRadioButton *r : {&f.rbtLinearLen, &f.rbtLinearOrigo, &f.rbtStepLen, &f.rbtSteplenMedian})
+    b->addWidget(BindRadioButton(*r));
+  s->addWidget(bestFit);
+
+  QGroupBox *logs = BindGroupBox(f.grpLogSelection);
+  auto *g = new QGridLayout(logs);
+  g->setContentsMargins(4, 2, 4, 2);
+  g->setSpacing(2);
+  g->addWidget(BindLabel(f.lblLogD), 0, 0, 1, 3);
+  g->addWidget(BindEdit(f.edtMinLogD), 1, 0);
+  g->addWidget(new QLabel("-"), 1, 1);
+  g->addWidget(BindEdit(f.edtMaxLogD), 1, 2);
+  g->addWidget(BindLabel(f.lblLogNo), 2, 0, 1, 3);
+  g->addWidget(BindEdit(f.edtMinLogNo), 3, 0);
+  g->addWidget(new QLabel("-"), 3, 1);
+  g->addWidget(BindEdit(f.edtMaxLogNo), 3, 2);
+  s->addWidget(logs);
+  s->addWidget(BindCheckBox(f.chbScale));
+  v->addWidget(selection);
+
+  v->addWidget(BindLabel(f.LblChkBxL));
+  QListWidget *list = BindCheckList(f.chkBxLMachine);
+  list->setMinimumHeight(80);
+  list->setContextMenuPolicy(Qt::ActionsContextMenu);
+  list->addAction(BindAction(f.Markera1, list));
+  list->addAction(BindAction(f.Avmarkera1, list));
+  v->addWidget(list, 1);
+  QLabel *dev = BindLabel(f.Label4);
+  QFont big = dev->font();
+  big.setPixelSize(19);
+  dev->setFont(big);
+  v->addWidget(dev);
+
+  auto *scroll = new QScrollArea;
+  scroll->setWidget(panel);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFixedWidth(215);
+  scroll->setFrameShape(QFrame::NoFrame);
+  return scroll;
+}
+
+void TMainWindow::addCopyPopup(QWidget *grid) {
+  grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  grid->addAction(BindAction(form_.MenuItem1, grid));
+}
+
+QWidget *TMainWindow::buildOverviewPage() {
+  TFormMain &f = form_;
+  auto *split = new QSplitter(Qt::Vertical);
+  for (TStringGrid *g : {&f.grdSummary, &f.grdAlarmId}) {
+    auto *view = new TGridView(*g);
+    addCopyPopup(view);
+    split->addWidget(view);
+  }
+  split->addWidget(BindMemo(f.RichEdit1));
+  split->setStretchFactor(0, 4);
+  split->setStretchFactor(1, 2);
+  split->setStretchFactor(2, 1);
+  auto *l = new QVBoxLayout;
+  l->addWidget(split);
+  return Page(l);
+}
+
+QWidget *TMainWindow::buildAlarmPage() {
+  TFormMain &f = form_;
+  auto *grid = new TGridView(f.grdAlarm);
+  addCopyPopup(grid);
+  auto *bottom = new QSplitter(Qt::Horizontal);
+  bottom->addWidget(new TChartWidget(f.Chart4));
+  bottom->addWidget(BindMemo(f.RichEdit2));
+  bottom->setStretchFactor(0, 3);
+  bottom->setStretchFactor(1, 1);
+  auto *split = new QSplitter(Qt::Vertical);
+  split->addWidget(grid);
+  split->addWidget(bottom);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  auto *l = new QVBoxLayout;
+  l->addWidget(split);
+  return Page(l);
+}
+
+QWidget *TMainWindow::buildResultTotalPage() {
+  TFormMain &f = form_;
+  // Panel4: the totals and the regression line.
+  auto *panel4 = new QWidget;
+  panel4->setObjectName("Panel4");
+  auto *p = new QHBoxLayout(panel4);
+  p->setContentsMargins(0, 0, 0, 0);
+  // The totals show whole; the counts beside them may scroll.
+  auto *result = new TGridView(f.grdResult);
+  result->setMinimumWidth(result->horizontalHeader()->length() + 2 * result->frameWidth());
+  result->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto *result2b = new TGridView(f.grdResult2b);
+  result2b->setMinimumWidth(300);
+  addCopyPopup(result);
+  addCopyPopup(result2b);
+  auto *regr = new QVBoxLayout;
+  regr->addWidget(BindLabel(f.Label5));
+  regr->addWidget(BindLabel(f.lblRegrLine));
+  regr->addStretch(1);
+  p->addWidget(result, 0);
+  p->addWidget(result2b, 1);
+  p->addLayout(regr, 0);
+  // Tall enough for the seven result rows and a scroll bar, whatever the font.
+  panel4->setFixedHeight(result->verticalHeader()->length() + 2 * result->frameWidth() +
+                         result->horizontalScrollBar()->sizeHint().height() + 2);
+
+  // Deviation: Chart1 with the frequency bars on the right.
+  auto *deviation = new QHBoxLayout;
+  deviation->addWidget(new TChartWidget(f.Chart1), 5);
+  deviation->addWidget(new TChartWidget(f.Chart6), 2);
+
+  auto *frequency = new QVBoxLayout;
+  frequency->addWidget(new TChartWidget(f.Chart2));
+
+  // Stem profile.
+  auto *panel5 = new QWidget;
+  panel5->setObjectName("Panel5");
+  auto *nav = new QGridLayout(panel5);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setHorizontalSpacing(6);
+  int col = 0;
+  for (TButton *bt : {&f.bttnBottom, &f.bttnDown, &f.bttnUp, &f.bttnTop}) {
+    QPushButton *w = BindButton(*bt);
+    w->setFixedWidth(32);
+    nav->addWidget(w, 0, col++);
+  }
+  nav->addWidget(BindLabel(f.stmNrLabel), 0, col++);
+  QLineEdit *stemNo = BindEdit(f.stamnrEdit);
+  stemNo->setFixedWidth(70);
+  nav->addWidget(stemNo, 0, col++);
+  nav->addWidget(BindLabel(f.TradnrLabel), 0, col++);
+  nav->addWidget(BindLabel(f.lblSampl), 1, 0, 1, 2);
+  nav->addWidget(BindLabel(f.lblRandomBool), 1, 2);
+  nav->addWidget(BindLabel(f.lblBark), 1, 3);
+  nav->addWidget(BindLabel(f.lblBarkCode), 1, 4);
+  nav->addWidget(BindLabel(f.lblSpp), 1, 5);
+  nav->addWidget(BindLabel(f.lblSppId), 1, 6);
+  nav->addWidget(BindLabel(f.lblStmDiagr1), 0, 8);
+  nav->addWidget(BindLabel(f.lblStmDiagr1_2), 0, 9);
+  nav->addWidget(BindLabel(f.lblStmDiagr2_3), 0, 10);
+  nav->addWidget(BindLabel(f.lblStmDiagr1_3), 0, 11);
+  nav->addWidget(BindLabel(f.lblStmDiagr1b), 1, 8);
+  nav->addWidget(BindLabel(f.lblStmDiagr1_2b), 1, 9);
+  nav->addWidget(BindLabel(f.lblStmDiagr2_3b), 1, 10);
+  nav->addWidget(BindLabel(f.lblStmDiagr1_3b), 1, 11);
+  nav->addWidget(BindButton(f.bttnFilterStm), 0, 12);
+  nav->addWidget(BindButton(f.bttnFilterAllStm), 1, 12);
+  nav->addWidget(BindCheckBox(f.chbExclStm), 0, 13, 2, 1);
+  nav->setColumnStretch(7, 1);
+  auto *profile = new QVBoxLayout;
+  profile->addWidget(panel5);
+  profile->addWidget(new TChartWidget(f.Chart5), 1);
+  auto *logGrid = new TGridView(f.sgLogPerStem);
+  logGrid->setFixedHeight(4 * 24 + 6);
+  profile->addWidget(logGrid);
+
+  auto *ovality = new QVBoxLayout;
+  ovality->addWidget(new TChartWidget(f.Chart7));
+
+  auto *topButt = new QSplitter(Qt::Vertical);
+  topButt->addWidget(new TChartWidget(f.Chart1VolUb));
+  auto *topButtGrid = new TGridView(f.grdTopButtVol);
+  addCopyPopup(topButtGrid);
+  topButt->addWidget(topButtGrid);
+  auto *topButtLayout = new QVBoxLayout;
+  topButtLayout->addWidget(topButt);
+
+  QTabWidget *charts = BindPageControl(f.PageControl3, {{&f.TabSheet9, Page(deviation)},
+                                                        {&f.TabSheet10, Page(frequency)},
+                                                        {&f.TabSheet11, Page(profile)},
+                                                        {&f.TabSheet14, Page(ovality)},
+                                                        {&f.TabSheetTopButt, Page(topButtLayout)}});
+  auto *l = new QVBoxLayout;
+  l->addWidget(panel4);
+  l->addWidget(charts, 1);
+  return Page(l);
+}
+
+QWidget *TMainWindow::buildPerStemPage() {
+  TFormMain &f = form_;
+  auto *boxes = new QHBoxLayout;
+  boxes->addWidget(BindCheckBox(f.chbPerStam));
+  boxes->addWidget(BindCheckBox(f.chbSaveDate));
+  boxes->addStretch(1);
+  auto *split = new QSplitter(Qt::Vertical);
+  auto *grid = new TGridView(f.grdFileRes);
+  addCopyPopup(grid);
+  split->addWidget(grid);
+  split->addWidget(new TChartWidget(f.Chart3));
+  auto *l = new QVBoxLayout;
+  l->addLayout(boxes);
+  l->addWidget(split, 1);
+  return Page(l);
+}
+
+QWidget *TMainWindow::buildSettingsPage() {
+  TFormMain &f = form_;
+  auto *page = new QWidget;
+  auto *v = new QVBoxLayout(page);
+
+  auto *dev = new QHBoxLayout;
+  dev->addWidget(BindLabel(f.Label9));
+  QSpinBox *devSpin = BindUpDown(f.UpDown2, f.edtDev);
+  devSpin->setFixedWidth(70);
+  dev->addWidget(devSpin);
+  dev->addWidget(BindLabel(f.Label10));
+  dev->addStretch(1);
+  v->addLayout(dev);
+
+  auto spinRow = [](QGridLayout *g, int row, QLabel *caption, QSpinBox *spin, QLabel *unit) {
+    spin->setFixedWidth(70);
+    g->addWidget(caption, row, 0);
+    g->addWidget(spin, row, 1);
+    g->addWidget(unit, row, 2);
+  };
+  auto *groups = new QHBoxLayout;
+  QGroupBox *general = BindGroupBox(f.GroupBox5);
+  auto *gg = new QGridLayout(general);
+  spinRow(gg, 0, BindLabel(f.Label15), BindUpDown(f.UpDown5, f.edtOutlierTot), BindLabel(f.Label16));
+  QPlainTextEdit *re3 = BindMemo(f.RichEdit3);
+  re3->setMaximumHeight(60);
+  gg->addWidget(re3, 1, 0, 1, 3);
+  gg->setColumnStretch(3, 1);
+  groups->addWidget(general, 1);
+
+  QGroupBox *fit = BindGroupBox(f.GroupBox4);
+  auto *fg = new QGridLayout(fit);
+  spinRow(fg, 0, BindLabel(f.Label13), BindUpDown(f.UpDown4, f.edtOutlierInt), BindLabel(f.Label14));
+  spinRow(fg, 1, BindLabel(f.Label1), BindUpDown(f.UpDown1, f.edtInterval), BindLabel(f.Label3));
+  spinRow(fg, 2, BindLabel(f.Label12), BindUpDown(f.UpDown6, f.edtIntervalStart), BindLabel(f.Label17));
+  QPlainTextEdit *re4 = BindMemo(f.RichEdit4);
+  re4->setMaximumHeight(60);
+  fg->addWidget(re4, 3, 0, 1, 3);
+  fg->setColumnStretch(3, 1);
+  groups->addWidget(fit, 1);
+  v->addLayout(groups);
+
+  auto *buttonRow = new QHBoxLayout;
+  buttonRow->addWidget(BindButton(f.bttnDefaultSetting));
+  buttonRow->addStretch(1);
+  v->addLayout(buttonRow);
+  for (TCheckBox *c : {&f.chbIgnoreZeroDiam, &f.chbIgnoreZeroCtrPos, &f.chbDiagrResize}) v->addWidget(BindCheckBox(*c));
+  v->addWidget(BindLabel(f.lblAlarmSetting));
+  v->addWidget(BindMemo(f.RichEditAlarmSetting), 1);
+  return page;
+}
+
+QWidget *TMainWindow::buildOtherPage() {
+  TFormMain &f = form_;
+  auto grid = [this](TStringGrid &g) {
+    auto *view = new TGridView(g);
+    addCopyPopup(view);
+    return view;
+  };
+
+  auto *files = new QVBoxLayout;
+  files->addWidget(grid(f.grdKtrFile));
+
+  auto *data = new QVBoxLayout;
+  data->addWidget(BindLabel(f.lblDescr));
+  TGridView *dataGrid = grid(f.grdData);
+  QFont small = dataGrid->font();
+  small.setPixelSize(12);
+  dataGrid->setFont(small);
+  data->addWidget(dataGrid, 1);
+  data->addWidget(BindMemo(f.RichEditPrint));
+
+  auto *log = new QVBoxLayout;
+  log->addWidget(BindCaptionLabel(f.Panel6));
+  log->addWidget(BindMemo(f.MemoLog), 1);
+
+  auto *errors = new QVBoxLayout;
+  errors->addWidget(BindLabel(f.Label2));
+  errors->addWidget(BindMemo(f.MemoErrorLog), 1);
+  errors->addWidget(BindLabel(f.Label22));
+  errors->addWidget(grid(f.sgSDCErrorLog), 1);
+
+  auto *bark = new QVBoxLayout;
+  bark->addWidget(grid(f.grdBarkData));
+  auto *classes = new QVBoxLayout;
+  classes->addWidget(grid(f.grdDiameterClass));
+
+  auto *revision = new QVBoxLayout;
+  auto *updateRow = new QHBoxLayout;
+  updateRow->addWidget(BindButton(f.Button1));
+  updateRow->addStretch(1);
+  revision->addLayout(updateRow);
+  auto *revSplit = new QSplitter(Qt::Vertical);
+  for (TStringGrid *g : {&f.sgRevStm, &f.sgRevLog, &f.sgRevDia}) {
+    auto *view = new TGridView(*g);
+    addCopyPopup(view);
+    revSplit->addWidget(view);
+  }
+  revision->addWidget(revSplit, 1);
+
+  auto *controls = new QVBoxLayout;
+  controls->addWidget(BindLabel(f.lblCOntrolsCaliperTape));
+  controls->addWidget(new TGridView(f.sgControlsCaliperTape), 1);
+  auto *pair = new QHBoxLayout;
+  auto *caliper = new QVBoxLayout;
+  caliper->addWidget(BindLabel(f.lblCaliperControl));
+  caliper->addWidget(new TGridView(f.sgCaliperControl));
+  auto *tape = new QVBoxLayout;
+  tape->addWidget(BindLabel(f.lblTapeControl));
+  tape->addWidget(new TGridView(f.sgTapeControl));
+  pair->addLayout(caliper);
+  pair->addLayout(tape);
+  controls->addLayout(pair, 1);
+
+  auto *calibration = new QVBoxLayout;
+  auto *calSplit = new QSplitter(Qt::Vertical);
+  calSplit->addWidget(grid(f.sgDiamCalibration));
+  calSplit->addWidget(grid(f.sgLengthCalibration));
+  calibration->addWidget(calSplit);
+
+  QTabWidget *pages = BindPageControl(f.PageControl1, {{&f.TabSheet1, Page(files)},
+                                                       {&f.TabSheet2, Page(data)},
+                                                       {&f.TabSheet13, Page(log)},
+                                                       {&f.TabSheet3, buildSettingsPage()},
+                                                       {&f.TabSheet12, Page(errors)},
+                                                       {&f.TabSheetBark, Page(bark)},
+                                                       {&f.TabSheet15, Page(classes)},
+                                                       {&f.TabSheet16, Page(revision)},
+                                                       {&f.TabSheet18, Page(controls)},
+                                                       {&f.TabSheet17, Page(calibration)}});
+  // Multi-line tabs in the design; here the tabs scroll.
+  pages->setUsesScrollButtons(true);
+  auto *l = new QVBoxLayout;
+  l->addWidget(pages);
+  return Page(l);
+}
