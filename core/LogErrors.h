@@ -1,0 +1,10 @@
+// Marks the logs whose measurements cannot be compared (missing top diameter or length, a
+// diameter growing towards the top, no diameters at all) before any statistic is taken.
+#pragma once
+#include "core/MainKtrFun.h"
+
+// Rewrites LogError and LogErrorTxt of every log of every file for the dimension (0 diameter,
+// 1 length, 2 volume). With dimension 2 and calcMissingTop, a missing operator top diameter is
+// first extrapolated from the points (and the butt log's extrapolation sets the stem's CtrDBH).
+// The logs must be ordered butt to top.
+void CheckLogErrors(TMainKtrFun &m, Integer dimension, bool calcMissingTop);

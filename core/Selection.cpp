@@ -1,0 +1,176 @@
+#include "core/Selection.h"
+
+#include "core/Dates.h"
+#include "core/StemFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The stem's date text as the tests convert it: the "yyyy-mm-dd" part of a longer text.
+std::string StemDateText(const TXXStm &s) { return CutToCharacters(s.Date.str(), 10); }
+
+// The same text without copying when its first ten bytes are plain ASCII characters.
+std::string_view StemDateHead(const TXXStm &s, std::string &scratch) {
+  const std::string &d = s.Date.str();
+  const std::size_t n = std::min<std::size_t>(d.size(), 10);
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(d[i]) >= 0x80) {
+      scratch = CutToCharacters(d, 10);
+      return scratch;
+    }
+  return std::string_view(d).substr(0, n);
+}
+
+bool InPeriod(const TSelCrit &c, TDateTime date) {
+  return std::trunc(c.BeginDate) <= date && date <= c.EndDate;
+}
+
+std::string_view FileKey(const TMainKtrFun &m, const TXXFileID &f) {
+  return m.SelCrit.Db ? std::string_view(f.Caliper.str()) : FileNameWithoutFolder(f.FileName.str());
+}
+
+bool ValidIndex(const TMainKtrFun &m, int file, int stem) {
+  if (file < 0 || file > m.HighFile())
+    return false;
+  return stem < 0 || static_cast<std::size_t>(stem) < m.FileIDs[static_cast<std::size_t>(file)].stm.size();
+}
+
+// Steps 1 and 2 of the stem test: duplicates and the auditor condition.
+bool PassesStemMarks(const TSelCrit &c, const TXXStm &s) {
+  if (s.DuplicateStem)
+    return false;
+  if (c.OnlyM3Log) {
+    std::int64_t sum = 0;
+    for (const TXXLog &log : s.Log)
+      for (Integer d : log.CtrDiam)
+        sum += d;
+    for (const TXXLog &log : s.Log)
+      if (log.NoObsCtr == 0 || log.NoObsAud == 0 || log.AudToDiamUb == 0 || log.AudStDiamOrg == 0 || sum == 0)
+        return false;
+  }
+  return true;
+}
+
+// Step 4: the file's key against the remembered key and the checked entries. `inEntries`
+// tells whether some entry carries the key; it is asked only when the entries must be scanned.
+template <class InEntries>
+bool KeyTest(TMainKtrFun &m, std::string_view key, bool dateOK, InEntries inEntries) {
+  // An empty memory has matched nothing: it must not let a file with an empty key through.
+  if (!m.LastSelectedKey.empty() && key == m.LastSelectedKey.str())
+    return dateOK;
+  if (m.SelCrit.arr.empty())
+    return dateOK;
+  if (!inEntries(key))
+    return false;
+  if (dateOK)
+    m.LastSelectedKey = key;
+  return dateOK;
+}
+
+std::string_view EntryKey(const TSelCrit &c, const TarrSel &e) {
+  return c.Db ? std::string_view(e.Caliper.str()) : std::string_view(e.FileName.str());
+}
+
+} // namespace
+
+std::string_view FileNameWithoutFolder(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool StemSelected(TMainKtrFun &m, int file, int stem) {
+  if (!ValidIndex(m, file, stem))
+    return false;
+  const TXXFileID &f = m.FileIDs[static_cast<std::size_t>(file)];
+  bool dateOK = true;
+  if (stem >= 0) {
+    const TXXStm &s = f.stm[static_cast<std::size_t>(stem)];
+    if (!PassesStemMarks(m.SelCrit, s))
+      return false;
+    TDateTime date = 0;
+    if (!TryStrToDate(StemDateText(s), date))
+      date = Now();
+    dateOK = InPeriod(m.SelCrit, date) || s.Date == "2000-01-01";
+  }
+  const TSelCrit &c = m.SelCrit;
+  return KeyTest(m, FileKey(m, f), dateOK, [&c](std::string_view key) {
+    for (const TarrSel &e : c.arr)
+      if (EntryKey(c, e) == key)
+        return true;
+    return false;
+  });
+}
+
+bool StemInSelection(const TMainKtrFun &m, int file, int stem) {
+  if (stem < 0)
+    return true;
+  if (!ValidIndex(m, file, stem))
+    return false;
+  const TXXStm &s = m.FileIDs[static_cast<std::size_t>(file)].stm[static_cast<std::size_t>(stem)];
+  const TDateTime date = StrToDate(StemDateText(s));
+  if (InPeriod(m.SelCrit, date))
+    return true;
+  if (s.Date == "2000-01-01")
+    return true;
+  return date > Now() + 99;
+}
+
+bool SameCaliperVersion(const TMainKtrFun &m, int file) {
+  if (file < 0 || file > m.HighFile())
+    return true;
+  const std::string &ver = m.FileIDs[static_cast<std::size_t>(file)].CaliperApplVer.str();
+  for (int f = file + 1; f <= m.HighFile(); ++f)
+    if (m.FileIDs[static_cast<std::size_t>(f)].CaliperApplVer.str() != ver)
+      return false;
+  return true;
+}
+
+namespace analysis_detail {
+
+TStemFilter::TStemFilter(TMainKtrFun &m) : m_(m) {
+  for (const TarrSel &e : m.SelCrit.arr)
+    keys_.insert(EntryKey(m.SelCrit, e));
+}
+
+bool TStemFilter::Selected(int file, int stem) {
+  if (!ValidIndex(m_, file, stem))
+    return false;
+  const TXXFileID &f = m_.FileIDs[static_cast<std::size_t>(file)];
+  bool dateOK = true;
+  if (stem >= 0) {
+    const TXXStm &s = f.stm[static_cast<std::size_t>(stem)];
+    if (!PassesStemMarks(m_.SelCrit, s))
+      return false;
+    std::string scratch;
+    TDateTime date = 0;
+    if (!StemDate(StemDateHead(s, scratch), date))
+      date = Now();
+    dateOK = InPeriod(m_.SelCrit, date) || s.Date == "2000-01-01";
+  }
+  if (file != keyFile_) {
+    keyFile_ = file;
+    key_ = FileKey(m_, f);
+  }
+  return KeyTest(m_, key_, dateOK, [this](std::string_view key) { return keys_.count(key) > 0; });
+}
+
+bool TStemFilter::StemDate(std::string_view text, TDateTime &date) {
+  if (text.size() > sizeof(TDateMemo::text))
+    return TryStrToDate(text, date);
+  std::uint32_t hash = 2166136261u;
+  for (char c : text)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  TDateMemo &memo = dates_[hash % dates_.size()];
+  if (memo.length != text.size() || std::string_view(memo.text, memo.length) != text) {
+    memo.length = static_cast<std::uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), memo.text);
+    memo.valid = TryStrToDate(text, memo.date);
+  }
+  date = memo.date;
+  return memo.valid;
+}
+
+} // namespace analysis_detail

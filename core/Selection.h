@@ -1,0 +1,23 @@
+// The selection tests: which stems and files the current selection (SelCrit) takes, the looser
+// date test of the stem navigation, and the caliper-version test used to group files.
+#pragma once
+#include "core/MainKtrFun.h"
+
+#include <string_view>
+
+// The file name without its folder (after the last "/" or "\"), as files are keyed by the
+// selection when it is not in database mode.
+std::string_view FileNameWithoutFolder(std::string_view path);
+
+// True when the stem is not a duplicate, meets the auditor condition, lies in the period and
+// belongs to a selected file or group. A negative stem index tests the file alone. Remembers
+// the matched entry in LastSelectedKey. Never fails: an invalid stem date stands for now.
+bool StemSelected(TMainKtrFun &m, int file, int stem);
+
+// The date test of the stem navigation: the period, the placeholder date "2000-01-01", or a
+// stem excluded by moving its date ahead. A negative stem index gives true.
+// Throws EConvertError when the stem's date does not convert.
+bool StemInSelection(const TMainKtrFun &m, int file, int stem);
+
+// True when every later file has the same caliper application version as this one.
+bool SameCaliperVersion(const TMainKtrFun &m, int file);

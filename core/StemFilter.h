@@ -1,0 +1,103 @@
+// Shared walk of the analysis routines: the stem tests with a prepared selection index, safe
+// bounds for the logs and points of the records, and the loads that go ahead of a walk.
+#pragma once
+#include "core/Dates.h"
+#include "core/MainKtrFun.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace analysis_detail {
+
+// Number of logs a routine may walk: noLogs, but never past the stored logs.
+inline int LogCount(const TXXStm &s) {
+  return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size()));
+}
+
+// True when the point array has an entry at i; a point beyond the array is a missing value.
+inline bool HasPoint(const std::vector<Integer> &a, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < a.size();
+}
+
+// Keeps a computed value (and so the loads behind it) without storing it anywhere.
+inline void KeepValue(std::uint64_t v) { asm volatile("" : : "r"(v)); }
+
+// Loads what the stem tests read of a file's stems, all at once (see TouchLogs).
+// Unsigned sums: they may wrap, they only have to be computed.
+inline std::uint64_t TouchStems(const TXXFileID &file) {
+  std::uint64_t sum = 0;
+  for (const TXXStm &s : file.stm)
+    sum += static_cast<std::uint64_t>(s.Spcs) + static_cast<std::uint64_t>(s.StmType) +
+           static_cast<std::uint64_t>(s.noLogs) + s.DuplicateStem + s.Date.size() + s.Log.size();
+  return sum;
+}
+
+// Loads, for the given stems, what the walk will read of their logs: the marks, the top values and
+// the first and last point of the compared arrays. These loads are independent of each other, so
+// the memory serves them together instead of one after another as the walk would ask for them.
+// Returns a value only so that the loads are kept.
+inline std::uint64_t TouchLogs(const TXXFileID &file, const std::vector<int> &stems,
+                               const std::vector<Integer> TXXLog::*a, const std::vector<Integer> TXXLog::*b) {
+  const auto u = [](Integer v) { return static_cast<std::uint64_t>(v); };
+  std::uint64_t sum = 0;
+  for (int s : stems) {
+    const TXXStm &stm = file.stm[static_cast<std::size_t>(s)];
+    const int logs = LogCount(stm);
+    for (int k = 0; k < logs; ++k) {
+      const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
+      sum += static_cast<std::uint64_t>(log.LogError) + log.LogExcl + u(log.CtrToDiam) + u(log.NoObsCtr);
+      if (a && b) {
+        const std::vector<Integer> &va = log.*a, &vb = log.*b;
+        if (!va.empty())
+          sum += u(va.front()) + u(va.back());
+        if (!vb.empty())
+          sum += u(vb.front()) + u(vb.back());
+      }
+    }
+  }
+  return sum;
+}
+
+// StemSelected for one run of a routine: the checked entries' keys are indexed once, so the
+// files are found without scanning SelCrit.arr. Results and LastSelectedKey are exactly those of
+// StemSelected; SelCrit must not change while the filter lives.
+class TStemFilter {
+public:
+  explicit TStemFilter(TMainKtrFun &m);
+  bool Selected(int file, int stem);
+
+  // Stem tests of the statistics in their order: species, selection, stem type, operator.
+  bool Passes(int file, int stem, int Spcs, int StmType, const std::string &Operator) {
+    const TXXStm &s = m_.FileIDs[static_cast<std::size_t>(file)].stm[static_cast<std::size_t>(stem)];
+    if (Spcs != 0 && Spcs != s.Spcs)
+      return false;
+    if (!Selected(file, stem))
+      return false;
+    if (StmType != 0 && StmType != s.StmType)
+      return false;
+    return Operator == "All" || Operator == s.Driver.str();
+  }
+
+private:
+  TMainKtrFun &m_;
+  std::unordered_set<std::string_view> keys_;
+  // The key of the file tested last, as a file's stems are tested one after another.
+  int keyFile_ = -1;
+  std::string_view key_;
+  // Stem dates converted so far, by their text: a file's stems share a handful of dates.
+  struct TDateMemo {
+    char text[10];
+    std::uint8_t length = 0xFF; // 0xFF: empty slot
+    bool valid = false;
+    TDateTime date = 0;
+  };
+  std::array<TDateMemo, 64> dates_{};
+  // Converts a stem's date text (at most ten characters), true when it is a valid date.
+  bool StemDate(std::string_view text, TDateTime &date);
+};
+
+} // namespace analysis_detail

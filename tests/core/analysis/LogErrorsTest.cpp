@@ -1,0 +1,148 @@
+#include "core/LogErrors.h"
+
+#include "AnalysisTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace analysis_test;
+
+namespace {
+
+const TXXLog &LogOf(const TMainKtrFun &m, int stem, int log) { return m.FileIDs[1].stm[stem].Log[log]; }
+
+TEST(CheckLogErrors, ReasonsByDimension) {
+  struct Case {
+    const char *name;
+    Integer dim;
+    LogData log;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"length dimension ignores a missing top", 1, {{300, 290}, {301, 291}, {}, 0, 280, 0}, "()"},
+      {"length dimension marks a missing length", 1, {{300, 290}, {301, 291}, {}, 280, 280, 0, 0, 400, 0}, "(length)"},
+      {"top, length and no diameters", 0, {{0, 0, 0}, {301, 291, 280}, {0, 0, 0}, 0, 270, 0, 0, 400, 0},
+       "(top diam, length, all diam)"},
+      {"auditor top diameter is enough", 0, {{300, 290}, {301, 291}, {}, 0, 280, 281}, "()"},
+      {"no machine top: nothing to compare", 2, {{300, 290}, {301, 291}, {}, 0, 0, 0}, "()"},
+      {"taper two points back", 0, {{300, 290, 295, 297}, {}, {}, 280}, "(taper)"},
+      {"steady taper", 0, {{300, 290, 280}, {}, {}, 270}, "()"},
+      {"length then two taper points", 0, {{300, 290, 295, 297, 298}, {}, {}, 250, 0, 0, 0, 0, 0},
+       "(length, taper, taper)"},
+      {"zero points are passed over", 0, {{300, 0, 290, 295, 0, 297}, {}, {}, 280}, "(taper)"},
+      {"top diameter as the point after the last", 0, {{280, 290}, {}, {}, 300}, "(taper)"},
+      {"top taper not added to an earlier mark", 0, {{280, 290}, {}, {}, 300, 0, 0, 0, 0, 0}, "(length)"},
+      {"auditor diameters alone are diameters", 0, {{0, 0}, {}, {300, 290}, 280}, "()"},
+      {"length dimension ignores missing diameters", 1, {{0, 0}, {}, {}, 0}, "()"},
+  };
+  for (const Case &c : cases) {
+    TMainKtrFun m = OneStem({MakeLog(c.log)});
+    CheckLogErrors(m, c.dim, false);
+    const TXXLog &log = LogOf(m, 0, 0);
+    EXPECT_EQ(log.LogErrorTxt.str(), c.text) << c.name;
+    EXPECT_EQ(log.LogError, std::string(c.text) != "()") << c.name;
+  }
+}
+
+TEST(CheckLogErrors, ClearsEarlierMarksAndKeepsEntryZero) {
+  TMainKtrFun m = OneStem({MakeLog({{300, 290, 280}, {}, {}, 270}), MakeLog({{260, 0, 250}, {}, {}, 0, 240})});
+  m.FileIDs[0].stm.push_back(MakeStem({MakeLog({{300, 310, 320}, {}, {}, 330})}));
+  for (TXXLog &log : m.FileIDs[1].stm[0].Log) {
+    log.LogError = true;
+    log.LogErrorTxt = "(old)";
+  }
+  CheckLogErrors(m, 0, false);
+  const auto first = std::make_pair(LogOf(m, 0, 0).LogError, LogOf(m, 0, 0).LogErrorTxt.str());
+  const auto second = std::make_pair(LogOf(m, 0, 1).LogError, LogOf(m, 0, 1).LogErrorTxt.str());
+  EXPECT_EQ(first, std::make_pair(false, std::string("()")));
+  EXPECT_EQ(second, std::make_pair(true, std::string("(top diam)")));
+  CheckLogErrors(m, 0, false);
+  EXPECT_EQ(std::make_pair(LogOf(m, 0, 1).LogError, LogOf(m, 0, 1).LogErrorTxt.str()), second);
+  // Entry 0 is never a file.
+  EXPECT_FALSE(m.FileIDs[0].stm[0].Log[0].LogError);
+  EXPECT_TRUE(m.FileIDs[0].stm[0].Log[0].LogErrorTxt.empty());
+}
+
+// Butt log: points 300 at 0, 290 at 100, 280 at 200 cm, length 300; the next log's first point is
+// 260 at 10 cm. Last log: 260 at 10, 250 at 110, length 200.
+TMainKtrFun TwoLogStem() {
+  TXXLog butt = MakeLog({{300, 290, 280}, {}, {}, 0, 275, 0, 300, 300, 0});
+  TXXLog top = MakeLog({{260, 250}, {}, {}, 0, 240, 0, 200, 200, 0});
+  top.Height = {10, 110};
+  TMainKtrFun m = OneStem({butt, top});
+  m.FileIDs[1].stm[0].CtrDBH = 123;
+  return m;
+}
+
+TEST(CheckLogErrors, ExtrapolatesMissingTopDiameterForVolume) {
+  TMainKtrFun m = TwoLogStem();
+  CheckLogErrors(m, 2, true);
+  // Butt log: slope (280 - 260) / (100 + 10) cm; 280 - 0.181818f * 100 = 261.818... -> 262.
+  EXPECT_EQ(LogOf(m, 0, 0).CtrToDiam, 262);
+  // Last log: slope (260 - 250) / 100; 250 - 0.1f * 90 = 240.99999987 -> 241.
+  EXPECT_EQ(LogOf(m, 0, 1).CtrToDiam, 241);
+  // 60 cm above the butt log's first point: 300 - 0.1f * 60 -> 294.
+  EXPECT_EQ(m.FileIDs[1].stm[0].CtrDBH, 294);
+  EXPECT_EQ(LogOf(m, 0, 0).LogErrorTxt.str(), "()");
+  EXPECT_EQ(LogOf(m, 0, 1).LogErrorTxt.str(), "()");
+}
+
+TEST(CheckLogErrors, ExtrapolationOnlyForVolumeWithTheOption) {
+  for (auto [dim, option] : {std::pair{2, false}, std::pair{0, true}}) {
+    TMainKtrFun m = TwoLogStem();
+    CheckLogErrors(m, dim, option);
+    EXPECT_EQ(LogOf(m, 0, 0).CtrToDiam, 0) << dim;
+    EXPECT_EQ(LogOf(m, 0, 0).LogErrorTxt.str(), "(top diam)") << dim;
+    EXPECT_EQ(m.FileIDs[1].stm[0].CtrDBH, 123) << dim;
+  }
+}
+
+TEST(CheckLogErrors, ExtrapolatedTopRoundsHalfToEven) {
+  // Last (and butt) log: 300 at 0, 250 at 100 cm: slope 0.5 mm/cm; 3 cm beyond: 248.5 -> 248.
+  TMainKtrFun m = OneStem({MakeLog({{300, 250}, {}, {}, 0, 240, 0, 103, 103, 0})});
+  CheckLogErrors(m, 2, true);
+  EXPECT_EQ(LogOf(m, 0, 0).CtrToDiam, 248);
+  EXPECT_EQ(m.FileIDs[1].stm[0].CtrDBH, 270);
+}
+
+TEST(CheckLogErrors, ExtrapolationWithoutEnoughPointsLeavesTopMissing) {
+  struct Case {
+    const char *name;
+    std::vector<TXXLog> logs;
+  };
+  TXXLog onePoint = MakeLog({{300}, {}, {}, 0, 280, 0, 300, 300});
+  TXXLog noPoints = MakeLog({{}, {}, {}, 0, 280, 0, 300, 300});
+  TXXLog sameHeight = MakeLog({{300, 290}, {}, {}, 0, 280, 0, 300, 300});
+  sameHeight.Height = {50, 50};
+  TXXLog shortArrays = MakeLog({{300, 290}, {}, {}, 0, 280, 0, 300, 300});
+  shortArrays.NoObsCtr = 6;
+  shortArrays.Height.resize(1);
+  TXXLog zeroDistance = MakeLog({{300, 290}, {}, {}, 0, 280, 0, 100, 100});
+  TXXLog nextAtZero = MakeLog({{260}, {}, {}, 250, 250, 0, 100, 100});
+  const Case cases[] = {
+      {"last log with one point", {onePoint}},
+      {"next log without points", {onePoint, noPoints}},
+      {"log without points", {noPoints}},
+      {"points at one height", {sameHeight}},
+      {"arrays shorter than NoObsCtr", {shortArrays}},
+      {"no distance to the next log's point", {zeroDistance, nextAtZero}},
+  };
+  for (const Case &c : cases) {
+    TMainKtrFun m = OneStem(c.logs);
+    CheckLogErrors(m, 2, true);
+    EXPECT_EQ(LogOf(m, 0, 0).CtrToDiam, 0) << c.name;
+    EXPECT_TRUE(LogOf(m, 0, 0).LogError) << c.name;
+  }
+}
+
+TEST(CheckLogErrors, RecordsWithMissingEntriesAreSafe) {
+  TXXLog log = MakeLog({{300, 290}, {}, {}, 280});
+  log.NoObsCtr = 5; // more points than stored: the missing ones are zero diameters
+  TMainKtrFun m = OneStem({log});
+  m.FileIDs[1].stm[0].noLogs = 3; // more logs than stored
+  m.FileIDs[1].stm.push_back(TXXStm{});
+  m.FileIDs[1].stm.back().noLogs = 2;
+  CheckLogErrors(m, 0, true);
+  EXPECT_EQ(LogOf(m, 0, 0).LogErrorTxt.str(), "()");
+}
+
+} // namespace
