@@ -1,0 +1,13 @@
+// Reading one .ktr file of a command run: the reader, then the interpretation, with every
+// problem of the file reported and the file marked, so the run goes on with the next file.
+#pragma once
+#include "ktr/KtrInterpret.h"
+#include "ktr/KtrReader.h"
+
+#include <string>
+
+// Reads `path` with `reader` (slot 1 allocated) into ctx.KtrVarGrid, puts the path without
+// quotation marks into FileIDs[CurFileNo].FileName and interprets the rows. A missing or
+// unreadable file is reported as such and marked CorruptFile. Returns false when the file
+// failed. The caller grows FileIDs to CurFileNo + 1 before and counts CurFileNo on after.
+bool ReadAndInterpretKtrFile(TKtrReader &reader, TKtrContext &ctx, const std::string &path);

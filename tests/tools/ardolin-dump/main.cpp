@@ -1,0 +1,30 @@
+// ardolin-dump: reads .ktr files headlessly and prints what was read as one JSON document.
+#include "KtrDumpJson.h"
+
+#include <cstring>
+#include <iostream>
+
+int main(int argc, char **argv) {
+  ktrdump::DumpOptions opt;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--ignore-zero-diam")
+      opt.IgnoreZeroDiam = true;
+    else if (a == "--ignore-zero-ctr-pos")
+      opt.IgnoreZeroCtrPos = true;
+    else if (a == "--english")
+      opt.English = true;
+    else if (a.rfind("--", 0) == 0) {
+      std::cerr << "ardolin-dump: unknown option " << a << "\n";
+      return 2;
+    } else
+      files.push_back(a);
+  }
+  if (files.empty()) {
+    std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] FILE...\n";
+    return 2;
+  }
+  std::cout << ktrdump::DumpText(ktrdump::DumpKtrFiles(files, opt));
+  return 0;
+}
