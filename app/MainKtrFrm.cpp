@@ -9,11 +9,10 @@ namespace {
 // Commands whose work is not built yet: present in the menus and the tool bar, but disabled so
 // that neither a click nor a short cut can reach them. An entry goes when its handler is built.
 const char *const kCommandsNotBuiltYet[] = {
-    "SaveFile2Db",  "ActivateDb1",   "Rensadb1",        "Open1",          "Clearfiles1",        "MergeHqcFiles",
-    "CopyChartDiff", "CopyChartFreq", "CopyChartDiffFile1", "CopyChartAlarm", "CopyDataResults", "CopyData",
-    "CopyResults",  "CopyAlarm",     "CopyResultPerFile1", "PrintCharts",  "PrintDataResults1",  "PrintResult1",
-    "MenuItem1",     "Markera1",        "Avmarkera1",     "btnOpenFile",        "btnClearFiles",
-    "bttnMergeFiles",
+    "SaveFile2Db",   "ActivateDb1",     "Rensadb1",           "MergeHqcFiles",  "CopyChartDiff",
+    "CopyChartFreq", "CopyChartDiffFile1", "CopyChartAlarm",  "CopyDataResults", "CopyData",
+    "CopyResults",   "CopyAlarm",       "CopyResultPerFile1", "PrintCharts",    "PrintDataResults1",
+    "PrintResult1",  "MenuItem1",       "bttnMergeFiles",
 };
 
 } // namespace
@@ -226,6 +225,7 @@ void TFormMain::setDesignValues() {
   Chart6.AddSeries("BarSeries2", TSeriesKind::Bar, clRed);
   Chart7.AddSeries("PointSeries4", TSeriesKind::Point, clRed);
   Chart7.AddSeries("PointSeries5", TSeriesKind::Point, clBlue);
+  Chart6.SetAlign(TAlign::alRight);
   // Stem profile.
   for (TButton *b : {&bttnBottom, &bttnDown, &bttnUp, &bttnTop}) b->SetEnabled(false);
   bttnBottom.SetCaption("|<");

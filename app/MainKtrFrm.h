@@ -4,6 +4,7 @@
 #pragma once
 #include "app/About.h"
 #include "core/MainKtrFun.h"
+#include "ktr/KtrInterpret.h"
 #include "reports/AlarmFunKtr.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
@@ -239,6 +240,10 @@ public:
   void chbHarvVolClick(TControl *sender);
   void chbDiagrResizeClick(TControl *sender);
   void ScaleChartAxes();
+  // The best-fit method code of the checked radio button (0, 10, 1, 2; 0 when none is checked).
+  Integer BestFitMethod() const;
+  // The operator text as the analysis routines take it: "Alla" becomes "All".
+  std::string OperatorForAnalysis() const;
 
   // ---- Commands ----
   void btnAddFile2DBClick(TControl *sender);
@@ -257,6 +262,20 @@ public:
   void bttnExcel2Click(TControl *sender);
   void bttnBatchClick(TControl *sender);
   void bttnBacthTivraClick(TControl *sender);
+
+  // ---- Reading files ----
+  // What the .ktr interpretation reads and writes of this window, over the rows in `grid`.
+  TKtrContext KtrContext(TKtrVarGrid &grid);
+  // Interprets the rows of one .ktr file into FileIDs[CurFileNo]; false when the file failed
+  // (it is then reported and marked CorruptFile).
+  bool InterpretKtrFile(TKtrVarGrid &grid, std::string &text);
+  // Reads one listed .hqc/.hqccm file into FileIDs[CurFileNo]; the two flags turn False when a
+  // file lacks the standardised butt-end extrapolation or uses an old bark function.
+  void ReadHqcListedFile(const std::string &name, bool &sppFlag, bool &zaccoFlag);
+  // The three caliper-and-tape control grids from the control records of every file.
+  void FillCaliperTapeGrids();
+  // Draws the result grids and charts of the last analysis.
+  void ShowResults();
 
   // ---- Clipboard and printing ----
   void CopyChartDiffClick(TControl *sender);
@@ -281,6 +300,7 @@ public:
   void chkBxLMachineClick(TControl *sender);
   void Markera1Click(TControl *sender);
   void Avmarkera1Click(TControl *sender);
+  void ApplyLogSelection();
   void bttnBottomClick(TControl *sender);
   void bttnDownClick(TControl *sender);
   void bttnUpClick(TControl *sender);

@@ -3,22 +3,15 @@
 // that builds it.
 #include "app/MainKtrFrm.h"
 
-void TFormMain::bttnDefaultSettingClick(TControl *) {}
-void TFormMain::UpDown1Click(TControl *, TUDBtnType) {}
-void TFormMain::UpDown2Click(TControl *, TUDBtnType) {}
-void TFormMain::UpDown4Click(TControl *, TUDBtnType) {}
-void TFormMain::UpDown5Click(TControl *, TUDBtnType) {}
-void TFormMain::rbtLinearLenClick(TControl *) {}
-void TFormMain::chbScaleClick(TControl *) {}
-void TFormMain::chbHarvVolClick(TControl *) {}
-void TFormMain::chbDiagrResizeClick(TControl *) {}
-void TFormMain::ScaleChartAxes() {}
+// StanForD 2010 files are read by the HQC readers; until they exist such a file is listed and
+// left unread, as a file of any other extension is, and its entry stays empty.
+void TFormMain::ReadHqcListedFile(const std::string &, bool &, bool &) {}
+// The result grids and charts of the report run.
+void TFormMain::ShowResults() {}
 
 void TFormMain::btnAddFile2DBClick(TControl *) {}
 void TFormMain::btnActivateDBClick(TControl *) {}
 void TFormMain::Rensadb1Click(TControl *) {}
-void TFormMain::Open1Click(TControl *) {}
-void TFormMain::Clearfiles1Click(TControl *) {}
 // Enabled from the start as the design has it; without files there is nothing to analyse.
 void TFormMain::GenRep1Click(TControl *) {}
 void TFormMain::bttnMergeFilesClick(TControl *) {}
@@ -44,9 +37,6 @@ void TFormMain::PrintResult1Click(TControl *) {}
 void TFormMain::PrintDataResults1Click(TControl *) {}
 void TFormMain::MenuItem1Click(TControl *) {}
 
-void TFormMain::chkBxLMachineClick(TControl *) {}
-void TFormMain::Markera1Click(TControl *) {}
-void TFormMain::Avmarkera1Click(TControl *) {}
 void TFormMain::bttnBottomClick(TControl *) {}
 void TFormMain::bttnDownClick(TControl *) {}
 void TFormMain::bttnUpClick(TControl *) {}

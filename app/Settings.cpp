@@ -1,8 +1,13 @@
-// The analysis settings between the registry and the controls, and the texts of the window.
+// The analysis settings between the registry and the controls, and the handlers of the option
+// controls: dimension and selection combos, up-downs, best-fit methods, chart scaling.
 #include "app/MainKtrFrm.h"
 
+#include "core/ClassDeviation.h"
 #include "core/Numbers.h"
+#include "core/ResultStats.h"
 #include "ui/RegistrySettings.h"
+
+#include <string>
 
 namespace {
 
@@ -100,3 +105,130 @@ void TFormMain::cmbDimChange(TControl *) {
 }
 
 void TFormMain::cmbDimDropDown(TControl *) { SaveSettings(); }
+
+void TFormMain::bttnDefaultSettingClick(TControl *) {
+  {
+    TRegIniFile reg;
+    reg.WriteBool(kSection, "AutomaticScale", false);
+    reg.WriteBool(kSection, "HarvVolume", false);
+    reg.WriteBool(kSection, "LinearLen", true);
+    reg.WriteBool(kSection, "LinearOrigo", false);
+    reg.WriteBool(kSection, "StepLen", false);
+    reg.WriteBool(kSection, "StepLenMedian", false);
+    reg.WriteBool(kSection, "Swedish", true);
+    // Only the current dimension's numbers go back to their defaults.
+    if (const TDimensionDefaults *dim = DimensionSettings(cmbDim.ItemIndex())) {
+      const std::string p = dim->Prefix;
+      reg.WriteInteger(kSection, p + "Dev", dim->Dev);
+      reg.WriteInteger(kSection, p + "OutlierTot", dim->OutlierTot);
+      reg.WriteInteger(kSection, p + "Interval", dim->Interval);
+      reg.WriteInteger(kSection, p + "IntervalStart", dim->IntervalStart);
+      reg.WriteInteger(kSection, p + "OutlierInt", dim->OutlierInt);
+    }
+  }
+  LoadSettings();
+  cmbDimChange(&cmbDim);
+}
+
+void TFormMain::UpDown1Click(TControl *, TUDBtnType) {
+  cmbDimDropDown(&cmbDim);
+  cmbDimChange(&cmbDim);
+}
+
+Integer TFormMain::BestFitMethod() const {
+  if (rbtLinearLen.Checked()) return 0;
+  if (rbtLinearOrigo.Checked()) return 10;
+  if (rbtStepLen.Checked()) return 1;
+  if (rbtSteplenMedian.Checked()) return 2;
+  return 0; // no method checked (inconsistent stored values): the default regression
+}
+
+std::string TFormMain::OperatorForAnalysis() const {
+  const std::string &t = CmbOperator.Text();
+  return t == "Alla" ? std::string("All") : t;
+}
+
+void TFormMain::UpDown2Click(TControl *, TUDBtnType) {
+  // The tolerance stands in the row labels of the totals.
+  SetLanguageTexts();
+  const Integer method = BestFitMethod();
+  const Integer outlierInt = StrToInt(edtOutlierInt.Text());
+  Integer interval = StrToInt(edtInterval.Text());
+  const Integer intervalStart = StrToInt(edtIntervalStart.Text());
+  CalcClassDeviation(MainKtrFun, outlierInt, interval, intervalStart, cmbDim.ItemIndex(), cmbSpcs.ItemIndex(),
+                     cmbStmType.ItemIndex(), CmbCtrlType.ItemIndex(), OperatorForAnalysis(), method);
+  ShowResults();
+}
+
+void TFormMain::UpDown4Click(TControl *, TUDBtnType) {
+  // The best-fit limit never exceeds the total limit.
+  if (UpDown4.Position() > UpDown5.Position()) UpDown4.SetPosition(UpDown5.Position());
+  OutlierTot = static_cast<Single>(StrToInt(edtOutlierTot.Text()));
+  SetLanguageTexts();
+}
+
+void TFormMain::UpDown5Click(TControl *, TUDBtnType) {
+  if (UpDown5.Position() < UpDown4.Position()) UpDown4.SetPosition(UpDown5.Position());
+  OutlierTot = static_cast<Single>(StrToInt(edtOutlierTot.Text()));
+  SetLanguageTexts();
+  ScaleChartAxes();
+}
+
+void TFormMain::rbtLinearLenClick(TControl *) {
+  // The regressions use classes of their own; the class settings only serve the stepwise methods.
+  const bool classes = !(rbtLinearLen.Checked() || rbtLinearOrigo.Checked());
+  for (TControl *c : std::initializer_list<TControl *>{&UpDown1, &UpDown6, &edtInterval, &edtIntervalStart})
+    c->SetEnabled(classes);
+  SaveSettings();
+  cmbDimChange(&cmbDim);
+}
+
+void TFormMain::chbScaleClick(TControl *) {
+  {
+    TRegIniFile reg;
+    reg.WriteBool(kSection, "AutomaticScale", chbScale.Checked());
+  }
+  const Integer v = StrToInt(edtOutlierTot.Text());
+  OutlierTot = static_cast<Single>(v);
+  TChartAxis *axes[] = {&Chart1.LeftAxis, &Chart3.LeftAxis, &Chart2.BottomAxis, &Chart6.BottomAxis};
+  if (chbScale.Checked()) {
+    for (TChartAxis *a : axes) a->Automatic = true;
+  } else {
+    const double wide = 1.2 * v, narrow = 0.8 * v;
+    Chart1.LeftAxis.SetMinMax(-wide, wide);
+    Chart2.BottomAxis.SetMinMax(-wide, wide);
+    Chart6.BottomAxis.SetMinMax(-wide, wide);
+    Chart3.LeftAxis.SetMinMax(-narrow, narrow);
+  }
+  for (TChart *c : {&Chart1, &Chart2, &Chart3, &Chart6}) c->Refresh();
+}
+
+void TFormMain::ScaleChartAxes() {
+  Single limit = 0;
+  if (chbScale.Checked())
+    limit = CalcAutoScale(MainKtrFun, 0, 1000, cmbDim.ItemIndex(), cmbSpcs.ItemIndex(), cmbStmType.ItemIndex(),
+                          CmbCtrlType.ItemIndex(), OperatorForAnalysis(), OutlierTot);
+  else
+    limit = static_cast<Single>(StrToInt(edtOutlierTot.Text()));
+  limit = limit + 1.0f;
+  const double wide = 1.2 * static_cast<double>(limit), narrow = 0.8 * static_cast<double>(limit);
+  Chart1.LeftAxis.SetMinMax(-wide, wide);
+  Chart2.BottomAxis.SetMinMax(-wide, wide);
+  Chart6.BottomAxis.SetMinMax(-wide, wide);
+  Chart7.LeftAxis.SetMinMax(-wide, wide);
+  Chart3.LeftAxis.SetMinMax(-narrow, narrow);
+  if (cmbDim.ItemIndex() == 2) Chart1VolUb.LeftAxis.SetMinMax(-wide, wide);
+  for (TChart *c : {&Chart1, &Chart2, &Chart3, &Chart6, &Chart7, &Chart1VolUb}) c->Refresh();
+}
+
+void TFormMain::chbHarvVolClick(TControl *) { SaveSettings(); }
+
+void TFormMain::chbDiagrResizeClick(TControl *) {
+  if (chbDiagrResize.Checked()) {
+    Chart1.SetAlign(TAlign::alNone);
+    Chart6.SetAlign(TAlign::alNone);
+  } else {
+    Chart6.SetAlign(TAlign::alRight);
+    Chart1.SetAlign(TAlign::alClient);
+  }
+}

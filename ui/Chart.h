@@ -44,9 +44,14 @@ struct TChartAxis {
   void SetMinMax(double mn, double mx) { Minimum = mn; Maximum = mx; Automatic = false; }
 };
 
+// How a chart takes its place on its page: alNone keeps its size when the window changes.
+enum class TAlign { alNone, alClient, alRight };
+
 class TChart : public TControl {
 public:
   using TControl::TControl;
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign a) { if (a != align_) { align_ = a; Changed(); } }
   std::vector<std::string> Title;
   std::string Foot;
   TChartAxis LeftAxis, BottomAxis, RightAxis;
@@ -62,4 +67,5 @@ public:
   void Refresh() { Changed(); }
 private:
   std::vector<std::unique_ptr<TChartSeries>> series_;
+  TAlign align_ = TAlign::alClient;
 };

@@ -3,6 +3,7 @@
 #include "app/qt/QtConvert.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
+#include "ui/DialogService.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,6 +39,16 @@ QDate QDateOf(double d) {
 }
 
 } // namespace
+
+void RunUserEvent(const std::function<void()> &event) {
+  // A handler's failure is shown and the window goes on, as the original platform did with
+  // an error that reached its message loop; Qt would end the program instead.
+  try {
+    event();
+  } catch (const std::exception &e) {
+    MessageDlg(e.what(), TMsgDlgType::mtError, TMsgButtons::OK);
+  }
+}
 
 void FollowControl(QObject *owner, TControl &control, std::function<void()> refresh) {
   refresh();
@@ -95,7 +106,7 @@ QCheckBox *BindCheckBox(TCheckBox &c, QWidget *parent) {
     ApplyCommonState(w, c);
   });
   // The model flips its own state and runs the handler; the refresh then shows the result.
-  QObject::connect(w, &QCheckBox::clicked, w, [&c] { c.UserClick(); });
+  QObject::connect(w, &QCheckBox::clicked, w, [&c] { RunUserEvent([&c] { c.UserClick(); }); });
   return w;
 }
 
@@ -111,7 +122,7 @@ QRadioButton *BindRadioButton(TRadioButton &c, QWidget *parent) {
     ApplyCommonState(w, c);
   });
   QObject::connect(w, &QRadioButton::clicked, w, [w, &c] {
-    c.UserClick();
+    RunUserEvent([&c] { c.UserClick(); });
     QSignalBlocker block(w);
     w->setChecked(c.Checked());
   });
@@ -119,7 +130,7 @@ QRadioButton *BindRadioButton(TRadioButton &c, QWidget *parent) {
 }
 
 void TDropDownComboBox::showPopup() {
-  c_.UserDropDown();
+  RunUserEvent([this] { c_.UserDropDown(); });
   QComboBox::showPopup();
 }
 
@@ -139,7 +150,7 @@ QComboBox *BindComboBox(TComboBox &c, QWidget *parent) {
     w->setCurrentIndex(c.ItemIndex());
     ApplyCommonState(w, c);
   });
-  QObject::connect(w, &QComboBox::activated, w, [&c](int i) { c.UserSelect(i); });
+  QObject::connect(w, &QComboBox::activated, w, [&c](int i) { RunUserEvent([&c, i] { c.UserSelect(i); }); });
   return w;
 }
 
@@ -151,13 +162,13 @@ QLineEdit *BindEdit(TEdit &c, QWidget *parent) {
     if (w->text() != QStr(c.Text())) w->setText(QStr(c.Text()));
     ApplyCommonState(w, c);
   });
-  QObject::connect(w, &QLineEdit::textEdited, w, [&c](const QString &t) { c.UserSetText(StdStr(t)); });
+  QObject::connect(w, &QLineEdit::textEdited, w, [&c](const QString &t) { RunUserEvent([&c, &t] { c.UserSetText(StdStr(t)); }); });
   return w;
 }
 
 void TUpDownSpinBox::stepBy(int steps) {
   // The up-down decides range and step; the edit then shows its position.
-  for (int i = 0; i < std::abs(steps); ++i) u_.UserClick(steps > 0 ? TUDBtnType::btNext : TUDBtnType::btPrev);
+  for (int i = 0; i < std::abs(steps); ++i) RunUserEvent([this, steps] { u_.UserClick(steps > 0 ? TUDBtnType::btNext : TUDBtnType::btPrev); });
 }
 
 QSpinBox *BindUpDown(TUpDown &u, TEdit &e, QWidget *parent) {
@@ -176,7 +187,7 @@ QSpinBox *BindUpDown(TUpDown &u, TEdit &e, QWidget *parent) {
   FollowControl(w, u, refresh);
   FollowControl(w, e, refresh);
   // Typed numbers go into the edit, as typing into the edit of an up-down does.
-  QObject::connect(w, &QSpinBox::valueChanged, w, [&e](int v) { e.UserSetText(IntToStr(v)); });
+  QObject::connect(w, &QSpinBox::valueChanged, w, [&e](int v) { RunUserEvent([&e, v] { e.UserSetText(IntToStr(v)); }); });
   return w;
 }
 
@@ -192,7 +203,7 @@ QDateEdit *BindDatePicker(TDateTimePicker &c, QWidget *parent) {
   });
   QObject::connect(w, &QDateEdit::dateChanged, w, [&c](const QDate &d) {
     TDateTime t = 0;
-    if (d.isValid() && TryEncodeDate(d.year(), d.month(), d.day(), t)) c.UserSetDate(t);
+    if (d.isValid() && TryEncodeDate(d.year(), d.month(), d.day(), t)) RunUserEvent([&c, t] { c.UserSetDate(t); });
   });
   return w;
 }
@@ -217,7 +228,7 @@ QPushButton *BindButton(TButton &c, QWidget *parent) {
     w->setText(QStr(c.Caption()));
     ApplyCommonState(w, c);
   });
-  QObject::connect(w, &QPushButton::clicked, w, [&c] { c.Click(); });
+  QObject::connect(w, &QPushButton::clicked, w, [&c] { RunUserEvent([&c] { c.Click(); }); });
   return w;
 }
 
@@ -233,6 +244,7 @@ QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent) {
     for (int i = 0; i < c.Count(); ++i) {
       QListWidgetItem *item = w->item(i);
       item->setText(QStr(c.ItemText(i)));
+      item->setToolTip(item->text()); // the narrow list cuts long file names
       Qt::ItemFlags f = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
       if (c.ItemEnabled(i)) f |= Qt::ItemIsEnabled;
       item->setFlags(f);
@@ -245,7 +257,7 @@ QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent) {
     const int i = w->row(item);
     if (i < 0) return;
     // The list flipped its box already; the model flips its own and runs the handler.
-    if ((item->checkState() == Qt::Checked) != c.Checked(i)) c.UserToggle(i);
+    if ((item->checkState() == Qt::Checked) != c.Checked(i)) RunUserEvent([&c, i] { c.UserToggle(i); });
   });
   return w;
 }
@@ -287,6 +299,6 @@ QAction *BindAction(TMenuItem &c, QObject *parent) {
     const QString hint = QStr(c.Hint());
     a->setToolTip(hint.isEmpty() ? QStr(c.Caption()) : hint);
   });
-  QObject::connect(a, &QAction::triggered, a, [&c] { c.Click(); });
+  QObject::connect(a, &QAction::triggered, a, [&c] { RunUserEvent([&c] { c.Click(); }); });
   return a;
 }

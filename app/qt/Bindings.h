@@ -23,6 +23,8 @@ class QWidget;
 
 // Runs `refresh` now and after every change of `control` until `owner` goes.
 void FollowControl(QObject *owner, TControl &control, std::function<void()> refresh);
+// Runs a user's event on the form model; an error it raises is shown in a message box.
+void RunUserEvent(const std::function<void()> &event);
 // Visibility, enabled state and hint of a control on its widget.
 void ApplyCommonState(QWidget *w, const TControl &c);
 

@@ -1,5 +1,6 @@
 #include "app/qt/GridView.h"
 
+#include "app/qt/Bindings.h"
 #include "app/qt/QtConvert.h"
 
 #include <QHeaderView>
@@ -23,7 +24,7 @@ TGridView::TGridView(TStringGrid &grid, QWidget *parent) : QTableView(parent), m
   setWordWrap(false);
   setGridStyle(Qt::SolidLine);
   connect(this, &QTableView::clicked, this, [this](const QModelIndex &i) {
-    if (i.isValid()) model_->Grid().UserClick(i.column(), i.row());
+    if (i.isValid()) RunUserEvent([this, &i] { model_->Grid().UserClick(i.column(), i.row()); });
   });
   connect(model_, &TGridTableModel::LayoutMayHaveChanged, this, &TGridView::ApplyLayout);
   ApplyLayout();

@@ -286,8 +286,20 @@ QWidget *TMainWindow::buildResultTotalPage() {
 
   // Deviation: Chart1 with the frequency bars on the right.
   auto *deviation = new QHBoxLayout;
-  deviation->addWidget(new TChartWidget(f.Chart1), 5);
-  deviation->addWidget(new TChartWidget(f.Chart6), 2);
+  for (auto [chart, stretch] : {std::pair{&f.Chart1, 5}, std::pair{&f.Chart6, 2}}) {
+    auto *w = new TChartWidget(*chart);
+    deviation->addWidget(w, stretch);
+    // A chart without alignment keeps the size it has when the window changes.
+    TChart *c = chart;
+    FollowControl(w, *c, [w, c] {
+      if (c->Align() == TAlign::alNone) {
+        if (w->minimumSize() != w->maximumSize() && w->isVisible()) w->setFixedSize(w->size());
+      } else if (w->minimumSize() == w->maximumSize()) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      }
+    });
+  }
 
   auto *frequency = new QVBoxLayout;
   frequency->addWidget(new TChartWidget(f.Chart2));

@@ -17,8 +17,8 @@ TEST_F(CommandTableTest, CommandsShortCutsAndToolButtonsAtStart) {
       {"SaveFile2Db", "F2", "btnAddFile2DB", false, false, true},
       {"ActivateDb1", "F3", "btnActivateDB", false, false, true},
       {"Rensadb1", "", "", false, false, false},
-      {"Open1", "F4", "btnOpenFile", false, true, false},
-      {"Clearfiles1", "F5", "btnClearFiles", false, true, false},
+      {"Open1", "F4", "btnOpenFile", true, true, true},
+      {"Clearfiles1", "F5", "btnClearFiles", true, true, true},
       // Enabled as a menu item while its tool button waits for files.
       {"GenRep1", "F6", "btnGenerateReport", true, true, false},
       {"MergeHqcFiles", "", "bttnMergeFiles", false, true, false},

@@ -27,7 +27,9 @@ QApplication &App() {
   static int argc = 1;
   static char name[] = "app_tests";
   static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
+  // One application per test program, whichever test makes it first.
+  static QApplication *app =
+      QApplication::instance() ? static_cast<QApplication *>(QApplication::instance()) : new QApplication(argc, argv);
   return *app;
 }
 
@@ -106,7 +108,8 @@ TEST_F(MainWindowTest, ShowsTheFormModelsState) {
 
 TEST_F(MainWindowTest, CommandsAsActionsWithTheirStates) {
   auto action = [this](const char *name) { return Widget<QAction>(name); };
-  EXPECT_FALSE(action("Open1")->isEnabled());
+  EXPECT_TRUE(action("Open1")->isEnabled());
+  EXPECT_FALSE(action("MergeHqcFiles")->isEnabled());
   EXPECT_EQ(action("Open1")->shortcut(), QKeySequence("F4"));
   EXPECT_TRUE(action("GenRep1")->isEnabled());
   EXPECT_EQ(action("GenRep1")->shortcut(), QKeySequence("F6"));

@@ -1,6 +1,8 @@
-// The JSON document of ardolin-dump: the .ktr files read headlessly in the calling order of
-// the read commands, with every field of the records, the grids and memos the reading wrote,
-// and the texts of the message boxes shown. Header-only so the tests build the same document.
+// The records as JSON, and the document of the .ktr reader alone: the files read headlessly in
+// the calling order of the read commands, with every field of the records, the grids and memos
+// the reading wrote, and the texts of the message boxes shown. ardolin-dump prints the same
+// layout after opening the files through the main window (OpenDumpJson.h). Header-only so the
+// tests build the same documents.
 #pragma once
 #include "core/MainKtrFun.h"
 #include "ktr/KtrImport.h"

@@ -1,5 +1,6 @@
-// ardolin-dump: reads .ktr files headlessly and prints what was read as one JSON document.
-#include "KtrDumpJson.h"
+// ardolin-dump: opens .ktr files headlessly through the main window's "Open file..." and prints
+// what the window then holds as one JSON document.
+#include "OpenDumpJson.h"
 
 #include <cstring>
 #include <iostream>
@@ -25,6 +26,6 @@ int main(int argc, char **argv) {
     std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] FILE...\n";
     return 2;
   }
-  std::cout << ktrdump::DumpText(ktrdump::DumpKtrFiles(files, opt));
+  std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt));
   return 0;
 }

@@ -1,0 +1,101 @@
+// File, period and log selection: the selection criteria from the check list and the date
+// pickers, the check list's popup commands, and the log marks of "Urval av stockar".
+#include "app/MainKtrFrm.h"
+
+#include "core/Numbers.h"
+#include "core/Selection.h"
+
+void TFormMain::chkBxLMachineClick(TControl *) {
+  TMainKtrFun &M = MainKtrFun;
+  TSelCrit &sel = M.SelCrit;
+  // 1. Rebuilt whole; a key remembered from the last selection must not select anything now.
+  sel.arr.clear();
+  M.LastSelectedKey = "";
+  sel.Db = DatabaseMode;
+
+  // 2. One entry per checked item, in item order.
+  for (int i = 0; i < chkBxLMachine.Count(); ++i) {
+    if (!chkBxLMachine.Checked(i)) continue;
+    const std::string &text = chkBxLMachine.ItemText(i);
+    TarrSel entry;
+    if (sel.Db) {
+      // A machine-and-caliper group: "description / caliper".
+      const auto sep = text.find(" / ");
+      entry.Caliper = sep == std::string::npos ? (text.size() > 2 ? text.substr(2) : std::string())
+                                               : text.substr(sep + 3);
+      // Every matching file is looked at: the last one supplies the fields.
+      for (int j = 1; j <= M.HighFile(); ++j) {
+        const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(j)];
+        if (!SameCaliperVersion(M, j) || entry.Caliper.str() != f.Caliper.str()) continue;
+        entry.Machine = f.Machine.str();
+        entry.ApplVer = f.MachineApplVer.str();
+        entry.Descript = f.Descript.str();
+        // A file without stems leaves the stem fields as they are.
+        if (!f.stm.empty()) {
+          entry.CtrctNr = f.stm.front().CtrctNr.str();
+          entry.Site = f.stm.front().Site.str();
+        }
+      }
+    } else {
+      entry.FileName = text;
+      for (int j = 1; j <= M.HighFile(); ++j) {
+        const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(j)];
+        if (!SameCaliperVersion(M, j) || entry.FileName.str() != FileNameWithoutFolder(f.FileName.str())) continue;
+        entry.Machine = f.Machine.str();
+        entry.ApplVer = f.MachineApplVer.str();
+        if (!f.stm.empty()) {
+          entry.CtrctNr = f.stm.front().CtrctNr.str();
+          entry.Site = f.stm.front().Site.str();
+        }
+        entry.Caliper = f.Caliper.str();
+        break;
+      }
+    }
+    sel.arr.push_back(entry);
+  }
+
+  // 3. The period never runs backwards.
+  if (DatePEnd.Date() < DatePBegin.Date()) DatePBegin.SetDate(DatePEnd.Date());
+  // 4.
+  sel.BeginDate = DatePBegin.Date();
+  sel.EndDate = DatePEnd.Date();
+}
+
+void TFormMain::Markera1Click(TControl *) {
+  // Item i is file i + 1; a corrupt file's item keeps its state.
+  for (int i = 0; i < chkBxLMachine.Count(); ++i) {
+    const std::size_t file = static_cast<std::size_t>(i) + 1;
+    if (file < MainKtrFun.FileIDs.size() && !MainKtrFun.FileIDs[file].CorruptFile) chkBxLMachine.SetChecked(i, true);
+  }
+}
+
+void TFormMain::Avmarkera1Click(TControl *) {
+  for (int i = 0; i < chkBxLMachine.Count(); ++i) chkBxLMachine.SetChecked(i, false);
+}
+
+void TFormMain::ApplyLogSelection() {
+  // 1. All four limits convert before any log is touched.
+  const Integer minD = StrToInt(edtMinLogD.Text());
+  const Integer maxD = StrToInt(edtMaxLogD.Text());
+  const Integer minNo = StrToInt(edtMinLogNo.Text());
+  const Integer maxNo = StrToInt(edtMaxLogNo.Text());
+  const bool topDiamCounts = cmbDim.ItemIndex() == 0 || cmbDim.ItemIndex() == 1;
+
+  // 2. Every log of every stem; the log number counts from the butt log (1).
+  for (int i = 1; i <= MainKtrFun.HighFile(); ++i)
+    for (TXXStm &stem : MainKtrFun.FileIDs[static_cast<std::size_t>(i)].stm) {
+      const int logs = std::min(stem.noLogs, static_cast<Integer>(stem.Log.size()));
+      for (int k = 0; k < logs; ++k) {
+        TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
+        log.LogExcl = false;
+        log.LogExclTxt = "";
+        const Integer d = log.CtrToDiam > 0 ? log.CtrToDiam : log.AudToDiam;
+        if (d < minD || d > maxD || k + 1 < minNo || k + 1 > maxNo) {
+          log.LogExcl = true;
+          log.LogExclTxt = "Excluded (to dia or no log)";
+        }
+        // A missing top diameter alone does not stop a diameter or length comparison.
+        if (log.LogError && log.LogErrorTxt.str() == "(top diam)" && topDiamCounts) log.LogError = false;
+      }
+    }
+}

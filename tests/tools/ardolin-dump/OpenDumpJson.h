@@ -1,0 +1,55 @@
+// The JSON document of ardolin-dump: the files opened through the main window's "Open file..."
+// with a scripted open dialog, so it shows exactly what the window holds afterwards: the records,
+// the file list, the logs, the check list and the caliper-and-tape control grids.
+#pragma once
+#include "KtrDumpJson.h"
+#include "app/MainKtrFrm.h"
+#include "ui/RegistrySettings.h"
+
+namespace ktrdump {
+
+inline json CheckListJson(const TCheckListBox &list) {
+  json items = json::array();
+  for (const TCheckListBox::Item &item : list.Items())
+    items.push_back({{"text", item.Text}, {"checked", item.Checked}, {"enabled", item.Enabled}});
+  return items;
+}
+
+// Opens the files in a fresh main window (settings in memory, so nothing of the user's is read
+// or written) and returns the document.
+inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt) {
+  ISettingsBackend &previousSettings = SettingsBackend();
+  TMemorySettingsBackend settings;
+  SetSettingsBackend(&settings);
+  TScriptedDialogs dialogs;
+  TDialogServiceScope scope(dialogs);
+  json doc = json::object();
+  {
+    TFormMain form;
+    ProgramStart(form);
+    if (opt.English) form.Language1Click(&form.Language1);
+    form.chbIgnoreZeroDiam.SetChecked(opt.IgnoreZeroDiam);
+    form.chbIgnoreZeroCtrPos.SetChecked(opt.IgnoreZeroCtrPos);
+    dialogs.OpenAnswers.push_back(paths);
+    form.Open1Click(&form.Open1);
+
+    const TMainKtrFun &M = form.MainKtrFun;
+    json files = json::array();
+    for (int i = 1; i <= M.HighFile(); ++i)
+      files.push_back(ToJson(M.FileIDs[static_cast<std::size_t>(i)]));
+    doc["files"] = files;
+    doc["grdKtrFile"] = GridJson(form.grdKtrFile);
+    doc["MemoLog"] = form.MemoLog.Lines();
+    doc["MemoErrorLog"] = form.MemoErrorLog.Lines();
+    doc["sgSDCErrorLog"] = GridJson(form.sgSDCErrorLog);
+    doc["chkBxLMachine"] = CheckListJson(form.chkBxLMachine);
+    doc["sgControlsCaliperTape"] = GridJson(form.sgControlsCaliperTape);
+    doc["sgCaliperControl"] = GridJson(form.sgCaliperControl);
+    doc["sgTapeControl"] = GridJson(form.sgTapeControl);
+  }
+  doc["messages"] = dialogs.MessageTexts();
+  SetSettingsBackend(&previousSettings);
+  return doc;
+}
+
+} // namespace ktrdump
