@@ -4,8 +4,12 @@
 #include "app/QtSettingsBackend.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtDialogService.h"
+#include "core/SppFun.h"
+#include "ui/Controls.h"
+#include "ui/DialogService.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 
 #include <cstdio>
@@ -44,6 +48,15 @@ int main(int argc, char **argv) {
   SetSettingsBackend(&settings);
   TQtDialogService dialogs;
   SetDialogService(&dialogs);
+  // The volume models report a failed bark function through the dialogs.
+  SetSppMessageSink([](const std::string &text) { ShowMessage(text); });
+  // Long work runs synchronously under the hourglass.
+  Screen().OnCursorChange = [](TCursor c) {
+    if (c == TCursor::crHourGlass)
+      QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+      while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  };
 
   int rc = 0;
   {
@@ -59,6 +72,8 @@ int main(int argc, char **argv) {
     dialogs.SetParent(nullptr);
   }
 
+  Screen().OnCursorChange = nullptr;
+  SetSppMessageSink(nullptr);
   SetDialogService(nullptr);
   SetSettingsBackend(nullptr);
   return rc;

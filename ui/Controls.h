@@ -220,7 +220,13 @@ enum class TCursor { crDefault, crHourGlass };
 class TScreen {
 public:
   TCursor Cursor() const { return cursor_; }
-  void SetCursor(TCursor c) { cursor_ = c; }
+  void SetCursor(TCursor c) {
+    if (c == cursor_) return;
+    cursor_ = c;
+    if (OnCursorChange) OnCursorChange(c);
+  }
+  // The view shows the cursor; long work runs synchronously, so it must be told at once.
+  std::function<void(TCursor)> OnCursorChange;
 private:
   TCursor cursor_ = TCursor::crDefault;
 };

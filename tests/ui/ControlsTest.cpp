@@ -369,6 +369,9 @@ TEST(MenuItemTest, ClickRunsOnlyWhenEnabled) {
 
 TEST(BusyCursorTest, RestoresTheCursorOnAnyWayOut) {
   EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
+  // The view is told of every change at once, since the work between runs synchronously.
+  std::vector<TCursor> shown;
+  Screen().OnCursorChange = [&](TCursor c) { shown.push_back(c); };
   try {
     TBusyCursor busy;
     EXPECT_EQ(Screen().Cursor(), TCursor::crHourGlass);
@@ -376,6 +379,8 @@ TEST(BusyCursorTest, RestoresTheCursorOnAnyWayOut) {
   } catch (const std::runtime_error &) {
   }
   EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
+  Screen().OnCursorChange = nullptr;
+  EXPECT_EQ(shown, (std::vector<TCursor>{TCursor::crHourGlass, TCursor::crDefault}));
 }
 
 TEST(ChangeNotificationTest, SubscribersAreCalledUntilTheyUnsubscribe) {
