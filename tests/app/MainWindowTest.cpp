@@ -1,6 +1,7 @@
 // The Qt window over the form model, built offscreen: it shows the model's state and hands
 // the user's actions back to it.
 #include "FormTestSupport.h"
+#include "QtTestApp.h"
 #include "app/MainKtrFrm.h"
 #include "app/qt/AboutDialog.h"
 #include "app/qt/ChartWidget.h"
@@ -23,20 +24,10 @@
 
 namespace {
 
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char *argv[] = {name, nullptr};
-  // One application per test program, whichever test makes it first.
-  static QApplication *app =
-      QApplication::instance() ? static_cast<QApplication *>(QApplication::instance()) : new QApplication(argc, argv);
-  return *app;
-}
-
 class MainWindowTest : public FormTest {
 protected:
   MainWindowTest() {
-    App();
+    TestApplication();
     ProgramStart(form);
     window = std::make_unique<TMainWindow>(form);
   }

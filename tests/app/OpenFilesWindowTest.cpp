@@ -1,6 +1,7 @@
 // Opening files and switching the language from the Qt window: what the window shows after the
 // commands, and that a failing handler is reported instead of ending the program.
 #include "FormTestSupport.h"
+#include "QtTestApp.h"
 #include "app/MainKtrFrm.h"
 #include "app/qt/GridView.h"
 #include "app/qt/MainWindow.h"
@@ -22,19 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app =
-      QApplication::instance() ? static_cast<QApplication *>(QApplication::instance()) : new QApplication(argc, argv);
-  return *app;
-}
-
 class OpenFilesWindowTest : public FormTest {
 protected:
   OpenFilesWindowTest() {
-    App();
+    TestApplication();
     ProgramStart(form);
     window = std::make_unique<TMainWindow>(form);
   }
