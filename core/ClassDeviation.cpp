@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+using analysis_detail::KeepValue;
 using analysis_detail::LogCount;
 using analysis_detail::TouchLogs;
-using analysis_detail::KeepValue;
 using analysis_detail::TouchStems;
 using analysis_detail::TStemFilter;
 
@@ -117,6 +117,103 @@ void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTy
   }
 }
 
+// The observations of one walk in scan order, as flat arrays: gathering them first keeps the
+// walk a plain copy and lets the sums run over the arrays without branches on the records.
+struct TObservations {
+  std::vector<Single> x, y;
+  // Per observation (volume only): whether the log has a machine volume.
+  std::vector<unsigned char> mchVol;
+  std::size_t n = 0;
+
+  void Clear() { n = 0; }
+  // Room for `more` observations after the n held; the arrays only grow.
+  void Reserve(std::size_t more, bool flags) {
+    if (n + more > x.size()) {
+      const std::size_t size = std::max<std::size_t>(2 * x.size(), n + more + 1024);
+      x.resize(size);
+      y.resize(size);
+    }
+    if (flags && mchVol.size() < x.size())
+      mchVol.resize(x.size());
+  }
+};
+
+// Appends a log's observations: the points before the top and the top for the diameter, one
+// value for length and volume. Points missing from an array give no observation.
+void GatherLog(const TXXLog &log, Integer Dim, Integer CtrlType, TObservations &o) {
+  if (Dim == 0) {
+    const std::vector<Integer> &ref = CtrlType == 0 ? log.CtrDiam : log.AudDiam;
+    const std::vector<Integer> &cmp = CtrlType == 1 ? log.CtrDiam : log.MchDiam;
+    const std::size_t points =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, std::min(ref.size(), cmp.size())));
+    o.Reserve(points + 1, false);
+    Single *xs = o.x.data() + o.n, *ys = o.y.data() + o.n;
+    const Integer *r = ref.data(), *c = cmp.data();
+    for (std::size_t i = 0; i < points; ++i) {
+      xs[i] = static_cast<Single>(r[i]);
+      ys[i] = IntDiff(c[i], r[i]);
+    }
+    const Integer refTop = CtrlType == 0 ? log.CtrToDiam : log.AudToDiam;
+    const Integer cmpTop = CtrlType == 1 ? log.CtrToDiam : log.MchToDiam;
+    xs[points] = static_cast<Single>(refTop);
+    ys[points] = IntDiff(cmpTop, refTop);
+    o.n += points + 1;
+  } else if (Dim == 1) {
+    o.Reserve(1, false);
+    const Integer x = CtrlType == 0 ? log.CtrToLen : log.AudToLen;
+    const Integer c = CtrlType == 1 ? log.CtrToLen : log.MchToLen;
+    o.x[o.n] = static_cast<Single>(x);
+    o.y[o.n] = IntDiff(c, x);
+    ++o.n;
+  } else {
+    o.Reserve(1, true);
+    const Single x = CtrlType == 0 ? log.CtrVol : log.AudVol;
+    const Single c = CtrlType == 1 ? log.CtrVol : log.MchVol;
+    Single y = 0;
+    if (x > 0 && (CtrlType != 1 || log.CtrVol > 0))
+      y = static_cast<Single>((static_cast<Extended>(c) - x) * 100 / x);
+    o.x[o.n] = x;
+    o.y[o.n] = y;
+    o.mchVol[o.n] = log.MchVol > 0;
+    ++o.n;
+  }
+}
+
+// Gathers every observation in scan order: files, stems, logs, then the points before the top.
+// target(stem) names the store a stem's observations go to, or nullptr to leave them out.
+template <class Target>
+void GatherObservations(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
+                        const std::string &Operator, Target &&target) {
+  if (CtrlType < 0 || CtrlType > 2 || Dim < 0 || Dim > 2)
+    return;
+  TStemFilter filter(m);
+  const std::vector<Integer> TXXLog::*refArray = CtrlType == 0 ? &TXXLog::CtrDiam : &TXXLog::AudDiam;
+  const std::vector<Integer> TXXLog::*cmpArray = CtrlType == 1 ? &TXXLog::CtrDiam : &TXXLog::MchDiam;
+  std::vector<int> taken;
+  for (int fi = 1; fi <= m.HighFile(); ++fi) {
+    const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(fi)];
+    // The stems are tested first, in order; then their logs are loaded together and walked.
+    taken.clear();
+    KeepValue(TouchStems(file));
+    for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
+      if (filter.Passes(fi, s, Spcs, StmType, Operator))
+        taken.push_back(s);
+    KeepValue(TouchLogs(file, taken, Dim == 0 ? refArray : nullptr, Dim == 0 ? cmpArray : nullptr));
+    for (int s : taken) {
+      const TXXStm &stm = file.stm[static_cast<std::size_t>(s)];
+      TObservations *o = target(stm);
+      if (!o)
+        continue;
+      const int logs = LogCount(stm);
+      for (int k = 0; k < logs; ++k) {
+        const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
+        if (!log.LogError && !log.LogExcl)
+          GatherLog(log, Dim, CtrlType, *o);
+      }
+    }
+  }
+}
+
 // Doubles hold every 32-bit float and integer exactly, so these comparisons are exact.
 bool WithinOutlier(Single y, Integer OutlierInt) {
   return static_cast<double>(std::fabs(y)) <= static_cast<double>(OutlierInt);
@@ -198,6 +295,7 @@ public:
       first_ = classes_[0];
       end_ = classes_[n];
       step_ = len_;
+      inverse_ = 1 / step_;
     }
     if (method_ == 1) {
       sums_.assign(n, 0);
@@ -224,13 +322,13 @@ public:
       const Single y = ys[i];
       if (!WithinOutlier(y, outlier_))
         continue;
-      // Classes[c] = Classes[0] + c * length, exactly in doubles. The quotient gives the class but
-      // for a distance rounded onto a class start, so the neighbour is checked against the exact
-      // bounds.
+      // Classes[c] = Classes[0] + c * length, exactly in doubles. The product with the inverse
+      // length gives the class but for a distance rounded onto a class start, so the neighbour is
+      // checked against the exact bounds.
       const double xe = xs[i];
       if (!(xe >= first_) || !(xe < end_))
         continue;
-      std::int64_t c = std::min<std::int64_t>(static_cast<std::int64_t>((xe - first_) / step_), evaluated_ - 1);
+      std::int64_t c = std::min<std::int64_t>(static_cast<std::int64_t>((xe - first_) * inverse_), evaluated_ - 1);
       if (c > 0 && xe < first_ + static_cast<double>(c) * step_)
         --c;
       else if (c + 1 < evaluated_ && xe >= first_ + static_cast<double>(c + 1) * step_)
@@ -302,13 +400,20 @@ private:
   const std::vector<Integer> &classes_;
   Integer len_, outlier_, method_;
   std::int64_t evaluated_ = 0;
-  double first_ = 0, end_ = 0, step_ = 1;
+  double first_ = 0, end_ = 0, step_ = 1, inverse_ = 1;
   std::int64_t span_ = 0;
   std::vector<Integer> counts_;
   std::vector<Single> sums_;
   std::vector<Integer> buckets_;
   std::vector<std::vector<Single>> lists_;
 };
+
+// The observation store of a run, kept between runs so that repeated analyses reuse the memory.
+TObservations &Store() {
+  static thread_local TObservations store;
+  store.Clear();
+  return store;
+}
 
 void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
                  Integer StmType, Integer CtrlType, const std::string &Operator, Integer Method) {
@@ -320,79 +425,112 @@ void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Inte
   gather.Write(ci);
 }
 
-// sum + x*y in extended precision, stored in 32 bits. Diameters and lengths are whole numbers, so
-// the sums are too; below 2^52 a double holds product and sum exactly, and the one rounding to 32
-// bits gives the same value faster.
-Single AddProduct(Single sum, Single x, Single y, bool wholeNumbers) {
-  if (wholeNumbers) {
-    const double p = static_cast<double>(x) * static_cast<double>(y);
-    if (std::fabs(p) < 0x1p52 && std::fabs(static_cast<double>(sum)) < 0x1p52)
-      return static_cast<Single>(static_cast<double>(sum) + p);
-  }
-  return static_cast<Single>(sum + static_cast<Extended>(x) * y);
+// sum + x*y in extended precision, stored in 32 bits. The product of two 32-bit floats is exact
+// in a double. When it is a 32-bit float too (whole-number diameters and lengths nearly always),
+// the 32-bit addition gives the same value: a sum of two 32-bit floats rounded to extended and
+// then to 32 bits is the sum rounded once (extended has more than twice the bits plus two).
+Single AddProduct(Single sum, Single x, Single y) {
+  const double p = static_cast<double>(x) * static_cast<double>(y);
+  const Single pf = static_cast<Single>(p);
+  if (static_cast<double>(pf) == p)
+    return sum + pf;
+  return static_cast<Single>(sum + static_cast<Extended>(p));
 }
 
-struct TFitObservation {
-  Single x, y;
+// The first pass of the fit over the gathered observations: the sums of x and y and the class
+// counts over the observations with x > 0 within the limit, and for the line through the origin
+// (kOrigin) also the sums of x*y and x*x. Without kOrigin the fitted observations are moved to the
+// front of the arrays, in their order, for the second pass; returns their number. The sums are
+// separate chains of 32-bit additions, each in scan order.
+struct TFirstPass {
+  Single sumX = 0, sumY = 0, sxy = 0, sxx = 0;
+  Integer cnt = 0, fitN = 0;
 };
+
+template <bool kOrigin, bool kVolume>
+std::size_t FirstPass(TObservations &o, TInterval &ci, Integer OutlierInt, Integer IntervalLen, TFirstPass &r) {
+  Single sumX = 0, sumY = 0, sxy = 0, sxx = 0;
+  Integer cnt = 0, fitN = 0;
+  const std::size_t len = ci.Classes.size();
+  // An x whose class has a next entry; with fewer than two entries there is none.
+  const double classEnd = len >= 2 ? static_cast<double>(len) - 1 : 0;
+  Integer *meanN = ci.MeanN.data();
+  const Integer *classes = ci.Classes.data();
+  Single *xs = o.x.data(), *ys = o.y.data();
+  const unsigned char *mchVol = o.mchVol.data();
+  const double step = IntervalLen, inverse = 1 / step;
+  // The classes are 0, L, 2L, ...: an x below (Len - 1) * L has a class with a next entry.
+  const double tableEnd = classEnd * step;
+  static thread_local std::vector<Integer> countSets;
+  countSets.assign(4 * len, 0);
+  Integer *counts = countSets.data();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < o.n; ++i) {
+    const Single x = xs[i], y = ys[i];
+    if (!(x > 0) || !WithinOutlier(y, OutlierInt))
+      continue;
+    // 32-bit float sums of 32-bit floats: the exact sum rounded once, as in extended precision.
+    sumY += y;
+    sumX += x;
+    ++cnt;
+    // The class count without a branch on the class: consecutive points often change class. An x
+    // outside the table adds 0 to the first entry. The quotient by multiplication is at most one
+    // below the exact class (for an x on a class start), so it is raised when the next class
+    // starts at or below x. Four sets of counts, so that consecutive points of one class do not
+    // wait for each other's count.
+    const double xd = x;
+    const bool inTable = xd < tableEnd;
+    std::size_t c = static_cast<std::size_t>(inTable ? xd * inverse : 0.0);
+    c += static_cast<std::size_t>(inTable & (static_cast<double>(c + 1) * step <= xd));
+    const std::size_t next = inTable ? c + 1 : 0;
+    counts[(i & 3) * len + c] += static_cast<Integer>(inTable & (classes[c] <= xd) & (xd < classes[next]));
+    // The volume's fit also needs the machine's volume.
+    if (kVolume && !mchVol[i])
+      continue;
+    if constexpr (kOrigin) {
+      sxy = AddProduct(sxy, x, y);
+      sxx = AddProduct(sxx, x, x);
+      ++fitN;
+    } else {
+      xs[kept] = x;
+      ys[kept] = y;
+      ++kept;
+    }
+  }
+  for (std::size_t c = 0; c < len; ++c)
+    meanN[c] += counts[c] + counts[len + c] + counts[2 * len + c] + counts[3 * len + c];
+  r = {sumX, sumY, sxy, sxx, cnt, fitN};
+  return kept;
+}
 
 // Least-squares line over the observations with x > 0 (method 0 with intercept, 10 through the
 // origin); MeanN counts the fitted observations per class of 5.
 void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
                 Integer StmType, Integer CtrlType, const std::string &Operator, Integer Method) {
-  // Observations of the second pass, kept between runs so that repeated analyses reuse the memory.
-  static thread_local std::vector<TFitObservation> fitted;
-  fitted.clear();
-  Single sumX = 0, sumY = 0, sxy = 0, sxx = 0;
-  Integer cnt = 0;
-  const std::size_t len = ci.Classes.size();
-  const bool whole = Dim != 2;
-  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator,
-                     [&](const Single *xs, const Single *ys, std::size_t n, const TXXLog &log, const TXXStm &) {
-    // The running sums in locals for the batch; the additions keep their order.
-    Single bx = sumX, by = sumY, bxy = sxy, bxx = sxx;
-    Integer bcnt = cnt, bn = ci.n;
-    // The volume's fit also needs the machine's volume.
-    const bool fitted2 = Dim != 2 || log.MchVol > 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Single x = xs[i], y = ys[i];
-      if (!(x > 0) || !WithinOutlier(y, OutlierInt))
-        continue;
-      // 32-bit float sums of 32-bit floats: the exact sum rounded once, as in extended precision.
-      by += y;
-      bx += x;
-      ++bcnt;
-      const double q = static_cast<double>(x) / IntervalLen;
-      if (q < static_cast<double>(len) - 1) {
-        const std::size_t c = static_cast<std::size_t>(q);
-        if (ci.Classes[c] <= static_cast<double>(x) && static_cast<double>(x) < ci.Classes[c + 1])
-          ++ci.MeanN[c];
-      }
-      if (!fitted2)
-        continue;
-      if (Method == 10) {
-        bxy = AddProduct(bxy, x, y, whole);
-        bxx = AddProduct(bxx, x, x, whole);
-        ++bn;
-      } else {
-        fitted.push_back({x, y});
-      }
-    }
-    sumX = bx;
-    sumY = by;
-    sxy = bxy;
-    sxx = bxx;
-    cnt = bcnt;
-    ci.n = bn;
-  });
+  TObservations &o = Store();
+  GatherObservations(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &) { return &o; });
+  TFirstPass r;
+  const bool volume = Dim == 2;
+  const std::size_t kept =
+      Method == 10 ? (volume ? FirstPass<true, true>(o, ci, OutlierInt, IntervalLen, r)
+                             : FirstPass<true, false>(o, ci, OutlierInt, IntervalLen, r))
+                   : (volume ? FirstPass<false, true>(o, ci, OutlierInt, IntervalLen, r)
+                             : FirstPass<false, false>(o, ci, OutlierInt, IntervalLen, r));
+  const Single sumX = r.sumX, sumY = r.sumY;
+  Single sxy = r.sxy, sxx = r.sxx;
+  const Integer cnt = r.cnt, fitN = r.fitN;
+  const Single *xs = o.x.data(), *ys = o.y.data();
+  ci.n = fitN;
   if (Method == 0 && cnt > 0) {
+    // Second pass: extended products added to 32-bit sums, in scan order.
     const Extended mx = static_cast<Extended>(sumX) / cnt;
     const Extended my = static_cast<Extended>(sumY) / cnt;
-    for (const TFitObservation &o : fitted) {
-      sxy = static_cast<Single>(sxy + (o.x - mx) * (o.y - my));
-      sxx = static_cast<Single>(sxx + (o.x - mx) * (o.x - mx));
-      ++ci.n;
+    for (std::size_t i = 0; i < kept; ++i) {
+      const Extended dx = xs[i] - mx, dy = ys[i] - my;
+      sxy = static_cast<Single>(sxy + dx * dy);
+      sxx = static_cast<Single>(sxx + dx * dx);
     }
+    ci.n = static_cast<Integer>(kept);
   }
   ci.k = 0;
   ci.l = 0;
@@ -401,7 +539,7 @@ void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Inter
     if (Method == 0)
       ci.k = static_cast<Single>(static_cast<Extended>(sumY) / cnt - static_cast<Extended>(ci.l) * sumX / cnt);
   }
-  for (std::size_t c = 0; c + 2 < len; ++c)
+  for (std::size_t c = 0; c + 2 < ci.Classes.size(); ++c)
     ci.MeanDiff[c] = static_cast<Single>(static_cast<Extended>(ci.Classes[c]) * ci.l + ci.k);
 }
 

@@ -336,18 +336,19 @@ Single CalcDeviationStats(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, I
   // The differences are kept between calls' runs so that repeated statistics reuse the memory.
   static thread_local std::vector<Single> diffs;
   diffs.clear();
+  // The walk only collects; the extended sums run over the collected values afterwards, in the
+  // same order, so that the walk's per-log copy of the collector stays small.
   struct TCollectAcc {
     std::vector<Single> *out;
-    Extended sum;
-    void Add(const TXXFileID &, double, double, Single D) {
-      out->push_back(D);
-      sum += D;
-    }
-  } acc{&diffs, 0};
+    void Add(const TXXFileID &, double, double, Single D) { out->push_back(D); }
+  } acc{&diffs};
   Accumulate(m, StemWalk(m, FileNo, StemNo), lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot, acc);
   if (diffs.size() < 3)
     return 0;
-  const Extended mean = acc.sum / static_cast<Extended>(diffs.size());
+  Extended sum = 0;
+  for (Single d : diffs)
+    sum += d;
+  const Extended mean = sum / static_cast<Extended>(diffs.size());
   Extended squares = 0;
   for (Single d : diffs)
     squares += (mean - d) * (mean - d);
