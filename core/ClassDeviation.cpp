@@ -47,6 +47,29 @@ void BuildClassTable(TInterval &ci, Integer &IntervalLen, Integer IntervalStart,
 
 Single IntDiff(Integer c, Integer r) { return static_cast<Single>(static_cast<std::int64_t>(c) - r); }
 
+// Calls perStem(stem) for every stem the selection keeps, in scan order (files, then stems).
+// The stems of a file are tested first; then their logs are loaded together, since the walk is
+// bound by memory latency.
+template <class F>
+void ForEachSelectedStem(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
+                         const std::string &Operator, F &&perStem) {
+  TStemFilter filter(m);
+  const std::vector<Integer> TXXLog::*refArray = CtrlType == 0 ? &TXXLog::CtrDiam : &TXXLog::AudDiam;
+  const std::vector<Integer> TXXLog::*cmpArray = CtrlType == 1 ? &TXXLog::CtrDiam : &TXXLog::MchDiam;
+  std::vector<int> taken;
+  for (int fi = 1; fi <= m.HighFile(); ++fi) {
+    const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(fi)];
+    taken.clear();
+    KeepValue(TouchStems(file));
+    for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
+      if (filter.Passes(fi, s, Spcs, StmType, Operator))
+        taken.push_back(s);
+    KeepValue(TouchLogs(file, taken, Dim == 0 ? refArray : nullptr, Dim == 0 ? cmpArray : nullptr));
+    for (int s : taken)
+      perStem(file.stm[static_cast<std::size_t>(s)]);
+  }
+}
+
 // Calls f(xs, ys, n, log, stem) with every observation in scan order: files, stems, logs, then the
 // points before the top. A log's observations come together (in batches of up to 64), so that a
 // consumer keeps its running sums in registers. Points missing from an array give no observation.
@@ -57,64 +80,49 @@ void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTy
     return;
   constexpr std::size_t kBatch = 64;
   Single xs[kBatch], ys[kBatch];
-  TStemFilter filter(m);
-  const std::vector<Integer> TXXLog::*refArray = CtrlType == 0 ? &TXXLog::CtrDiam : &TXXLog::AudDiam;
-  const std::vector<Integer> TXXLog::*cmpArray = CtrlType == 1 ? &TXXLog::CtrDiam : &TXXLog::MchDiam;
-  std::vector<int> taken;
-  for (int fi = 1; fi <= m.HighFile(); ++fi) {
-    const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(fi)];
-    // The stems are tested first, in order; then their logs are loaded together and walked.
-    taken.clear();
-    KeepValue(TouchStems(file));
-    for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
-      if (filter.Passes(fi, s, Spcs, StmType, Operator))
-        taken.push_back(s);
-    KeepValue(TouchLogs(file, taken, Dim == 0 ? refArray : nullptr, Dim == 0 ? cmpArray : nullptr));
-    for (int s : taken) {
-      const TXXStm &stm = file.stm[static_cast<std::size_t>(s)];
-      const int logs = LogCount(stm);
-      for (int k = 0; k < logs; ++k) {
-        const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
-        if (log.LogError || log.LogExcl)
-          continue;
-        if (Dim == 0) {
-          const std::vector<Integer> &ref = CtrlType == 0 ? log.CtrDiam : log.AudDiam;
-          const std::vector<Integer> &cmp = CtrlType == 1 ? log.CtrDiam : log.MchDiam;
-          const std::size_t points =
-              static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, std::min(ref.size(), cmp.size())));
-          std::size_t n = 0;
-          for (std::size_t i = 0; i < points; ++i) {
-            xs[n] = static_cast<Single>(ref[i]);
-            ys[n] = IntDiff(cmp[i], ref[i]);
-            if (++n == kBatch) {
-              f(xs, ys, n, log, stm);
-              n = 0;
-            }
+  ForEachSelectedStem(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &stm) {
+    const int logs = LogCount(stm);
+    for (int k = 0; k < logs; ++k) {
+      const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
+      if (log.LogError || log.LogExcl)
+        continue;
+      if (Dim == 0) {
+        const std::vector<Integer> &ref = CtrlType == 0 ? log.CtrDiam : log.AudDiam;
+        const std::vector<Integer> &cmp = CtrlType == 1 ? log.CtrDiam : log.MchDiam;
+        const std::size_t points =
+            static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, std::min(ref.size(), cmp.size())));
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < points; ++i) {
+          xs[n] = static_cast<Single>(ref[i]);
+          ys[n] = IntDiff(cmp[i], ref[i]);
+          if (++n == kBatch) {
+            f(xs, ys, n, log, stm);
+            n = 0;
           }
-          const Integer refTop = CtrlType == 0 ? log.CtrToDiam : log.AudToDiam;
-          const Integer cmpTop = CtrlType == 1 ? log.CtrToDiam : log.MchToDiam;
-          xs[n] = static_cast<Single>(refTop);
-          ys[n] = IntDiff(cmpTop, refTop);
-          f(xs, ys, n + 1, log, stm);
-        } else if (Dim == 1) {
-          const Integer x = CtrlType == 0 ? log.CtrToLen : log.AudToLen;
-          const Integer c = CtrlType == 1 ? log.CtrToLen : log.MchToLen;
-          xs[0] = static_cast<Single>(x);
-          ys[0] = IntDiff(c, x);
-          f(xs, ys, 1, log, stm);
-        } else {
-          const Single x = CtrlType == 0 ? log.CtrVol : log.AudVol;
-          const Single c = CtrlType == 1 ? log.CtrVol : log.MchVol;
-          Single y = 0;
-          if (x > 0 && (CtrlType != 1 || log.CtrVol > 0))
-            y = static_cast<Single>((static_cast<Extended>(c) - x) * 100 / x);
-          xs[0] = x;
-          ys[0] = y;
-          f(xs, ys, 1, log, stm);
         }
+        const Integer refTop = CtrlType == 0 ? log.CtrToDiam : log.AudToDiam;
+        const Integer cmpTop = CtrlType == 1 ? log.CtrToDiam : log.MchToDiam;
+        xs[n] = static_cast<Single>(refTop);
+        ys[n] = IntDiff(cmpTop, refTop);
+        f(xs, ys, n + 1, log, stm);
+      } else if (Dim == 1) {
+        const Integer x = CtrlType == 0 ? log.CtrToLen : log.AudToLen;
+        const Integer c = CtrlType == 1 ? log.CtrToLen : log.MchToLen;
+        xs[0] = static_cast<Single>(x);
+        ys[0] = IntDiff(c, x);
+        f(xs, ys, 1, log, stm);
+      } else {
+        const Single x = CtrlType == 0 ? log.CtrVol : log.AudVol;
+        const Single c = CtrlType == 1 ? log.CtrVol : log.MchVol;
+        Single y = 0;
+        if (x > 0 && (CtrlType != 1 || log.CtrVol > 0))
+          y = static_cast<Single>((static_cast<Extended>(c) - x) * 100 / x);
+        xs[0] = x;
+        ys[0] = y;
+        f(xs, ys, 1, log, stm);
       }
     }
-  }
+  });
 }
 
 // The observations of one walk in scan order, as flat arrays: gathering them first keeps the
@@ -186,32 +194,17 @@ void GatherObservations(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTy
                         const std::string &Operator, Target &&target) {
   if (CtrlType < 0 || CtrlType > 2 || Dim < 0 || Dim > 2)
     return;
-  TStemFilter filter(m);
-  const std::vector<Integer> TXXLog::*refArray = CtrlType == 0 ? &TXXLog::CtrDiam : &TXXLog::AudDiam;
-  const std::vector<Integer> TXXLog::*cmpArray = CtrlType == 1 ? &TXXLog::CtrDiam : &TXXLog::MchDiam;
-  std::vector<int> taken;
-  for (int fi = 1; fi <= m.HighFile(); ++fi) {
-    const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(fi)];
-    // The stems are tested first, in order; then their logs are loaded together and walked.
-    taken.clear();
-    KeepValue(TouchStems(file));
-    for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
-      if (filter.Passes(fi, s, Spcs, StmType, Operator))
-        taken.push_back(s);
-    KeepValue(TouchLogs(file, taken, Dim == 0 ? refArray : nullptr, Dim == 0 ? cmpArray : nullptr));
-    for (int s : taken) {
-      const TXXStm &stm = file.stm[static_cast<std::size_t>(s)];
-      TObservations *o = target(stm);
-      if (!o)
-        continue;
-      const int logs = LogCount(stm);
-      for (int k = 0; k < logs; ++k) {
-        const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
-        if (!log.LogError && !log.LogExcl)
-          GatherLog(log, Dim, CtrlType, *o);
-      }
+  ForEachSelectedStem(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &stm) {
+    TObservations *o = target(stm);
+    if (!o)
+      return;
+    const int logs = LogCount(stm);
+    for (int k = 0; k < logs; ++k) {
+      const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
+      if (!log.LogError && !log.LogExcl)
+        GatherLog(log, Dim, CtrlType, *o);
     }
-  }
+  });
 }
 
 // Doubles hold every 32-bit float and integer exactly, so these comparisons are exact.
