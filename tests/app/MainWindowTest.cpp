@@ -1,7 +1,6 @@
 // The Qt window over the form model, built offscreen: it shows the model's state and hands
 // the user's actions back to it.
-#include "FormTestSupport.h"
-#include "QtTestApp.h"
+#include "WindowTestSupport.h"
 #include "app/MainKtrFrm.h"
 #include "app/qt/AboutDialog.h"
 #include "app/qt/ChartWidget.h"
@@ -24,30 +23,7 @@
 
 namespace {
 
-class MainWindowTest : public FormTest {
-protected:
-  MainWindowTest() {
-    TestApplication();
-    ProgramStart(form);
-    window = std::make_unique<TMainWindow>(form);
-  }
-  ~MainWindowTest() override { window.reset(); }
-  // Lets the views catch up with a burst of model changes.
-  static void Settle() { QApplication::processEvents(); }
-  static void Wait(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  template <class T> T *Widget(const char *name) {
-    T *w = window->findChild<T *>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-
-  TFormMain form;
-  std::unique_ptr<TMainWindow> window;
-};
+class MainWindowTest : public WindowTest {};
 
 } // namespace
 

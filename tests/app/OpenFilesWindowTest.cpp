@@ -1,7 +1,6 @@
 // Opening files and switching the language from the Qt window: what the window shows after the
 // commands, and that a failing handler is reported instead of ending the program.
-#include "FormTestSupport.h"
-#include "QtTestApp.h"
+#include "WindowTestSupport.h"
 #include "app/MainKtrFrm.h"
 #include "app/qt/GridView.h"
 #include "app/qt/MainWindow.h"
@@ -23,24 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class OpenFilesWindowTest : public FormTest {
+class OpenFilesWindowTest : public WindowTest {
 protected:
-  OpenFilesWindowTest() {
-    TestApplication();
-    ProgramStart(form);
-    window = std::make_unique<TMainWindow>(form);
-  }
-  ~OpenFilesWindowTest() override { window.reset(); }
-  static void Wait(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  template <class T> T *Widget(const char *name) {
-    T *w = window->findChild<T *>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
   // The files as the window's F4 action opens them.
   void OpenFromTheWindow(const std::vector<fs::path> &files) {
     std::vector<std::string> names;
@@ -55,8 +38,6 @@ protected:
     return {testsupport::FixturesDir() / "operators.ktr"};
   }
 
-  TFormMain form;
-  std::unique_ptr<TMainWindow> window;
 };
 
 } // namespace
