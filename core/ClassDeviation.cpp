@@ -125,87 +125,54 @@ void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTy
   });
 }
 
-// The observations of one walk in scan order, as flat arrays: gathering them first keeps the
-// walk a plain copy and lets the sums run over the arrays without branches on the records.
+// Calls f(ref, cmp, n, stem) with the compared whole-number values straight from the records, in
+// scan order: per log the points before the top and then the top for diameters (Dim 0), the log
+// length for lengths (Dim 1). The observation is x = ref[i], y = cmp[i] - ref[i].
+template <class F>
+void ForEachWholePairs(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
+                       const std::string &Operator, F &&f) {
+  if (CtrlType < 0 || CtrlType > 2 || Dim < 0 || Dim > 1)
+    return;
+  ForEachSelectedStem(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &stm) {
+    const int logs = LogCount(stm);
+    for (int k = 0; k < logs; ++k) {
+      const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
+      if (log.LogError || log.LogExcl)
+        continue;
+      Integer top[2];
+      if (Dim == 0) {
+        const std::vector<Integer> &ref = CtrlType == 0 ? log.CtrDiam : log.AudDiam;
+        const std::vector<Integer> &cmp = CtrlType == 1 ? log.CtrDiam : log.MchDiam;
+        const std::size_t points =
+            static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, std::min(ref.size(), cmp.size())));
+        if (points > 0)
+          f(ref.data(), cmp.data(), points, stm);
+        top[0] = CtrlType == 0 ? log.CtrToDiam : log.AudToDiam;
+        top[1] = CtrlType == 1 ? log.CtrToDiam : log.MchToDiam;
+      } else {
+        top[0] = CtrlType == 0 ? log.CtrToLen : log.AudToLen;
+        top[1] = CtrlType == 1 ? log.CtrToLen : log.MchToLen;
+      }
+      f(&top[0], &top[1], 1, stm);
+    }
+  });
+}
+
+// Observations kept in scan order for a second pass over them.
 struct TObservations {
   std::vector<Single> x, y;
-  // Per observation (volume only): whether the log has a machine volume.
-  std::vector<unsigned char> mchVol;
   std::size_t n = 0;
 
   void Clear() { n = 0; }
   // Room for `more` observations after the n held; the arrays only grow.
-  void Reserve(std::size_t more, bool flags) {
+  void Reserve(std::size_t more) {
     if (n + more > x.size()) {
       const std::size_t size = std::max<std::size_t>(2 * x.size(), n + more + 1024);
       x.resize(size);
       y.resize(size);
     }
-    if (flags && mchVol.size() < x.size())
-      mchVol.resize(x.size());
   }
 };
-
-// Appends a log's observations: the points before the top and the top for the diameter, one
-// value for length and volume. Points missing from an array give no observation.
-void GatherLog(const TXXLog &log, Integer Dim, Integer CtrlType, TObservations &o) {
-  if (Dim == 0) {
-    const std::vector<Integer> &ref = CtrlType == 0 ? log.CtrDiam : log.AudDiam;
-    const std::vector<Integer> &cmp = CtrlType == 1 ? log.CtrDiam : log.MchDiam;
-    const std::size_t points =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, std::min(ref.size(), cmp.size())));
-    o.Reserve(points + 1, false);
-    Single *xs = o.x.data() + o.n, *ys = o.y.data() + o.n;
-    const Integer *r = ref.data(), *c = cmp.data();
-    for (std::size_t i = 0; i < points; ++i) {
-      xs[i] = static_cast<Single>(r[i]);
-      ys[i] = IntDiff(c[i], r[i]);
-    }
-    const Integer refTop = CtrlType == 0 ? log.CtrToDiam : log.AudToDiam;
-    const Integer cmpTop = CtrlType == 1 ? log.CtrToDiam : log.MchToDiam;
-    xs[points] = static_cast<Single>(refTop);
-    ys[points] = IntDiff(cmpTop, refTop);
-    o.n += points + 1;
-  } else if (Dim == 1) {
-    o.Reserve(1, false);
-    const Integer x = CtrlType == 0 ? log.CtrToLen : log.AudToLen;
-    const Integer c = CtrlType == 1 ? log.CtrToLen : log.MchToLen;
-    o.x[o.n] = static_cast<Single>(x);
-    o.y[o.n] = IntDiff(c, x);
-    ++o.n;
-  } else {
-    o.Reserve(1, true);
-    const Single x = CtrlType == 0 ? log.CtrVol : log.AudVol;
-    const Single c = CtrlType == 1 ? log.CtrVol : log.MchVol;
-    Single y = 0;
-    if (x > 0 && (CtrlType != 1 || log.CtrVol > 0))
-      y = static_cast<Single>((static_cast<Extended>(c) - x) * 100 / x);
-    o.x[o.n] = x;
-    o.y[o.n] = y;
-    o.mchVol[o.n] = log.MchVol > 0;
-    ++o.n;
-  }
-}
-
-// Gathers every observation in scan order: files, stems, logs, then the points before the top.
-// target(stem) names the store a stem's observations go to, or nullptr to leave them out.
-template <class Target>
-void GatherObservations(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
-                        const std::string &Operator, Target &&target) {
-  if (CtrlType < 0 || CtrlType > 2 || Dim < 0 || Dim > 2)
-    return;
-  ForEachSelectedStem(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &stm) {
-    TObservations *o = target(stm);
-    if (!o)
-      return;
-    const int logs = LogCount(stm);
-    for (int k = 0; k < logs; ++k) {
-      const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
-      if (!log.LogError && !log.LogExcl)
-        GatherLog(log, Dim, CtrlType, *o);
-    }
-  });
-}
 
 // Doubles hold every 32-bit float and integer exactly, so these comparisons are exact.
 bool WithinOutlier(Single y, Integer OutlierInt) {
@@ -271,6 +238,23 @@ Single ClassMedian(std::vector<Single> &list) {
 }
 
 namespace {
+
+// The median of `count` whole-number differences counted per value: counts[v] holds how often
+// v - outlier occurred. Equals the median of the sorted list of the differences.
+Single CountedMedian(const Integer *counts, std::int64_t span, Integer outlier, std::size_t count) {
+  const auto valueAt = [&](std::size_t p) {
+    std::size_t seen = 0;
+    for (std::int64_t v = 0; v < span; ++v) {
+      seen += static_cast<std::size_t>(counts[v]);
+      if (seen > p)
+        return static_cast<Single>(v - outlier);
+    }
+    return Single(0);
+  };
+  const std::size_t m = (count + 1) / 2 - 1;
+  const std::size_t m2 = count % 2 == 1 ? m : m + 1;
+  return static_cast<Single>((static_cast<Extended>(valueAt(m2)) + valueAt(m)) / 2);
+}
 
 // Class means (method 1) or medians (method 2) of classes 0 .. Len-3, gathered in one scan; each
 // class adds its differences in scan order. Whole-number differences (diameter, length) within a
@@ -371,23 +355,9 @@ private:
       sums_[static_cast<std::size_t>(k)] = sum;
   }
 
-  // The value at sorted position p of class c's counted values.
-  Single BucketValue(std::size_t c, std::size_t p) const {
-    const Integer *b = &buckets_[c * static_cast<std::size_t>(span_)];
-    std::size_t seen = 0;
-    for (std::int64_t v = 0; v < span_; ++v) {
-      seen += static_cast<std::size_t>(b[v]);
-      if (seen > p)
-        return static_cast<Single>(v - outlier_);
-    }
-    return 0;
-  }
-
   Single BucketMedian(std::size_t c) const {
-    const std::size_t count = static_cast<std::size_t>(counts_[c]);
-    const std::size_t m = (count + 1) / 2 - 1;
-    const std::size_t m2 = count % 2 == 1 ? m : m + 1;
-    return static_cast<Single>((static_cast<Extended>(BucketValue(c, m2)) + BucketValue(c, m)) / 2);
+    return CountedMedian(&buckets_[c * static_cast<std::size_t>(span_)], span_, outlier_,
+                         static_cast<std::size_t>(counts_[c]));
   }
 
   const std::vector<Integer> &classes_;
@@ -401,6 +371,122 @@ private:
   std::vector<std::vector<Single>> lists_;
 };
 
+// Methods 1 and 2 over whole-number values (diameters, lengths) read straight from the records.
+// A value's class is looked up in a table and the differences are kept as integers: per class the
+// count, the sum and the sum of magnitudes in four interleaved sets (method 1), so that consecutive
+// values of one class do not wait for each other, or a count per difference (method 2). The
+// 32-bit float sum of whole numbers equals the integer sum as long as no partial sum exceeds 2^24,
+// which the sum of magnitudes bounds; where it does not, Write refuses and the general path runs.
+class TWholeStepGatherer {
+public:
+  // Whether the class table and the limit allow the tables: every value that can fall into a class
+  // and every accepted difference must be exact in 32-bit floats, and the tables must stay small.
+  static bool Suits(const TInterval &ci, Integer OutlierInt, Integer Method) {
+    if ((Method != 1 && Method != 2) || ci.Classes.size() < 3 || OutlierInt < 0 || OutlierInt >= kExact)
+      return false;
+    const std::int64_t evaluated = static_cast<std::int64_t>(ci.Classes.size()) - 2;
+    const std::int64_t first = ci.Classes.front(), end = ci.Classes[static_cast<std::size_t>(evaluated)];
+    if (first <= -kExact || end >= kExact || end - first > kMaxTable)
+      return false;
+    return Method == 1 || (2 * static_cast<std::int64_t>(OutlierInt) + 1) * evaluated <= kMaxTable;
+  }
+
+  TWholeStepGatherer(const TInterval &ci, Integer OutlierInt, Integer Method)
+      : method_(Method), outlier_(OutlierInt), evaluated_(ci.Classes.size() - 2), first_(ci.Classes.front()) {
+    span_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(ci.Classes[evaluated_]) - first_);
+    classOf_.resize(span_);
+    for (std::size_t c = 0; c < evaluated_; ++c)
+      for (std::int64_t v = ci.Classes[c]; v < ci.Classes[c + 1]; ++v)
+        classOf_[static_cast<std::size_t>(v - first_)] = static_cast<std::uint32_t>(c);
+    if (method_ == 1) {
+      // One slot past the classes takes what is not counted, so the loop has no branch.
+      stride_ = evaluated_ + 1;
+      counts_.assign(4 * stride_, 0);
+      sums_.assign(4 * stride_, 0);
+      magnitudes_.assign(4 * stride_, 0);
+    } else {
+      diffSpan_ = 2 * static_cast<std::size_t>(outlier_) + 1;
+      buckets_.assign(evaluated_ * diffSpan_ + 1, 0);
+    }
+  }
+
+  void Add(const Integer *ref, const Integer *cmp, std::size_t n) {
+    const std::uint64_t outlier = static_cast<std::uint64_t>(outlier_);
+    const std::uint32_t *classOf = classOf_.data();
+    if (method_ == 1) {
+      std::int64_t *counts = counts_.data(), *sums = sums_.data(), *magnitudes = magnitudes_.data();
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t r = ref[i];
+        const std::int64_t d = static_cast<std::int64_t>(cmp[i]) - r;
+        const std::uint64_t u = static_cast<std::uint64_t>(r - first_);
+        const std::uint64_t magnitude = static_cast<std::uint64_t>(d < 0 ? -d : d);
+        const bool taken = (u < span_) & (magnitude <= outlier);
+        const std::size_t slot = (seen_++ & 3) * stride_ + (taken ? classOf[taken ? u : 0] : evaluated_);
+        ++counts[slot];
+        sums[slot] += taken ? d : 0;
+        magnitudes[slot] += static_cast<std::int64_t>(taken ? magnitude : 0);
+      }
+    } else {
+      Integer *buckets = buckets_.data();
+      const std::size_t trash = buckets_.size() - 1;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t r = ref[i];
+        const std::int64_t d = static_cast<std::int64_t>(cmp[i]) - r;
+        const std::uint64_t u = static_cast<std::uint64_t>(r - first_);
+        const std::uint64_t magnitude = static_cast<std::uint64_t>(d < 0 ? -d : d);
+        const bool taken = (u < span_) & (magnitude <= outlier);
+        ++buckets[taken ? classOf[taken ? u : 0] * diffSpan_ + static_cast<std::size_t>(d + outlier_) : trash];
+      }
+    }
+  }
+
+  // MeanN and MeanDiff of the evaluated classes; false (and ci untouched) when a class's sum could
+  // have rounded.
+  bool Write(TInterval &ci) const {
+    if (method_ == 1) {
+      for (std::size_t c = 0; c < evaluated_; ++c)
+        if (SetTotal(magnitudes_, c) > kExact)
+          return false;
+      for (std::size_t c = 0; c < evaluated_; ++c) {
+        const std::int64_t count = SetTotal(counts_, c);
+        ci.MeanN[c] = static_cast<Integer>(count);
+        if (count > 0)
+          ci.MeanDiff[c] =
+              static_cast<Single>(static_cast<Extended>(static_cast<Single>(SetTotal(sums_, c))) / count);
+      }
+      return true;
+    }
+    for (std::size_t c = 0; c < evaluated_; ++c) {
+      const Integer *b = &buckets_[c * diffSpan_];
+      std::int64_t count = 0;
+      for (std::size_t v = 0; v < diffSpan_; ++v)
+        count += b[v];
+      ci.MeanN[c] = static_cast<Integer>(count);
+      if (count > 0)
+        ci.MeanDiff[c] = CountedMedian(b, static_cast<std::int64_t>(diffSpan_), outlier_, static_cast<std::size_t>(count));
+    }
+    return true;
+  }
+
+private:
+  static constexpr std::int64_t kExact = std::int64_t(1) << 24;
+  static constexpr std::int64_t kMaxTable = std::int64_t(1) << 20;
+
+  std::int64_t SetTotal(const std::vector<std::int64_t> &v, std::size_t c) const {
+    return v[c] + v[stride_ + c] + v[2 * stride_ + c] + v[3 * stride_ + c];
+  }
+
+  Integer method_, outlier_;
+  std::size_t evaluated_;
+  std::int64_t first_;
+  std::uint64_t span_ = 0;
+  std::vector<std::uint32_t> classOf_;
+  std::size_t stride_ = 0, diffSpan_ = 0;
+  std::uint64_t seen_ = 0;
+  std::vector<std::int64_t> counts_, sums_, magnitudes_;
+  std::vector<Integer> buckets_;
+};
+
 // The observation store of a run, kept between runs so that repeated analyses reuse the memory.
 TObservations &Store() {
   static thread_local TObservations store;
@@ -410,6 +496,13 @@ TObservations &Store() {
 
 void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
                  Integer StmType, Integer CtrlType, const std::string &Operator, Integer Method) {
+  if ((Dim == 0 || Dim == 1) && TWholeStepGatherer::Suits(ci, OutlierInt, Method)) {
+    TWholeStepGatherer whole(ci, OutlierInt, Method);
+    ForEachWholePairs(m, Dim, Spcs, StmType, CtrlType, Operator,
+                      [&](const Integer *ref, const Integer *cmp, std::size_t n, const TXXStm &) { whole.Add(ref, cmp, n); });
+    if (whole.Write(ci))
+      return;
+  }
   TStepGatherer gather(ci, IntervalLen, OutlierInt, Dim, Method);
   ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator,
                      [&](const Single *xs, const Single *ys, std::size_t n, const TXXLog &, const TXXStm &) {
@@ -422,78 +515,197 @@ void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Inte
 // in a double. When it is a 32-bit float too (whole-number diameters and lengths nearly always),
 // the 32-bit addition gives the same value: a sum of two 32-bit floats rounded to extended and
 // then to 32 bits is the sum rounded once (extended has more than twice the bits plus two).
-Single AddProduct(Single sum, Single x, Single y) {
+// Kept out of line so that the running sums of a loop stay in registers on the common path.
+[[gnu::noinline]] Single AddExtended(Single sum, double p) { return static_cast<Single>(sum + static_cast<Extended>(p)); }
+
+inline Single AddProduct(Single sum, Single x, Single y) {
   const double p = static_cast<double>(x) * static_cast<double>(y);
   const Single pf = static_cast<Single>(p);
-  if (static_cast<double>(pf) == p)
+  if (static_cast<double>(pf) == p) [[likely]]
     return sum + pf;
-  return static_cast<Single>(sum + static_cast<Extended>(p));
+  return AddExtended(sum, p);
 }
 
-// The first pass of the fit over the gathered observations: the sums of x and y and the class
-// counts over the observations with x > 0 within the limit, and for the line through the origin
-// (kOrigin) also the sums of x*y and x*x. Without kOrigin the fitted observations are moved to the
-// front of the arrays, in their order, for the second pass; returns their number. The sums are
-// separate chains of 32-bit additions, each in scan order.
+// The first pass of the fit, fed with the observations in scan order: the sums of x and y and the
+// class counts over the observations with x > 0 within the limit, and for the line through the
+// origin (kOrigin) also the sums of x*y and x*x. Without kOrigin the fitted observations are kept,
+// in their order, for the second pass. The sums are separate chains of 32-bit additions, each in
+// scan order, done while the walk reads the records.
 struct TFirstPass {
   Single sumX = 0, sumY = 0, sxy = 0, sxx = 0;
   Integer cnt = 0, fitN = 0;
 };
 
-template <bool kOrigin, bool kVolume>
-std::size_t FirstPass(TObservations &o, TInterval &ci, Integer OutlierInt, Integer IntervalLen, TFirstPass &r) {
-  Single sumX = 0, sumY = 0, sxy = 0, sxx = 0;
-  Integer cnt = 0, fitN = 0;
-  const std::size_t len = ci.Classes.size();
-  // An x whose class has a next entry; with fewer than two entries there is none.
-  const double classEnd = len >= 2 ? static_cast<double>(len) - 1 : 0;
-  Integer *meanN = ci.MeanN.data();
-  const Integer *classes = ci.Classes.data();
-  Single *xs = o.x.data(), *ys = o.y.data();
-  const unsigned char *mchVol = o.mchVol.data();
-  const double step = IntervalLen, inverse = 1 / step;
-  // The classes are 0, L, 2L, ...: an x below (Len - 1) * L has a class with a next entry.
-  const double tableEnd = classEnd * step;
-  static thread_local std::vector<Integer> countSets;
-  countSets.assign(4 * len, 0);
-  Integer *counts = countSets.data();
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < o.n; ++i) {
-    const Single x = xs[i], y = ys[i];
-    if (!(x > 0) || !WithinOutlier(y, OutlierInt))
-      continue;
-    // 32-bit float sums of 32-bit floats: the exact sum rounded once, as in extended precision.
-    sumY += y;
-    sumX += x;
-    ++cnt;
-    // The class count without a branch on the class: consecutive points often change class. An x
-    // outside the table adds 0 to the first entry. The quotient by multiplication is at most one
-    // below the exact class (for an x on a class start), so it is raised when the next class
-    // starts at or below x. Four sets of counts, so that consecutive points of one class do not
-    // wait for each other's count.
-    const double xd = x;
-    const bool inTable = xd < tableEnd;
-    std::size_t c = static_cast<std::size_t>(inTable ? xd * inverse : 0.0);
-    c += static_cast<std::size_t>(inTable & (static_cast<double>(c + 1) * step <= xd));
-    const std::size_t next = inTable ? c + 1 : 0;
-    counts[(i & 3) * len + c] += static_cast<Integer>(inTable & (classes[c] <= xd) & (xd < classes[next]));
-    // The volume's fit also needs the machine's volume.
-    if (kVolume && !mchVol[i])
-      continue;
-    if constexpr (kOrigin) {
-      sxy = AddProduct(sxy, x, y);
-      sxx = AddProduct(sxx, x, x);
-      ++fitN;
-    } else {
-      xs[kept] = x;
-      ys[kept] = y;
-      ++kept;
+template <bool kOrigin, bool kVolume> class TFitPass {
+public:
+  TFitPass(const TInterval &ci, Integer OutlierInt, Integer IntervalLen, TObservations &kept)
+      : outlier_(OutlierInt), len_(ci.Classes.size()), classes_(ci.Classes.data()), kept_(kept) {
+    step_ = IntervalLen;
+    inverse_ = 1 / step_;
+    // The classes are 0, L, 2L, ...: an x below (Len - 1) * L has a class with a next entry; with
+    // fewer than two entries there is none.
+    tableEnd_ = (len_ >= 2 ? static_cast<double>(len_) - 1 : 0) * step_;
+    counts_.assign(4 * len_, 0);
+    // Whole-number references look their class up; the table covers 0 .. tableEnd - 1.
+    if (len_ >= 2 && classes_[0] == 0 && tableEnd_ <= kMaxTable) {
+      classOf_.resize(static_cast<std::size_t>(tableEnd_));
+      for (std::size_t c = 0; c + 1 < len_; ++c)
+        for (Integer v = classes_[c]; v < classes_[c + 1] && v < static_cast<Integer>(classOf_.size()); ++v)
+          classOf_[static_cast<std::size_t>(v)] = static_cast<std::uint32_t>(c);
     }
   }
-  for (std::size_t c = 0; c < len; ++c)
-    meanN[c] += counts[c] + counts[len + c] + counts[2 * len + c] + counts[3 * len + c];
-  r = {sumX, sumY, sxy, sxx, cnt, fitN};
-  return kept;
+
+  // Whether AddWhole can be used.
+  bool TakesWhole() const { return !classOf_.empty(); }
+
+  // The observations x = ref[i], y = cmp[i] - ref[i] of whole-number values (diameters, lengths):
+  // the same sums and counts as AddBatch, the class looked up instead of computed.
+  void AddWhole(const Integer *ref, const Integer *cmp, std::size_t n) {
+    static_assert(!kVolume, "volumes are not whole numbers");
+    Single sumX = r_.sumX, sumY = r_.sumY, sxy = r_.sxy, sxx = r_.sxx;
+    Integer cnt = r_.cnt, fitN = r_.fitN;
+    std::uint64_t seen = seen_;
+    Integer *counts = counts_.data();
+    const std::uint32_t *classOf = classOf_.data();
+    const std::uint64_t tableSize = classOf_.size();
+    const std::size_t len = len_;
+    Single *kx = nullptr, *ky = nullptr;
+    std::size_t kn = 0;
+    if constexpr (!kOrigin) {
+      kept_.Reserve(n);
+      kx = kept_.x.data() + kept_.n;
+      ky = kept_.y.data() + kept_.n;
+    }
+    // A limit below 2^24 is compared with the whole difference: every difference within it is
+    // exact as a 32-bit float, and every other one is beyond it as a float too.
+    const bool wholeLimit = outlier_ >= 0 && outlier_ < kExact;
+    const std::uint64_t limitSpan = 2 * static_cast<std::uint64_t>(static_cast<std::uint32_t>(outlier_));
+    for (std::size_t i = 0; i < n; ++i) {
+      const Integer r = ref[i];
+      const std::int64_t d = static_cast<std::int64_t>(cmp[i]) - r;
+      if (!(r > 0))
+        continue;
+      if (wholeLimit ? static_cast<std::uint64_t>(d + outlier_) > limitSpan
+                     : !WithinOutlier(static_cast<Single>(d), outlier_))
+        continue;
+      const Single x = static_cast<Single>(r), y = static_cast<Single>(d);
+      sumY += y;
+      sumX += x;
+      ++cnt;
+      const bool inTable = static_cast<std::uint64_t>(r) < tableSize;
+      counts[(seen++ & 3) * len + classOf[inTable ? r : 0]] += static_cast<Integer>(inTable);
+      if constexpr (kOrigin) {
+        // Products of whole numbers up to 2^24 are exact as 32-bit floats; the rest goes the
+        // general way (a product with a reference beyond 2^24 is beyond it too, unless it is 0).
+        const std::int64_t xy = static_cast<std::int64_t>(r) * d, xx = static_cast<std::int64_t>(r) * r;
+        sxy = wholeLimit && static_cast<std::uint64_t>(xy + kExact) <= 2 * kExact ? sxy + static_cast<Single>(xy)
+                                                                                  : AddProduct(sxy, x, y);
+        sxx = xx <= kExact ? sxx + static_cast<Single>(xx) : AddProduct(sxx, x, x);
+        ++fitN;
+      } else {
+        kx[kn] = x;
+        ky[kn] = y;
+        ++kn;
+      }
+    }
+    r_ = {sumX, sumY, sxy, sxx, cnt, fitN};
+    seen_ = seen;
+    kept_.n += kn;
+  }
+
+  // mchVol: whether the batch's log has a machine volume (read for volumes only).
+  void AddBatch(const Single *xs, const Single *ys, std::size_t n, bool mchVol) {
+    Single sumX = r_.sumX, sumY = r_.sumY, sxy = r_.sxy, sxx = r_.sxx;
+    Integer cnt = r_.cnt, fitN = r_.fitN;
+    std::uint64_t seen = seen_;
+    Integer *counts = counts_.data();
+    const std::size_t len = len_;
+    const double step = step_, inverse = inverse_, tableEnd = tableEnd_;
+    Single *kx = nullptr, *ky = nullptr;
+    std::size_t kn = 0;
+    if constexpr (!kOrigin) {
+      kept_.Reserve(n);
+      kx = kept_.x.data() + kept_.n;
+      ky = kept_.y.data() + kept_.n;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const Single x = xs[i], y = ys[i];
+      if (!(x > 0) || !WithinOutlier(y, outlier_))
+        continue;
+      // 32-bit float sums of 32-bit floats: the exact sum rounded once, as in extended precision.
+      sumY += y;
+      sumX += x;
+      ++cnt;
+      // The class count without a branch on the class: consecutive points often change class. An
+      // x outside the table adds 0 to the first entry. The quotient by multiplication is at most
+      // one below the exact class (for an x on a class start), so it is raised when the next class
+      // starts at or below x. Four sets of counts, so that consecutive points of one class do not
+      // wait for each other's count.
+      const double xd = x;
+      const bool inTable = xd < tableEnd;
+      std::size_t c = static_cast<std::size_t>(inTable ? xd * inverse : 0.0);
+      c += static_cast<std::size_t>(inTable & (static_cast<double>(c + 1) * step <= xd));
+      const std::size_t next = inTable ? c + 1 : 0;
+      counts[(seen++ & 3) * len + c] +=
+          static_cast<Integer>(inTable & (classes_[c] <= xd) & (xd < classes_[next]));
+      // The volume's fit also needs the machine's volume.
+      if (kVolume && !mchVol)
+        continue;
+      if constexpr (kOrigin) {
+        sxy = AddProduct(sxy, x, y);
+        sxx = AddProduct(sxx, x, x);
+        ++fitN;
+      } else {
+        kx[kn] = x;
+        ky[kn] = y;
+        ++kn;
+      }
+    }
+    r_ = {sumX, sumY, sxy, sxx, cnt, fitN};
+    seen_ = seen;
+    kept_.n += kn;
+  }
+
+  void Finish(TInterval &ci, TFirstPass &r) const {
+    for (std::size_t c = 0; c < len_; ++c)
+      ci.MeanN[c] += counts_[c] + counts_[len_ + c] + counts_[2 * len_ + c] + counts_[3 * len_ + c];
+    r = r_;
+  }
+
+private:
+  static constexpr double kMaxTable = 1 << 20;
+  static constexpr std::int64_t kExact = std::int64_t(1) << 24;
+
+  Integer outlier_;
+  std::size_t len_;
+  const Integer *classes_;
+  std::vector<std::uint32_t> classOf_;
+  TObservations &kept_;
+  double step_ = 1, inverse_ = 1, tableEnd_ = 0;
+  std::vector<Integer> counts_;
+  TFirstPass r_;
+  std::uint64_t seen_ = 0;
+};
+
+template <bool kOrigin, bool kVolume>
+void FirstPass(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
+               Integer StmType, Integer CtrlType, const std::string &Operator, TObservations &kept, TFirstPass &r) {
+  TFitPass<kOrigin, kVolume> pass(ci, OutlierInt, IntervalLen, kept);
+  if constexpr (!kVolume) {
+    if ((Dim == 0 || Dim == 1) && pass.TakesWhole()) {
+      ForEachWholePairs(m, Dim, Spcs, StmType, CtrlType, Operator,
+                        [&](const Integer *ref, const Integer *cmp, std::size_t n, const TXXStm &) {
+                          pass.AddWhole(ref, cmp, n);
+                        });
+      pass.Finish(ci, r);
+      return;
+    }
+  }
+  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator,
+                     [&](const Single *xs, const Single *ys, std::size_t n, const TXXLog &log, const TXXStm &) {
+                       pass.AddBatch(xs, ys, n, log.MchVol > 0);
+                     });
+  pass.Finish(ci, r);
 }
 
 // Least-squares line over the observations with x > 0 (method 0 with intercept, 10 through the
@@ -501,14 +713,20 @@ std::size_t FirstPass(TObservations &o, TInterval &ci, Integer OutlierInt, Integ
 void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
                 Integer StmType, Integer CtrlType, const std::string &Operator, Integer Method) {
   TObservations &o = Store();
-  GatherObservations(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &) { return &o; });
   TFirstPass r;
   const bool volume = Dim == 2;
-  const std::size_t kept =
-      Method == 10 ? (volume ? FirstPass<true, true>(o, ci, OutlierInt, IntervalLen, r)
-                             : FirstPass<true, false>(o, ci, OutlierInt, IntervalLen, r))
-                   : (volume ? FirstPass<false, true>(o, ci, OutlierInt, IntervalLen, r)
-                             : FirstPass<false, false>(o, ci, OutlierInt, IntervalLen, r));
+  if (Method == 10) {
+    if (volume)
+      FirstPass<true, true>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator, o, r);
+    else
+      FirstPass<true, false>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator, o, r);
+  } else {
+    if (volume)
+      FirstPass<false, true>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator, o, r);
+    else
+      FirstPass<false, false>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator, o, r);
+  }
+  const std::size_t kept = o.n;
   const Single sumX = r.sumX, sumY = r.sumY;
   Single sxy = r.sxy, sxx = r.sxx;
   const Integer cnt = r.cnt, fitN = r.fitN;
@@ -558,20 +776,39 @@ Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &Inte
   std::vector<Single> mean[2] = {std::vector<Single>(evaluated, 0), std::vector<Single>(evaluated, 0)};
   std::vector<Integer> count[2] = {std::vector<Integer>(evaluated, 0), std::vector<Integer>(evaluated, 0)};
   if (Method == 1 || Method == 2) {
-    TStepGatherer gather[2] = {TStepGatherer(ci, IntervalLen, OutlierInt, 0, Method),
-                               TStepGatherer(ci, IntervalLen, OutlierInt, 0, Method)};
-    ForEachObservation(m, 0, Spcs, 0, CtrlType, Operator,
-                       [&](const Single *xs, const Single *ys, std::size_t n, const TXXLog &, const TXXStm &s) {
-                         if (s.StmType == 1 || s.StmType == 2)
-                           gather[s.StmType - 1].AddBatch(xs, ys, n);
-                       });
-    for (int t = 0; t < 2; ++t) {
-      gather[t].Write(ci);
+    const auto take = [&](int t) {
       for (std::size_t c = 0; c < evaluated; ++c) {
         mean[t][c] = ci.MeanDiff[c];
         count[t][c] = ci.MeanN[c];
         ci.MeanDiff[c] = 0;
         ci.MeanN[c] = 0;
+      }
+    };
+    bool done = false;
+    if (TWholeStepGatherer::Suits(ci, OutlierInt, Method)) {
+      TWholeStepGatherer whole[2] = {TWholeStepGatherer(ci, OutlierInt, Method),
+                                     TWholeStepGatherer(ci, OutlierInt, Method)};
+      ForEachWholePairs(m, 0, Spcs, 0, CtrlType, Operator,
+                        [&](const Integer *ref, const Integer *cmp, std::size_t n, const TXXStm &s) {
+                          if (s.StmType == 1 || s.StmType == 2)
+                            whole[s.StmType - 1].Add(ref, cmp, n);
+                        });
+      done = true;
+      for (int t = 0; t < 2 && done; ++t)
+        if ((done = whole[t].Write(ci)))
+          take(t);
+    }
+    if (!done) {
+      TStepGatherer gather[2] = {TStepGatherer(ci, IntervalLen, OutlierInt, 0, Method),
+                                 TStepGatherer(ci, IntervalLen, OutlierInt, 0, Method)};
+      ForEachObservation(m, 0, Spcs, 0, CtrlType, Operator,
+                         [&](const Single *xs, const Single *ys, std::size_t n, const TXXLog &, const TXXStm &s) {
+                           if (s.StmType == 1 || s.StmType == 2)
+                             gather[s.StmType - 1].AddBatch(xs, ys, n);
+                         });
+      for (int t = 0; t < 2; ++t) {
+        gather[t].Write(ci);
+        take(t);
       }
     }
   }

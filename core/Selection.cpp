@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -133,6 +134,7 @@ namespace analysis_detail {
 TStemFilter::TStemFilter(TMainKtrFun &m) : m_(m) {
   for (const TarrSel &e : m.SelCrit.arr)
     keys_.insert(EntryKey(m.SelCrit, e));
+  beginDay_ = std::trunc(m.SelCrit.BeginDate);
 }
 
 bool TStemFilter::Selected(int file, int stem) {
@@ -144,20 +146,54 @@ bool TStemFilter::Selected(int file, int stem) {
     const TXXStm &s = f.stm[static_cast<std::size_t>(stem)];
     if (!PassesStemMarks(m_.SelCrit, s))
       return false;
-    std::string scratch;
     TDateTime date = 0;
-    if (!StemDate(StemDateHead(s, scratch), date))
+    if (!StemDate(s, date))
       date = Now();
-    dateOK = InPeriod(m_.SelCrit, date) || s.Date == "2000-01-01";
+    dateOK = (beginDay_ <= date && date <= m_.SelCrit.EndDate) || s.Date == "2000-01-01";
   }
+  // The key test of StemSelected, decided once per file: LastSelectedKey only ever takes the
+  // key of the file being tested, which then lets the file's further stems through.
   if (file != keyFile_) {
     keyFile_ = file;
     key_ = FileKey(m_, f);
+    keyIsLast_ = !m_.LastSelectedKey.empty() && key_ == m_.LastSelectedKey.str();
+    keyListed_ = m_.SelCrit.arr.empty() || keys_.count(key_) > 0;
   }
-  return KeyTest(m_, key_, dateOK, [this](std::string_view key) { return keys_.count(key) > 0; });
+  if (keyIsLast_ || m_.SelCrit.arr.empty())
+    return dateOK;
+  if (!keyListed_)
+    return false;
+  if (dateOK) {
+    m_.LastSelectedKey = key_;
+    keyIsLast_ = !m_.LastSelectedKey.empty() && key_ == m_.LastSelectedKey.str();
+  }
+  return dateOK;
 }
 
-bool TStemFilter::StemDate(std::string_view text, TDateTime &date) {
+bool TStemFilter::StemDate(const TXXStm &s, TDateTime &date) {
+  const std::string &d = s.Date.str();
+  if (d.size() >= 10) {
+    // The first ten bytes as two numbers: when they are plain ASCII they are the date text, and a
+    // stem with the same text as the stem before (the common case) costs two comparisons.
+    std::uint64_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, d.data(), sizeof head);
+    std::memcpy(&tail, d.data() + sizeof head, sizeof tail);
+    if (((head & 0x8080808080808080ull) | (tail & 0x8080u)) == 0) {
+      if (!(head == lastHead_ && tail == lastTail_)) {
+        lastHead_ = head;
+        lastTail_ = tail;
+        lastValid_ = MemoDate(std::string_view(d.data(), 10), lastDate_);
+      }
+      date = lastDate_;
+      return lastValid_;
+    }
+  }
+  std::string scratch;
+  return MemoDate(StemDateHead(s, scratch), date);
+}
+
+bool TStemFilter::MemoDate(std::string_view text, TDateTime &date) {
   if (text.size() > sizeof(TDateMemo::text))
     return TryStrToDate(text, date);
   std::uint32_t hash = 2166136261u;

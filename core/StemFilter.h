@@ -79,15 +79,30 @@ public:
       return false;
     if (StmType != 0 && StmType != s.StmType)
       return false;
-    return Operator == "All" || Operator == s.Driver.str();
+    if (&Operator != operator_) {
+      operator_ = &Operator;
+      allOperators_ = Operator == "All";
+    }
+    return allOperators_ || Operator == s.Driver.str();
   }
 
 private:
   TMainKtrFun &m_;
   std::unordered_set<std::string_view> keys_;
-  // The key of the file tested last, as a file's stems are tested one after another.
+  TDateTime beginDay_ = 0;
+  // The key of the file tested last, as a file's stems are tested one after another, and what
+  // the key test gives for it.
   int keyFile_ = -1;
   std::string_view key_;
+  bool keyIsLast_ = false, keyListed_ = false;
+  // The operator text passed last and whether it is "All".
+  const std::string *operator_ = nullptr;
+  bool allOperators_ = false;
+  // The date of the stem tested last, by the first ten bytes of its text.
+  std::uint64_t lastHead_ = 0;
+  std::uint16_t lastTail_ = 0xFFFF; // no ASCII text ends so
+  bool lastValid_ = false;
+  TDateTime lastDate_ = 0;
   // Stem dates converted so far, by their text: a file's stems share a handful of dates.
   struct TDateMemo {
     char text[10];
@@ -96,8 +111,10 @@ private:
     TDateTime date = 0;
   };
   std::array<TDateMemo, 64> dates_{};
-  // Converts a stem's date text (at most ten characters), true when it is a valid date.
-  bool StemDate(std::string_view text, TDateTime &date);
+  // The converted date of a stem, true when its text is a valid date.
+  bool StemDate(const TXXStm &s, TDateTime &date);
+  // Converts a date text (at most ten characters), true when it is a valid date.
+  bool MemoDate(std::string_view text, TDateTime &date);
 };
 
 } // namespace analysis_detail

@@ -224,12 +224,17 @@ TEST(FastAnalysis, ClassDeviationMatchesTheReferenceBitForBit) {
     for (Integer method : {0, 10, 1, 2})
       for (Integer dim = 0; dim <= 2; ++dim)
         for (Integer ctrl = 0; ctrl <= 2; ++ctrl) {
-          const Integer outlier = seed % 2 == 0 ? 20 : 5000;
+          // Limits and class starts that the whole-number tables take and ones they leave to the
+          // general way (a limit beyond 2^24, a negative limit).
+          const Integer outliers[] = {20, 5000, 1 << 25, -1};
+          const Integer starts[] = {25, -30, 0};
+          const Integer outlier = outliers[seed % 4];
+          const Integer start = starts[seed % 3];
           const Integer stmType = static_cast<Integer>(seed % 3);
           TInterval ref;
-          RefClassDeviation(m, outlier, 50, 25, dim, 0, stmType, ctrl, kAll, method, ref);
+          RefClassDeviation(m, outlier, 50, start, dim, 0, stmType, ctrl, kAll, method, ref);
           Integer len = 50;
-          CalcClassDeviation(m, outlier, len, 25, dim, 0, stmType, ctrl, kAll, method);
+          CalcClassDeviation(m, outlier, len, start, dim, 0, stmType, ctrl, kAll, method);
           const TInterval &got = m.ClassResult;
           const std::string where = "seed " + std::to_string(seed) + " method " + std::to_string(method) + " dim " +
                                     std::to_string(dim) + " ctrl " + std::to_string(ctrl);
@@ -252,8 +257,9 @@ TEST(FastAnalysis, ClassDeviationAlarmMatchesTheReference) {
     for (Integer method : {1, 2})
       for (Integer ctrl = 0; ctrl <= 2; ++ctrl) {
         TInterval t1, t2;
-        RefClassDeviation(m, 20, 50, 0, 0, 0, 1, ctrl, kAll, method, t1);
-        RefClassDeviation(m, 20, 50, 0, 0, 0, 2, ctrl, kAll, method, t2);
+        const Integer outlier = seed % 3 == 0 ? 1 << 25 : 20;
+        RefClassDeviation(m, outlier, 50, 0, 0, 0, 1, ctrl, kAll, method, t1);
+        RefClassDeviation(m, outlier, 50, 0, 0, 0, 2, ctrl, kAll, method, t2);
         Single sum = 0;
         Integer used = 0;
         for (std::size_t c = 0; c < 39; ++c) // the table to 2000 evaluates classes 0 .. 38
@@ -263,7 +269,7 @@ TEST(FastAnalysis, ClassDeviationAlarmMatchesTheReference) {
           }
         const Single want = used > 0 ? static_cast<Single>(static_cast<Extended>(sum) / used) : 99;
         Integer len = 50;
-        EXPECT_TRUE(SameBits(CalcClassDeviationAlarm(m, 20, len, 0, 0, ctrl, kAll, method), want))
+        EXPECT_TRUE(SameBits(CalcClassDeviationAlarm(m, outlier, len, 0, 0, ctrl, kAll, method), want))
             << "seed " << seed << " method " << method << " ctrl " << ctrl;
       }
   }
