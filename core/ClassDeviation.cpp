@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 using analysis_detail::KeepValue;
 using analysis_detail::LogCount;
@@ -511,6 +515,18 @@ void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Inte
   gather.Write(ci);
 }
 
+// Stores a kept observation past the caches: the observations are read again only after the
+// walk, and the walk's records need the caches meanwhile.
+inline void StreamStore(Single *to, Single v) {
+#if defined(__SSE2__)
+  int bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  _mm_stream_si32(reinterpret_cast<int *>(to), bits);
+#else
+  *to = v;
+#endif
+}
+
 // sum + x*y in extended precision, stored in 32 bits. The product of two 32-bit floats is exact
 // in a double. When it is a 32-bit float too (whole-number diameters and lengths nearly always),
 // the 32-bit addition gives the same value: a sum of two 32-bit floats rounded to extended and
@@ -603,8 +619,8 @@ public:
         sxx = xx <= kExact ? sxx + static_cast<Single>(xx) : AddProduct(sxx, x, x);
         ++fitN;
       } else {
-        kx[kn] = x;
-        ky[kn] = y;
+        StreamStore(kx + kn, x);
+        StreamStore(ky + kn, y);
         ++kn;
       }
     }
@@ -667,6 +683,9 @@ public:
   }
 
   void Finish(TInterval &ci, TFirstPass &r) const {
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed observations are read next
+#endif
     for (std::size_t c = 0; c < len_; ++c)
       ci.MeanN[c] += counts_[c] + counts_[len_ + c] + counts_[2 * len_ + c] + counts_[3 * len_ + c];
     r = r_;
