@@ -165,17 +165,29 @@ void ForEachWholePairs(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTyp
 // Observations kept in scan order for a second pass over them.
 struct TObservations {
   std::vector<Single> x, y;
+  // While `packed`, whole-number observations two to a word instead: x (1 .. 65535) in the low
+  // half, y (-32767 .. 32767) in the high half. Half the bytes to write and read again.
+  std::vector<std::uint32_t> xy;
+  bool packed = false;
   std::size_t n = 0;
 
-  void Clear() { n = 0; }
+  void Clear() {
+    n = 0;
+    packed = false;
+  }
   // Room for `more` observations after the n held; the arrays only grow.
   void Reserve(std::size_t more) {
-    if (n + more > x.size()) {
+    if (packed) {
+      if (n + more > xy.size())
+        xy.resize(std::max<std::size_t>(2 * xy.size(), n + more + 1024));
+    } else if (n + more > x.size()) {
       const std::size_t size = std::max<std::size_t>(2 * x.size(), n + more + 1024);
       x.resize(size);
       y.resize(size);
     }
   }
+  // Ends packing: the observations held move to x and y.
+  void Unpack();
 };
 
 // Doubles hold every 32-bit float and integer exactly, so these comparisons are exact.
@@ -527,6 +539,37 @@ inline void StreamStore(Single *to, Single v) {
 #endif
 }
 
+inline void StreamStore(std::uint32_t *to, std::uint32_t v) {
+#if defined(__SSE2__)
+  _mm_stream_si32(reinterpret_cast<int *>(to), static_cast<int>(v));
+#else
+  *to = v;
+#endif
+}
+
+inline std::uint32_t PackWhole(Integer x, std::int64_t y) {
+  return static_cast<std::uint32_t>(x) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16);
+}
+inline Single PackedX(std::uint32_t v) { return static_cast<Single>(v & 0xFFFFu); }
+inline Single PackedY(std::uint32_t v) { return static_cast<Single>(static_cast<std::int16_t>(v >> 16)); }
+
+void TObservations::Unpack() {
+  if (!packed)
+    return;
+#if defined(__SSE2__)
+  _mm_sfence(); // the packed words were streamed
+#endif
+  packed = false;
+  if (x.size() < n + 1024) {
+    x.resize(n + 1024);
+    y.resize(n + 1024);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = PackedX(xy[i]);
+    y[i] = PackedY(xy[i]);
+  }
+}
+
 // sum + x*y in extended precision, stored in 32 bits. The product of two 32-bit floats is exact
 // in a double. When it is a 32-bit float too (whole-number diameters and lengths nearly always),
 // the 32-bit addition gives the same value: a sum of two 32-bit floats rounded to extended and
@@ -586,11 +629,21 @@ public:
     const std::uint64_t tableSize = classOf_.size();
     const std::size_t len = len_;
     Single *kx = nullptr, *ky = nullptr;
+    std::uint32_t *kxy = nullptr;
     std::size_t kn = 0;
+    bool packed = false;
     if constexpr (!kOrigin) {
+      // A reference beyond 16 bits ends packing.
+      if (kept_.packed && std::any_of(ref, ref + n, [](Integer r) { return r > 0xFFFF; }))
+        kept_.Unpack();
+      packed = kept_.packed;
       kept_.Reserve(n);
-      kx = kept_.x.data() + kept_.n;
-      ky = kept_.y.data() + kept_.n;
+      if (packed) {
+        kxy = kept_.xy.data() + kept_.n;
+      } else {
+        kx = kept_.x.data() + kept_.n;
+        ky = kept_.y.data() + kept_.n;
+      }
     }
     // A limit below 2^24 is compared with the whole difference: every difference within it is
     // exact as a 32-bit float, and every other one is beyond it as a float too.
@@ -608,9 +661,9 @@ public:
       sumY += y;
       sumX += x;
       ++cnt;
-      const bool inTable = static_cast<std::uint64_t>(r) < tableSize;
-      counts[(seen++ & 3) * len + classOf[inTable ? r : 0]] += static_cast<Integer>(inTable);
       if constexpr (kOrigin) {
+        const bool inTable = static_cast<std::uint64_t>(r) < tableSize;
+        counts[(seen++ & 3) * len + classOf[inTable ? r : 0]] += static_cast<Integer>(inTable);
         // Products of whole numbers up to 2^24 are exact as 32-bit floats; the rest goes the
         // general way (a product with a reference beyond 2^24 is beyond it too, unless it is 0).
         const std::int64_t xy = static_cast<std::int64_t>(r) * d, xx = static_cast<std::int64_t>(r) * r;
@@ -619,8 +672,12 @@ public:
         sxx = xx <= kExact ? sxx + static_cast<Single>(xx) : AddProduct(sxx, x, x);
         ++fitN;
       } else {
-        StreamStore(kx + kn, x);
-        StreamStore(ky + kn, y);
+        if (packed) {
+          StreamStore(kxy + kn, PackWhole(r, d));
+        } else {
+          StreamStore(kx + kn, x);
+          StreamStore(ky + kn, y);
+        }
         ++kn;
       }
     }
@@ -682,13 +739,25 @@ public:
     kept_.n += kn;
   }
 
-  void Finish(TInterval &ci, TFirstPass &r) const {
+  // The sums of the first pass; the kept observations can be read after this.
+  TFirstPass Sums() const {
 #if defined(__SSE2__)
     _mm_sfence(); // the streamed observations are read next
 #endif
+    return r_;
+  }
+
+  // Counts kept observation i (x from AddWhole) in its class. AddWhole without kOrigin leaves the
+  // counts to the second pass, whose chain of roundings leaves the processor time for them.
+  void CountKept(Single x, std::size_t i) {
+    const bool inTable = x < static_cast<Single>(classOf_.size());
+    counts_[(i & 3) * len_ + classOf_[inTable ? static_cast<std::size_t>(x) : 0]] += static_cast<Integer>(inTable);
+  }
+
+  // Adds the class counts to MeanN.
+  void Finish(TInterval &ci) const {
     for (std::size_t c = 0; c < len_; ++c)
       ci.MeanN[c] += counts_[c] + counts_[len_ + c] + counts_[2 * len_ + c] + counts_[3 * len_ + c];
-    r = r_;
   }
 
 private:
@@ -706,71 +775,86 @@ private:
   std::uint64_t seen_ = 0;
 };
 
+// Least-squares line over the observations with x > 0 (method 0 with intercept, kOrigin: 10
+// through the origin); MeanN counts the fitted observations per class of 5.
 template <bool kOrigin, bool kVolume>
-void FirstPass(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
-               Integer StmType, Integer CtrlType, const std::string &Operator, TObservations &kept, TFirstPass &r) {
-  TFitPass<kOrigin, kVolume> pass(ci, OutlierInt, IntervalLen, kept);
+void Fit(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
+         Integer StmType, Integer CtrlType, const std::string &Operator) {
+  TObservations &o = Store();
+  TFitPass<kOrigin, kVolume> pass(ci, OutlierInt, IntervalLen, o);
+  bool countsDeferred = false;
+  bool whole = false;
   if constexpr (!kVolume) {
     if ((Dim == 0 || Dim == 1) && pass.TakesWhole()) {
+      // Kept differences within the limit fit in 16 bits when the limit does.
+      o.packed = !kOrigin && OutlierInt >= 0 && OutlierInt <= 0x7FFF;
       ForEachWholePairs(m, Dim, Spcs, StmType, CtrlType, Operator,
                         [&](const Integer *ref, const Integer *cmp, std::size_t n, const TXXStm &) {
                           pass.AddWhole(ref, cmp, n);
                         });
-      pass.Finish(ci, r);
-      return;
+      whole = true;
+      countsDeferred = !kOrigin;
     }
   }
-  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator,
-                     [&](const Single *xs, const Single *ys, std::size_t n, const TXXLog &log, const TXXStm &) {
-                       pass.AddBatch(xs, ys, n, log.MchVol > 0);
-                     });
-  pass.Finish(ci, r);
-}
-
-// Least-squares line over the observations with x > 0 (method 0 with intercept, 10 through the
-// origin); MeanN counts the fitted observations per class of 5.
-void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
-                Integer StmType, Integer CtrlType, const std::string &Operator, Integer Method) {
-  TObservations &o = Store();
-  TFirstPass r;
-  const bool volume = Dim == 2;
-  if (Method == 10) {
-    if (volume)
-      FirstPass<true, true>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator, o, r);
-    else
-      FirstPass<true, false>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator, o, r);
-  } else {
-    if (volume)
-      FirstPass<false, true>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator, o, r);
-    else
-      FirstPass<false, false>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator, o, r);
-  }
-  const std::size_t kept = o.n;
+  if (!whole)
+    ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator,
+                       [&](const Single *xs, const Single *ys, std::size_t n, const TXXLog &log, const TXXStm &) {
+                         pass.AddBatch(xs, ys, n, log.MchVol > 0);
+                       });
+  const TFirstPass r = pass.Sums();
   const Single sumX = r.sumX, sumY = r.sumY;
   Single sxy = r.sxy, sxx = r.sxx;
-  const Integer cnt = r.cnt, fitN = r.fitN;
-  const Single *xs = o.x.data(), *ys = o.y.data();
-  ci.n = fitN;
-  if (Method == 0 && cnt > 0) {
+  const Integer cnt = r.cnt;
+  ci.n = r.fitN;
+  if (!kOrigin && cnt > 0) {
     // Second pass: extended products added to 32-bit sums, in scan order.
+    const std::size_t kept = o.n;
     const Extended mx = static_cast<Extended>(sumX) / cnt;
     const Extended my = static_cast<Extended>(sumY) / cnt;
-    for (std::size_t i = 0; i < kept; ++i) {
-      const Extended dx = xs[i] - mx, dy = ys[i] - my;
+    const auto add = [&](Single x, Single y, std::size_t i) {
+      const Extended dx = x - mx, dy = y - my;
       sxy = static_cast<Single>(sxy + dx * dy);
       sxx = static_cast<Single>(sxx + dx * dx);
+      if (countsDeferred)
+        pass.CountKept(x, i);
+    };
+    if (o.packed) {
+      const std::uint32_t *xy = o.xy.data();
+      for (std::size_t i = 0; i < kept; ++i)
+        add(PackedX(xy[i]), PackedY(xy[i]), i);
+    } else {
+      const Single *xs = o.x.data(), *ys = o.y.data();
+      for (std::size_t i = 0; i < kept; ++i)
+        add(xs[i], ys[i], i);
     }
     ci.n = static_cast<Integer>(kept);
   }
+  pass.Finish(ci);
   ci.k = 0;
   ci.l = 0;
   if (sxx > 0) {
     ci.l = static_cast<Single>(static_cast<Extended>(sxy) / sxx);
-    if (Method == 0)
+    if (!kOrigin)
       ci.k = static_cast<Single>(static_cast<Extended>(sumY) / cnt - static_cast<Extended>(ci.l) * sumX / cnt);
   }
   for (std::size_t c = 0; c + 2 < ci.Classes.size(); ++c)
     ci.MeanDiff[c] = static_cast<Single>(static_cast<Extended>(ci.Classes[c]) * ci.l + ci.k);
+}
+
+void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer IntervalLen, Integer Dim, Integer Spcs,
+                Integer StmType, Integer CtrlType, const std::string &Operator, Integer Method) {
+  const bool volume = Dim == 2;
+  if (Method == 10) {
+    if (volume)
+      Fit<true, true>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator);
+    else
+      Fit<true, false>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator);
+  } else {
+    if (volume)
+      Fit<false, true>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator);
+    else
+      Fit<false, false>(m, ci, OutlierInt, IntervalLen, Dim, Spcs, StmType, CtrlType, Operator);
+  }
 }
 
 } // namespace

@@ -131,10 +131,50 @@ bool SameCaliperVersion(const TMainKtrFun &m, int file) {
 
 namespace analysis_detail {
 
+namespace {
+
+std::size_t KeyHash(std::string_view key) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : key)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+} // namespace
+
 TStemFilter::TStemFilter(TMainKtrFun &m) : m_(m) {
-  for (const TarrSel &e : m.SelCrit.arr)
-    keys_.insert(EntryKey(m.SelCrit, e));
+  std::size_t size = 16;
+  while (size < 2 * m.SelCrit.arr.size())
+    size *= 2;
+  keys_.assign(size, std::string_view());
+  for (const TarrSel &e : m.SelCrit.arr) {
+    const std::string_view key = EntryKey(m.SelCrit, e);
+    if (key.empty()) {
+      emptyKeyListed_ = true;
+      continue;
+    }
+    for (std::size_t i = KeyHash(key) & (size - 1);; i = (i + 1) & (size - 1)) {
+      if (keys_[i].empty()) {
+        keys_[i] = key;
+        break;
+      }
+      if (keys_[i] == key)
+        break;
+    }
+  }
   beginDay_ = std::trunc(m.SelCrit.BeginDate);
+}
+
+bool TStemFilter::Listed(std::string_view key) const {
+  if (key.empty())
+    return emptyKeyListed_;
+  const std::size_t mask = keys_.size() - 1;
+  for (std::size_t i = KeyHash(key) & mask;; i = (i + 1) & mask) {
+    if (keys_[i].empty())
+      return false;
+    if (keys_[i] == key)
+      return true;
+  }
 }
 
 bool TStemFilter::Selected(int file, int stem) {
@@ -157,7 +197,7 @@ bool TStemFilter::Selected(int file, int stem) {
     keyFile_ = file;
     key_ = FileKey(m_, f);
     keyIsLast_ = !m_.LastSelectedKey.empty() && key_ == m_.LastSelectedKey.str();
-    keyListed_ = m_.SelCrit.arr.empty() || keys_.count(key_) > 0;
+    keyListed_ = m_.SelCrit.arr.empty() || Listed(key_);
   }
   if (keyIsLast_ || m_.SelCrit.arr.empty())
     return dateOK;
@@ -174,19 +214,21 @@ bool TStemFilter::StemDate(const TXXStm &s, TDateTime &date) {
   const std::string &d = s.Date.str();
   if (d.size() >= 10) {
     // The first ten bytes as two numbers: when they are plain ASCII they are the date text, and a
-    // stem with the same text as the stem before (the common case) costs two comparisons.
+    // text met before costs two comparisons.
     std::uint64_t head;
     std::uint16_t tail;
     std::memcpy(&head, d.data(), sizeof head);
     std::memcpy(&tail, d.data() + sizeof head, sizeof tail);
     if (((head & 0x8080808080808080ull) | (tail & 0x8080u)) == 0) {
-      if (!(head == lastHead_ && tail == lastTail_)) {
-        lastHead_ = head;
-        lastTail_ = tail;
-        lastValid_ = MemoDate(std::string_view(d.data(), 10), lastDate_);
+      const std::uint64_t hash = (head ^ (static_cast<std::uint64_t>(tail) << 48)) * 0x9E3779B97F4A7C15ull;
+      TDateSlot &slot = dateSlots_[static_cast<std::size_t>(hash >> 56)];
+      if (!(slot.head == head && slot.tail == tail)) {
+        slot.head = head;
+        slot.tail = tail;
+        slot.valid = TryStrToDate(std::string_view(d.data(), 10), slot.date);
       }
-      date = lastDate_;
-      return lastValid_;
+      date = slot.date;
+      return slot.valid;
     }
   }
   std::string scratch;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace analysis_detail {
 
@@ -88,7 +88,11 @@ public:
 
 private:
   TMainKtrFun &m_;
-  std::unordered_set<std::string_view> keys_;
+  // The checked entries' keys in an open-addressing table (empty views mark free slots; an empty
+  // key is remembered apart), built in one allocation per run.
+  std::vector<std::string_view> keys_;
+  bool emptyKeyListed_ = false;
+  bool Listed(std::string_view key) const;
   TDateTime beginDay_ = 0;
   // The key of the file tested last, as a file's stems are tested one after another, and what
   // the key test gives for it.
@@ -98,11 +102,14 @@ private:
   // The operator text passed last and whether it is "All".
   const std::string *operator_ = nullptr;
   bool allOperators_ = false;
-  // The date of the stem tested last, by the first ten bytes of its text.
-  std::uint64_t lastHead_ = 0;
-  std::uint16_t lastTail_ = 0xFFFF; // no ASCII text ends so
-  bool lastValid_ = false;
-  TDateTime lastDate_ = 0;
+  // Stem dates by the first ten bytes of their text, when these are plain ASCII characters.
+  struct TDateSlot {
+    std::uint64_t head = 0;
+    std::uint16_t tail = 0xFFFF; // no ASCII text ends so: an empty slot
+    bool valid = false;
+    TDateTime date = 0;
+  };
+  std::array<TDateSlot, 256> dateSlots_{};
   // Stem dates converted so far, by their text: a file's stems share a handful of dates.
   struct TDateMemo {
     char text[10];

@@ -251,6 +251,49 @@ TEST(FastAnalysis, ClassDeviationMatchesTheReferenceBitForBit) {
   }
 }
 
+// Whole numbers that start small and grow past 16 bits in a later file, so that the fit's kept
+// observations change their storage on the way.
+TEST(FastAnalysis, FitKeepsObservationsThatOutgrowSixteenBits) {
+  std::mt19937 rng(7);
+  const auto pick = [&rng](int n) { return static_cast<Integer>(rng() % static_cast<unsigned>(n)); };
+  std::vector<TXXFileID> files;
+  for (int f = 0; f < 3; ++f) {
+    const Integer base = f == 0 ? 300 : 65000 + 20000 * f;
+    std::vector<TXXStm> stems;
+    for (int s = 0; s < 5; ++s) {
+      std::vector<TXXLog> logs;
+      for (int k = 0; k < 3; ++k) {
+        LogData d;
+        for (int i = 0; i < 6; ++i) {
+          const Integer c = base + pick(500);
+          d.ctr.push_back(c);
+          d.mch.push_back(c + pick(41) - 20);
+        }
+        d.ctrTo = base + pick(500);
+        d.mchTo = d.ctrTo + pick(41) - 20;
+        d.ctrLen = base + pick(500);
+        d.mchLen = d.ctrLen + pick(41) - 20;
+        logs.push_back(MakeLog(d));
+      }
+      stems.push_back(MakeStem(logs));
+    }
+    files.push_back(MakeFile("g" + std::to_string(f) + ".ktr", stems));
+  }
+  TMainKtrFun m = MakeTable(std::move(files));
+  for (Integer method : {0, 10})
+    for (Integer dim = 0; dim <= 1; ++dim) {
+      TInterval ref;
+      RefClassDeviation(m, 20, 50, 0, dim, 0, 0, 0, kAll, method, ref);
+      Integer len = 50;
+      CalcClassDeviation(m, 20, len, 0, dim, 0, 0, 0, kAll, method);
+      const std::string where = "method " + std::to_string(method) + " dim " + std::to_string(dim);
+      EXPECT_EQ(m.ClassResult.MeanN, ref.MeanN) << where;
+      EXPECT_EQ(m.ClassResult.n, ref.n) << where;
+      EXPECT_TRUE(SameBits(m.ClassResult.k, ref.k)) << where;
+      EXPECT_TRUE(SameBits(m.ClassResult.l, ref.l)) << where;
+    }
+}
+
 TEST(FastAnalysis, ClassDeviationAlarmMatchesTheReference) {
   for (unsigned seed = 1; seed <= 24; ++seed) {
     TMainKtrFun m = RandomTable(seed);
