@@ -42,21 +42,25 @@ inline std::uint64_t TouchStems(const TXXFileID &file) {
 // Returns a value only so that the loads are kept.
 inline std::uint64_t TouchLogs(const TXXFileID &file, const std::vector<int> &stems,
                                const std::vector<Integer> TXXLog::*a, const std::vector<Integer> TXXLog::*b) {
+  // As few instructions per log as possible: the more logs the processor holds at once, the more
+  // of their loads the memory serves together. One field brings a log's first line, which holds
+  // the marks and the top values.
   const auto u = [](Integer v) { return static_cast<std::uint64_t>(v); };
+  const auto ends = [&u](const std::vector<Integer> &v) {
+    const std::size_t n = v.size();
+    return n > 0 ? u(v[0]) + u(v[n - 1]) : 0;
+  };
   std::uint64_t sum = 0;
   for (int s : stems) {
     const TXXStm &stm = file.stm[static_cast<std::size_t>(s)];
-    const int logs = LogCount(stm);
-    for (int k = 0; k < logs; ++k) {
-      const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
-      sum += static_cast<std::uint64_t>(log.LogError) + log.LogExcl + u(log.CtrToDiam) + u(log.NoObsCtr);
-      if (a && b) {
-        const std::vector<Integer> &va = log.*a, &vb = log.*b;
-        if (!va.empty())
-          sum += u(va.front()) + u(va.back());
-        if (!vb.empty())
-          sum += u(vb.front()) + u(vb.back());
-      }
+    const TXXLog *logs = stm.Log.data();
+    const int count = LogCount(stm);
+    if (a && b) {
+      for (int k = 0; k < count; ++k)
+        sum += u(logs[k].NoObsCtr) + ends(logs[k].*a) + ends(logs[k].*b);
+    } else {
+      for (int k = 0; k < count; ++k)
+        sum += u(logs[k].NoObsCtr);
     }
   }
   return sum;
