@@ -334,25 +334,44 @@ Single CalcDeviationStats(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, I
                           Integer CtrlType, Integer StemNo, Integer FileNo, const std::string &Operator,
                           Single OutlierTot) {
   // The differences are kept between calls' runs so that repeated statistics reuse the memory.
+  // Whole-number differences within a limit below 128 (diameters, lengths, ovality) are kept as
+  // bytes: a quarter of the memory to write while the walk reads the records.
   static thread_local std::vector<Single> diffs;
+  static thread_local std::vector<std::int8_t> smallDiffs;
   diffs.clear();
+  smallDiffs.clear();
+  const bool small = (Dim == 0 || Dim == 1 || Dim == 3) && OutlierTot >= 0 && OutlierTot < 128;
   // The walk only collects; the extended sums run over the collected values afterwards, in the
   // same order, so that the walk's per-log copy of the collector stays small.
   struct TCollectAcc {
     std::vector<Single> *out;
     void Add(const TXXFileID &, double, double, Single D) { out->push_back(D); }
-  } acc{&diffs};
-  Accumulate(m, StemWalk(m, FileNo, StemNo), lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot, acc);
-  if (diffs.size() < 3)
-    return 0;
-  Extended sum = 0;
-  for (Single d : diffs)
-    sum += d;
-  const Extended mean = sum / static_cast<Extended>(diffs.size());
-  Extended squares = 0;
-  for (Single d : diffs)
-    squares += (mean - d) * (mean - d);
-  return static_cast<Single>(std::sqrt(squares / static_cast<Extended>(diffs.size() - 1)));
+  };
+  struct TCollectSmallAcc {
+    std::vector<std::int8_t> *out;
+    void Add(const TXXFileID &, double, double, Single D) { out->push_back(static_cast<std::int8_t>(D)); }
+  };
+  const TWalk walk = StemWalk(m, FileNo, StemNo);
+  if (small) {
+    TCollectSmallAcc acc{&smallDiffs};
+    Accumulate(m, walk, lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot, acc);
+  } else {
+    TCollectAcc acc{&diffs};
+    Accumulate(m, walk, lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot, acc);
+  }
+  const auto deviation = [](const auto &values) -> Single {
+    if (values.size() < 3)
+      return 0;
+    Extended sum = 0;
+    for (const auto d : values)
+      sum += d;
+    const Extended mean = sum / static_cast<Extended>(values.size());
+    Extended squares = 0;
+    for (const auto d : values)
+      squares += (mean - d) * (mean - d);
+    return static_cast<Single>(std::sqrt(squares / static_cast<Extended>(values.size() - 1)));
+  };
+  return small ? deviation(smallDiffs) : deviation(diffs);
 }
 
 Integer WriteLogCounter(TMainKtrFun &m, Single bandLow, Single bandHigh, Integer lo, Integer hi, Integer Dim,
