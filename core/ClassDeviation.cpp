@@ -11,7 +11,14 @@
 #include <immintrin.h>
 #endif
 
+using analysis_detail::DiameterFields;
+using analysis_detail::IntDiff;
 using analysis_detail::KeepValue;
+using analysis_detail::LengthPair;
+using analysis_detail::PointCount;
+using analysis_detail::TPairFields;
+using analysis_detail::VolumePair;
+using analysis_detail::VolumePercent;
 using analysis_detail::LogCount;
 using analysis_detail::TouchLogs;
 using analysis_detail::TouchStems;
@@ -48,8 +55,6 @@ void BuildClassTable(TInterval &ci, Integer &IntervalLen, Integer IntervalStart,
   ci.MeanDiff.assign(ci.Classes.size(), 0);
   ci.MeanN.assign(ci.Classes.size(), 0);
 }
-
-Single IntDiff(Integer c, Integer r) { return static_cast<Single>(static_cast<std::int64_t>(c) - r); }
 
 // Calls perStem(stem) for every stem the selection keeps, in scan order (files, then stems).
 // The stems of a file are tested first; then their logs are loaded together, since the walk is
@@ -91,10 +96,10 @@ void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTy
       if (log.LogError || log.LogExcl)
         continue;
       if (Dim == 0) {
-        const std::vector<Integer> &ref = CtrlType == 0 ? log.CtrDiam : log.AudDiam;
-        const std::vector<Integer> &cmp = CtrlType == 1 ? log.CtrDiam : log.MchDiam;
-        const std::size_t points =
-            static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, std::min(ref.size(), cmp.size())));
+        TPairFields p;
+        DiameterFields(log, CtrlType, p);
+        const std::vector<Integer> &ref = *p.ref, &cmp = *p.cmp;
+        const std::size_t points = PointCount(log, ref, cmp);
         std::size_t n = 0;
         for (std::size_t i = 0; i < points; ++i) {
           xs[n] = static_cast<Single>(ref[i]);
@@ -104,25 +109,20 @@ void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTy
             n = 0;
           }
         }
-        const Integer refTop = CtrlType == 0 ? log.CtrToDiam : log.AudToDiam;
-        const Integer cmpTop = CtrlType == 1 ? log.CtrToDiam : log.MchToDiam;
-        xs[n] = static_cast<Single>(refTop);
-        ys[n] = IntDiff(cmpTop, refTop);
+        xs[n] = static_cast<Single>(p.refTop);
+        ys[n] = IntDiff(p.cmpTop, p.refTop);
         f(xs, ys, n + 1, log, stm);
       } else if (Dim == 1) {
-        const Integer x = CtrlType == 0 ? log.CtrToLen : log.AudToLen;
-        const Integer c = CtrlType == 1 ? log.CtrToLen : log.MchToLen;
+        Integer x = 0, c = 0;
+        LengthPair(log, CtrlType, x, c);
         xs[0] = static_cast<Single>(x);
         ys[0] = IntDiff(c, x);
         f(xs, ys, 1, log, stm);
       } else {
-        const Single x = CtrlType == 0 ? log.CtrVol : log.AudVol;
-        const Single c = CtrlType == 1 ? log.CtrVol : log.MchVol;
-        Single y = 0;
-        if (x > 0 && (CtrlType != 1 || log.CtrVol > 0))
-          y = static_cast<Single>((static_cast<Extended>(c) - x) * 100 / x);
+        Single x = 0, c = 0;
+        VolumePair(log, CtrlType, x, c);
         xs[0] = x;
-        ys[0] = y;
+        ys[0] = VolumePercent(x, c, CtrlType);
         f(xs, ys, 1, log, stm);
       }
     }
@@ -143,19 +143,17 @@ void ForEachWholePairs(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTyp
       const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
       if (log.LogError || log.LogExcl)
         continue;
-      Integer top[2];
+      Integer top[2] = {0, 0};
       if (Dim == 0) {
-        const std::vector<Integer> &ref = CtrlType == 0 ? log.CtrDiam : log.AudDiam;
-        const std::vector<Integer> &cmp = CtrlType == 1 ? log.CtrDiam : log.MchDiam;
-        const std::size_t points =
-            static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, std::min(ref.size(), cmp.size())));
+        TPairFields p;
+        DiameterFields(log, CtrlType, p);
+        const std::size_t points = PointCount(log, *p.ref, *p.cmp);
         if (points > 0)
-          f(ref.data(), cmp.data(), points, stm);
-        top[0] = CtrlType == 0 ? log.CtrToDiam : log.AudToDiam;
-        top[1] = CtrlType == 1 ? log.CtrToDiam : log.MchToDiam;
+          f(p.ref->data(), p.cmp->data(), points, stm);
+        top[0] = p.refTop;
+        top[1] = p.cmpTop;
       } else {
-        top[0] = CtrlType == 0 ? log.CtrToLen : log.AudToLen;
-        top[1] = CtrlType == 1 ? log.CtrToLen : log.MchToLen;
+        LengthPair(log, CtrlType, top[0], top[1]);
       }
       f(&top[0], &top[1], 1, stm);
     }

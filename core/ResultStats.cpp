@@ -11,7 +11,14 @@
 #include <system_error>
 #include <vector>
 
+using analysis_detail::DiameterFields;
 using analysis_detail::HasPoint;
+using analysis_detail::IntDiff;
+using analysis_detail::LengthPair;
+using analysis_detail::PointCount;
+using analysis_detail::TPairFields;
+using analysis_detail::VolumePair;
+using analysis_detail::VolumePercent;
 using analysis_detail::LogCount;
 using analysis_detail::TouchLogs;
 using analysis_detail::KeepValue;
@@ -85,55 +92,6 @@ void ForEachSelectedLog(TMainKtrFun &m, const TWalk &w, TPointArrays arrays, Int
       }
     }
   }
-}
-
-// Reference and compared point arrays and top values of a comparison.
-struct TPairFields {
-  const std::vector<Integer> *ref = nullptr;
-  const std::vector<Integer> *cmp = nullptr;
-  Integer refTop = 0, cmpTop = 0;
-};
-
-bool DiameterFields(const TXXLog &log, Integer CtrlType, TPairFields &p) {
-  switch (CtrlType) {
-  case 0: p = {&log.CtrDiam, &log.MchDiam, log.CtrToDiam, log.MchToDiam}; return true;
-  case 1: p = {&log.AudDiam, &log.CtrDiam, log.AudToDiam, log.CtrToDiam}; return true;
-  case 2: p = {&log.AudDiam, &log.MchDiam, log.AudToDiam, log.MchToDiam}; return true;
-  default: return false;
-  }
-}
-
-bool LengthPair(const TXXLog &log, Integer CtrlType, Integer &R, Integer &C) {
-  switch (CtrlType) {
-  case 0: R = log.CtrToLen; C = log.MchToLen; return true;
-  case 1: R = log.AudToLen; C = log.CtrToLen; return true;
-  case 2: R = log.AudToLen; C = log.MchToLen; return true;
-  default: return false;
-  }
-}
-
-bool VolumePair(const TXXLog &log, Integer CtrlType, Single &R, Single &C) {
-  switch (CtrlType) {
-  case 0: R = log.CtrVol; C = log.MchVol; return true;
-  case 1: R = log.AudVol; C = log.CtrVol; return true;
-  case 2: R = log.AudVol; C = log.MchVol; return true;
-  default: return false;
-  }
-}
-
-Single IntDiff(Integer c, Integer r) { return static_cast<Single>(static_cast<std::int64_t>(c) - r); }
-
-// The volume difference in % of the reference, 0 without a reference (or, comparing the operator
-// with the auditor, without the operator's volume).
-Single VolumePercent(Single R, Single C, Integer CtrlType) {
-  if (R > 0 && (CtrlType != 1 || C > 0))
-    return static_cast<Single>((static_cast<Extended>(C) - R) * 100 / R);
-  return 0;
-}
-
-// Number of points of a log that both arrays hold (a point beyond either is a missing value).
-std::size_t PointCount(const TXXLog &log, const std::vector<Integer> &a, const std::vector<Integer> &b) {
-  return static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, static_cast<std::int64_t>(std::min(a.size(), b.size()))));
 }
 
 // Calls f(R, C, D) for every value of a log: per point and the top for diameters (mode 0) and

@@ -231,24 +231,9 @@ bool TStemFilter::StemDate(const TXXStm &s, TDateTime &date) {
       return slot.valid;
     }
   }
+  // A shorter text or one with other characters: rare, converted each time.
   std::string scratch;
-  return MemoDate(StemDateHead(s, scratch), date);
-}
-
-bool TStemFilter::MemoDate(std::string_view text, TDateTime &date) {
-  if (text.size() > sizeof(TDateMemo::text))
-    return TryStrToDate(text, date);
-  std::uint32_t hash = 2166136261u;
-  for (char c : text)
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  TDateMemo &memo = dates_[hash % dates_.size()];
-  if (memo.length != text.size() || std::string_view(memo.text, memo.length) != text) {
-    memo.length = static_cast<std::uint8_t>(text.size());
-    std::copy(text.begin(), text.end(), memo.text);
-    memo.valid = TryStrToDate(text, memo.date);
-  }
-  date = memo.date;
-  return memo.valid;
+  return TryStrToDate(StemDateHead(s, scratch), date);
 }
 
 } // namespace analysis_detail

@@ -23,6 +23,57 @@ inline bool HasPoint(const std::vector<Integer> &a, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < a.size();
 }
 
+// The compared fields of a log: reference (R) and compared (C) measurer by CtrlType (0 M2 with M1,
+// 1 M3 with M2, 2 M3 with M1). Each returns false for another CtrlType. TPairFields holds the
+// point arrays and top values of a diameter comparison.
+struct TPairFields {
+  const std::vector<Integer> *ref = nullptr;
+  const std::vector<Integer> *cmp = nullptr;
+  Integer refTop = 0, cmpTop = 0;
+};
+
+inline bool DiameterFields(const TXXLog &log, Integer CtrlType, TPairFields &p) {
+  switch (CtrlType) {
+  case 0: p = {&log.CtrDiam, &log.MchDiam, log.CtrToDiam, log.MchToDiam}; return true;
+  case 1: p = {&log.AudDiam, &log.CtrDiam, log.AudToDiam, log.CtrToDiam}; return true;
+  case 2: p = {&log.AudDiam, &log.MchDiam, log.AudToDiam, log.MchToDiam}; return true;
+  default: return false;
+  }
+}
+
+inline bool LengthPair(const TXXLog &log, Integer CtrlType, Integer &R, Integer &C) {
+  switch (CtrlType) {
+  case 0: R = log.CtrToLen; C = log.MchToLen; return true;
+  case 1: R = log.AudToLen; C = log.CtrToLen; return true;
+  case 2: R = log.AudToLen; C = log.MchToLen; return true;
+  default: return false;
+  }
+}
+
+inline bool VolumePair(const TXXLog &log, Integer CtrlType, Single &R, Single &C) {
+  switch (CtrlType) {
+  case 0: R = log.CtrVol; C = log.MchVol; return true;
+  case 1: R = log.AudVol; C = log.CtrVol; return true;
+  case 2: R = log.AudVol; C = log.MchVol; return true;
+  default: return false;
+  }
+}
+
+inline Single IntDiff(Integer c, Integer r) { return static_cast<Single>(static_cast<std::int64_t>(c) - r); }
+
+// The volume difference in % of the reference, 0 without a reference (or, comparing the operator
+// with the auditor, without the operator's volume).
+inline Single VolumePercent(Single R, Single C, Integer CtrlType) {
+  if (R > 0 && (CtrlType != 1 || C > 0))
+    return static_cast<Single>((static_cast<Extended>(C) - R) * 100 / R);
+  return 0;
+}
+
+// Number of points of a log that both arrays hold (a point beyond either is a missing value).
+inline std::size_t PointCount(const TXXLog &log, const std::vector<Integer> &a, const std::vector<Integer> &b) {
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, static_cast<std::int64_t>(std::min(a.size(), b.size()))));
+}
+
 // Keeps a computed value (and so the loads behind it) without storing it anywhere.
 inline void KeepValue(std::uint64_t v) { asm volatile("" : : "r"(v)); }
 
@@ -114,18 +165,8 @@ private:
     TDateTime date = 0;
   };
   std::array<TDateSlot, 256> dateSlots_{};
-  // Stem dates converted so far, by their text: a file's stems share a handful of dates.
-  struct TDateMemo {
-    char text[10];
-    std::uint8_t length = 0xFF; // 0xFF: empty slot
-    bool valid = false;
-    TDateTime date = 0;
-  };
-  std::array<TDateMemo, 64> dates_{};
   // The converted date of a stem, true when its text is a valid date.
   bool StemDate(const TXXStm &s, TDateTime &date);
-  // Converts a date text (at most ten characters), true when it is a valid date.
-  bool MemoDate(std::string_view text, TDateTime &date);
 };
 
 } // namespace analysis_detail
