@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config python3
-          qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
+          qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
           libxml2-dev libxlsxwriter-dev nlohmann-json3-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev)
 if [[ "${1:-}" == "--ci" ]]; then
