@@ -274,8 +274,18 @@ public:
   void ReadHqcListedFile(const std::string &name, bool &sppFlag, bool &zaccoFlag);
   // The three caliper-and-tape control grids from the control records of every file.
   void FillCaliperTapeGrids();
+  // ---- Report run and result views ----
+  // Checks the control data, computes log volumes and the class deviation, fills the results;
+  // false stops the report.
+  bool RunAnalysis();
   // Draws the result grids and charts of the last analysis.
   void ShowResults();
+  // Marks later copies of selected stems as duplicates; true when any was marked.
+  bool CheckDuplicateStems();
+  // Results per file or per stem in time order, and the top-root volume table.
+  void ShowResultsPerFile();
+  void ShowResultsPerStem();
+  void ShowTopRootVolumes();
 
   // ---- Clipboard and printing ----
   void CopyChartDiffClick(TControl *sender);

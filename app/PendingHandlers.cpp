@@ -6,8 +6,13 @@
 // StanForD 2010 files are read by the HQC readers; until they exist such a file is listed and
 // left unread, as a file of any other extension is, and its entry stays empty.
 void TFormMain::ReadHqcListedFile(const std::string &, bool &, bool &) {}
-// The result grids and charts of the report run.
+// The report run and its result views.
+bool TFormMain::RunAnalysis() { return false; }
 void TFormMain::ShowResults() {}
+bool TFormMain::CheckDuplicateStems() { return false; }
+void TFormMain::ShowResultsPerFile() {}
+void TFormMain::ShowResultsPerStem() {}
+void TFormMain::ShowTopRootVolumes() {}
 
 void TFormMain::btnAddFile2DBClick(TControl *) {}
 void TFormMain::btnActivateDBClick(TControl *) {}
