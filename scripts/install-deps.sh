@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ardolin needs to build, run and test; quick when all are present.
-# Usage: scripts/install-deps.sh [--ci]   (--ci adds clang and its fuzzer runtime)
+# Usage: scripts/install-deps.sh [--ci] [--list]   (--ci adds clang and its fuzzer runtime;
+#        --list prints the package names and installs nothing)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config python3
-          qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
-          libxml2-dev libxlsxwriter-dev nlohmann-json3-dev
+          qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev libegl-dev libglu1-mesa-dev
+          libxml2-dev libxml2-utils zlib1g-dev libxlsxwriter-dev nlohmann-json3-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev)
-if [[ "${1:-}" == "--ci" ]]; then
-  packages+=(clang libclang-rt-14-dev)
+list_only=0
+for arg in "$@"; do
+  case "$arg" in
+    --ci) packages+=(clang libclang-rt-14-dev) ;;
+    --list) list_only=1 ;;
+  esac
+done
+if [[ $list_only -eq 1 ]]; then
+  echo "${packages[@]}"
+  exit 0
 fi
 
 missing=()
