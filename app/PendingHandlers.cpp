@@ -19,7 +19,6 @@ void TFormMain::btnActivateDBClick(TControl *) {}
 void TFormMain::Rensadb1Click(TControl *) {}
 // Enabled from the start as the design has it; without files there is nothing to analyse.
 void TFormMain::GenRep1Click(TControl *) {}
-void TFormMain::bttnMergeFilesClick(TControl *) {}
 void TFormMain::SaveDBClick(TControl *) {}
 void TFormMain::OpenDBClick(TControl *) {}
 void TFormMain::btnAlarmClick(TControl *) {}

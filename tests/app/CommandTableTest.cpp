@@ -21,7 +21,7 @@ TEST_F(CommandTableTest, CommandsShortCutsAndToolButtonsAtStart) {
       {"Clearfiles1", "F5", "btnClearFiles", true, true, true},
       // Enabled as a menu item while its tool button waits for files.
       {"GenRep1", "F6", "btnGenerateReport", true, true, false},
-      {"MergeHqcFiles", "", "bttnMergeFiles", false, true, false},
+      {"MergeHqcFiles", "", "bttnMergeFiles", true, true, true},
       {"Language1", "", "", true, false, false},
       {"About1", "", "", true, false, false},
   };

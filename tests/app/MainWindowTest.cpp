@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, ShowsTheFormModelsState) {
 TEST_F(MainWindowTest, CommandsAsActionsWithTheirStates) {
   auto action = [this](const char *name) { return Widget<QAction>(name); };
   EXPECT_TRUE(action("Open1")->isEnabled());
-  EXPECT_FALSE(action("MergeHqcFiles")->isEnabled());
+  EXPECT_TRUE(action("MergeHqcFiles")->isEnabled());
   EXPECT_EQ(action("Open1")->shortcut(), QKeySequence("F4"));
   EXPECT_TRUE(action("GenRep1")->isEnabled());
   EXPECT_EQ(action("GenRep1")->shortcut(), QKeySequence("F6"));

@@ -1,0 +1,9 @@
+// "Merge Hqc-files...": the command runs over the dialog service and the language flag.
+#include "app/MainKtrFrm.h"
+#include "hqc/import/HqcMergeCommand.h"
+
+void TFormMain::bttnMergeFilesClick(TControl *) {
+  THqcMergeCommandContext ctx;
+  ctx.SwedishLanguage = SwedishLanguage;
+  RunHqcMergeCommand(ctx);
+}

@@ -1,0 +1,318 @@
+#include "hqc/import/HqcMerge.h"
+
+#include "hqc/import/HqcVersion.h"
+
+#include "HarvestingQualityControl_V2p0_no_documentation.h"
+#include "HarvestingQualityControl_V2p1_no_documentation.h"
+#include "HarvestingQualityControl_V3p0.h"
+#include "HarvestingQualityControl_V3p1.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <unordered_set>
+
+using namespace xmlbind;
+
+namespace {
+
+const char *const kNamespace = "urn:fenwarde:stanford2010";
+const char *const kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
+
+// What differs between the document-class versions.
+struct TMergePolicy {
+  const char *SchemaFile;
+  int Generation;             // 2 for 2.x documents, 3 for 3.x: the element layout differs
+  bool SpeciesGroupsInMachine; // 3.x keeps species groups under Machine, not ControlValues
+  Ref<IXMLNode> (*Load)(const std::string &);
+  void (*WriteNamespaces)(const Ref<IXMLDocument> &, const std::string &, const std::string &);
+};
+
+// The five lists a merge replaces, in the order of its passes.
+enum class TKeyKind { Integer, Text, None };
+struct TListSpec {
+  const char *Tag;
+  const char *KeyTag;
+  TKeyKind KeyKind;
+};
+const TListSpec kLists[] = {
+    {"SpeciesGroupDefinition", "SpeciesGroupKey", TKeyKind::Integer},
+    {"ProductDefinition", "ProductKey", TKeyKind::Integer},
+    {"ObjectDefinition", "ObjectKey", TKeyKind::Integer},
+    {"ControlStemSettings", "RandomSettingDateTime", TKeyKind::Text},
+    {"Stem", nullptr, TKeyKind::None}, // stems are never removed
+};
+constexpr std::size_t kSpeciesList = 0;
+
+// ---- Read-only look-ups: a merge must not add to a document what it only reads. ----
+
+std::vector<Ref<IXMLNode>> ChildElements(const Ref<IXMLNode> &parent, const char *tag) {
+  std::vector<Ref<IXMLNode>> out;
+  if (!parent) return out;
+  Ref<IXMLNodeList> list = parent->ChildNodes();
+  const std::int32_t n = list->Count();
+  for (std::int32_t i = 0; i < n; ++i) {
+    Ref<IXMLNode> c = list->Nodes(i);
+    if (c->NodeType() == TNodeType::Element && c->LocalName() == tag) out.push_back(c);
+  }
+  return out;
+}
+
+Ref<IXMLNode> FirstChild(const Ref<IXMLNode> &parent, const char *tag) {
+  if (!parent) return nullptr;
+  Ref<IXMLNodeList> list = parent->ChildNodes();
+  const std::int32_t n = list->Count();
+  for (std::int32_t i = 0; i < n; ++i) {
+    Ref<IXMLNode> c = list->Nodes(i);
+    if (c->NodeType() == TNodeType::Element && c->LocalName() == tag) return c;
+  }
+  return nullptr;
+}
+
+// The text of a simple element; "" for an element without text (nothing is added to it).
+std::string ReadText(const Ref<IXMLNode> &n) {
+  if (!n || !n->HasChildNodes() || !n->IsTextElement()) return "";
+  return n->Text();
+}
+
+std::string Trim(const std::string &s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// The key a duplicate is recognised by; nothing for an item without a key, which stays.
+std::optional<std::string> ItemKey(const Ref<IXMLNode> &item, const TListSpec &spec) {
+  if (spec.KeyKind == TKeyKind::None) return std::nullopt;
+  Ref<IXMLNode> keyNode = FirstChild(item, spec.KeyTag);
+  if (!keyNode) return std::nullopt;
+  const std::string text = ReadText(keyNode);
+  if (spec.KeyKind == TKeyKind::Text) return "t" + text;
+  // Integer keys compare by value ("07" equals "7"); a key that is no number compares as text.
+  const std::string t = Trim(text);
+  long long v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec == std::errc() && end == t.data() + t.size() && !t.empty()) return "i" + std::to_string(v);
+  return "t" + text;
+}
+
+struct TDocParts {
+  Ref<IXMLNode> Root, Machine, ControlValues;
+};
+
+TDocParts Parts(const Ref<IXMLNode> &root, const std::string &file) {
+  TDocParts p{root, FirstChild(root, "Machine"), nullptr};
+  if (!p.Machine) throw EHqcMergeError(file + ": the element Machine is missing");
+  p.ControlValues = FirstChild(p.Machine, "ControlValues");
+  if (!p.ControlValues) throw EHqcMergeError(file + ": the element Machine/ControlValues is missing");
+  return p;
+}
+
+// The harvesting object a document belongs to.
+std::string ObjectKey(const TDocParts &p) {
+  return ReadText(FirstChild(FirstChild(p.ControlValues, "ObjectDefinition"), "ObjectUserID"));
+}
+
+Ref<IXMLNode> ListParent(const TDocParts &p, std::size_t list, const TMergePolicy &policy) {
+  return list == kSpeciesList && policy.SpeciesGroupsInMachine ? p.Machine : p.ControlValues;
+}
+
+std::string ReadFileBytes(const std::string &file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw EHqcMergeError(file + ": the file cannot be read");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Ref<IXMLNode> LoadDocument(const TMergePolicy &policy, const std::string &file) {
+  try {
+    return policy.Load(file);
+  } catch (const std::exception &e) {
+    throw EHqcMergeError(file + ": " + e.what());
+  }
+}
+
+// A temporary file beside the target, removed unless it was renamed over the target.
+class TTempFile {
+public:
+  explicit TTempFile(const std::string &target) {
+    const std::filesystem::path t(target);
+    path_ = (t.parent_path() / ("." + t.filename().string() + "." + std::to_string(getpid()) + ".tmp")).string();
+  }
+  ~TTempFile() {
+    if (!path_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(path_, ec);
+    }
+  }
+  const std::string &Path() const { return path_; }
+  void RenameTo(const std::string &target) {
+    std::error_code ec;
+    std::filesystem::rename(path_, target, ec);
+    if (ec) throw EHqcMergeError(target + ": the merged file cannot be written (" + ec.message() + ")");
+    path_.clear();
+  }
+private:
+  std::string path_;
+};
+
+int GenerationOf(const std::string &version) { return version.empty() ? 0 : version[0] - '0'; }
+
+THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string> &files) {
+  if (files.empty()) throw EHqcMergeError("No files to merge");
+  THqcMergeReport report;
+  report.OutputName = HqcMergeOutputName(files[0]);
+  const std::string &first = files[0];
+
+  // The result starts as the first document with new encoding and namespace attributes.
+  Ref<IXMLNode> resultRoot = LoadDocument(policy, first);
+  const TDocParts result = Parts(resultRoot, first);
+  const std::string objectKey = ObjectKey(result);
+  Ref<IXMLDocument> resultDoc = resultRoot->OwnerDocument();
+  resultDoc->SetActive(true);
+  resultDoc->SetEncoding("UTF-8");
+  policy.WriteNamespaces(resultDoc, policy.SchemaFile, kNamespace);
+
+  // Where 3.x species groups go back: where the first one stood; without one, before the
+  // control values, as the schema orders them.
+  std::int32_t speciesPosition = -1;
+  if (policy.SpeciesGroupsInMachine) {
+    Ref<IXMLNodeList> children = result.Machine->ChildNodes();
+    Ref<IXMLNode> anchor = FirstChild(result.Machine, kLists[kSpeciesList].Tag);
+    speciesPosition = children->IndexOf(anchor ? anchor : result.ControlValues);
+  }
+  for (std::size_t l = 0; l < std::size(kLists); ++l) {
+    Ref<IXMLNode> parent = ListParent(result, l, policy);
+    for (const Ref<IXMLNode> &item : ChildElements(parent, kLists[l].Tag)) parent->ChildNodes()->Remove(item);
+  }
+
+  // Each file is read once; its items wait in one staging element per list so that every
+  // list ends up in file order, the lists one after the other.
+  std::vector<Ref<IXMLNode>> staging;
+  for (std::size_t l = 0; l < std::size(kLists); ++l) staging.push_back(resultRoot->AddChild("MergeStaging"));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string &file = files[i];
+    if (i > 0) {
+      const std::string version = FindHqcVersion(ReadFileBytes(file));
+      if (version.empty()) {
+        report.LeftOut.push_back({file, "no supported schema version"});
+        continue;
+      }
+      if (GenerationOf(version) != policy.Generation) {
+        report.LeftOut.push_back({file, "schema version " + version + ", another generation than the first file's"});
+        continue;
+      }
+    }
+    const TDocParts doc = Parts(LoadDocument(policy, file), file);
+    const std::string key = ObjectKey(doc);
+    if (key != objectKey) {
+      report.LeftOut.push_back({file, "another harvesting object (\"" + key + "\", the first file's is \"" + objectKey + "\")"});
+      continue;
+    }
+    for (std::size_t l = 0; l < std::size(kLists); ++l)
+      for (const Ref<IXMLNode> &item : ChildElements(ListParent(doc, l, policy), kLists[l].Tag))
+        staging[l]->ChildNodes()->Add(item);
+  }
+  for (std::size_t l = 0; l < std::size(kLists); ++l) {
+    Ref<IXMLNode> parent = ListParent(result, l, policy);
+    for (const Ref<IXMLNode> &item : ChildElements(staging[l], kLists[l].Tag)) {
+      if (l == kSpeciesList && policy.SpeciesGroupsInMachine)
+        parent->ChildNodes()->Insert(speciesPosition, item); // each before the ones taken earlier
+      else
+        parent->ChildNodes()->Add(item);
+    }
+    resultRoot->ChildNodes()->Remove(staging[l]);
+  }
+
+  // Duplicates: the first item of a key in the list's order stays.
+  for (std::size_t l = 0; l < std::size(kLists); ++l) {
+    if (kLists[l].KeyKind == TKeyKind::None) continue;
+    Ref<IXMLNode> parent = ListParent(result, l, policy);
+    std::unordered_set<std::string> seen;
+    for (const Ref<IXMLNode> &item : ChildElements(parent, kLists[l].Tag)) {
+      const std::optional<std::string> key = ItemKey(item, kLists[l]);
+      if (key && !seen.insert(*key).second) parent->ChildNodes()->Remove(item);
+    }
+  }
+
+  TTempFile temp(report.OutputName);
+  try {
+    resultDoc->SaveToFile(temp.Path());
+  } catch (const std::exception &e) {
+    throw EHqcMergeError(report.OutputName + ": the merged file cannot be written (" + e.what() + ")");
+  }
+  temp.RenameTo(report.OutputName);
+  return report;
+}
+
+void WriteNamespaces(const Ref<IXMLDocument> &doc, const std::string &schemaFile, const std::string &ns) {
+  Ref<IXMLNode> root = doc->DocumentElement();
+  root->SetAttribute("xmlns:sfd", ns);
+  root->SetAttribute("xmlns", ns);
+  root->SetAttribute("xmlns:xsi", kSchemaInstance);
+  root->SetAttribute("xsi:schemaLocation", ns + " " + schemaFile);
+}
+
+template <class LoadFn> Ref<IXMLNode> AsRoot(LoadFn load, const std::string &file) {
+  return Ref<IXMLNode>(load(file));
+}
+
+Ref<IXMLNode> LoadV2p0(const std::string &f) {
+  return AsRoot(HarvestingQualityControl_V2p0_no_documentation::LoadHarvestingQualityControlV2p0, f);
+}
+Ref<IXMLNode> LoadV2p1(const std::string &f) {
+  return AsRoot(HarvestingQualityControl_V2p1_no_documentation::LoadHarvestingQualityControlV2p1, f);
+}
+Ref<IXMLNode> LoadV3p0(const std::string &f) { return AsRoot(HarvestingQualityControl_V3p0::LoadHarvestingQualityControlV3p0, f); }
+Ref<IXMLNode> LoadV3p1(const std::string &f) { return AsRoot(HarvestingQualityControl_V3p1::LoadHarvestingQualityControlV3p1, f); }
+
+const TMergePolicy kV2p0{"HarvestingQualityControl_V2p0.xsd", 2, false, LoadV2p0, WriteHqcNamespaceAttributesV2p0};
+const TMergePolicy kV2p1{"HarvestingQualityControl_V2p1.xsd", 2, false, LoadV2p1, WriteHqcNamespaceAttributesV2p1};
+const TMergePolicy kV3p0{"HarvestingQualityControl_V3p0.xsd", 3, true, LoadV3p0, WriteHqcNamespaceAttributesV3p0};
+const TMergePolicy kV3p1{"HarvestingQualityControl_V3p1.xsd", 3, true, LoadV3p1, WriteHqcNamespaceAttributesV3p1};
+
+bool RunMerge(const TMergePolicy &policy, const std::vector<std::string> &files, THqcMergeReport *report) {
+  THqcMergeReport r = Merge(policy, files);
+  if (report) *report = std::move(r);
+  return true;
+}
+
+} // namespace
+
+std::string HqcMergeOutputName(const std::string &firstFile) {
+  const std::filesystem::path p(firstFile);
+  std::string name = p.filename().string();
+  name = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+  return (p.parent_path() / ("HqcMerge_" + name + ".hqc")).string();
+}
+
+bool MergeHqcFilesV2p0(const std::vector<std::string> &files, THqcMergeReport *report) { return RunMerge(kV2p0, files, report); }
+bool MergeHqcFilesV2p1(const std::vector<std::string> &files, THqcMergeReport *report) { return RunMerge(kV2p1, files, report); }
+bool MergeHqcFilesV3p0(const std::vector<std::string> &files, THqcMergeReport *report) { return RunMerge(kV3p0, files, report); }
+bool MergeHqcFilesV3p1(const std::vector<std::string> &files, THqcMergeReport *report) { return RunMerge(kV3p1, files, report); }
+
+void WriteHqcNamespaceAttributesV2p0(const Ref<IXMLDocument> &doc, const std::string &schemaFile, const std::string &ns) {
+  WriteNamespaces(doc, schemaFile, ns);
+}
+void WriteHqcNamespaceAttributesV2p1(const Ref<IXMLDocument> &doc, const std::string &schemaFile, const std::string &ns) {
+  WriteNamespaces(doc, schemaFile, ns);
+}
+void WriteHqcNamespaceAttributesV3p0(const Ref<IXMLDocument> &doc, const std::string &schemaFile, const std::string &ns) {
+  WriteNamespaces(doc, schemaFile, ns);
+}
+void WriteHqcNamespaceAttributesV3p1(const Ref<IXMLDocument> &doc, const std::string &schemaFile, const std::string &ns) {
+  WriteNamespaces(doc, schemaFile, ns);
+}
+
+bool MergeHqcFilesOfVersion(const std::string &version, const std::vector<std::string> &files,
+                            THqcMergeReport *report) {
+  if (version == "2.0") return MergeHqcFilesV2p0(files, report);
+  if (version == "2.1") return MergeHqcFilesV2p1(files, report);
+  if (version == "3.0") return MergeHqcFilesV3p0(files, report);
+  if (version.size() == 3 && version[0] == '3' && version[2] >= '1' && version[2] <= '7')
+    return MergeHqcFilesV3p1(files, report);
+  return false;
+}

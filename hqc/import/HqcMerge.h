@@ -1,0 +1,57 @@
+// The merge of several HQC documents of one harvesting object into one new document: the first
+// document with its species-group, product, object, control-stem-setting and stem lists
+// replaced by those of every chosen document of the same object, duplicate definitions removed.
+#pragma once
+#include "hqc/model/XmlBinding.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A chosen file that was not merged, and why (a text the user reads).
+struct THqcLeftOut {
+  std::string FileName;
+  std::string Reason;
+};
+
+// What one merge did.
+struct THqcMergeReport {
+  std::string OutputName;
+  std::vector<THqcLeftOut> LeftOut;
+};
+
+// A merge that could not be completed; what() names the file and the problem. Nothing was
+// written: an earlier file of the output name is untouched.
+class EHqcMergeError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The merged file's name: the first file's folder, "HqcMerge_", its name without folder and
+// without its last four characters, and ".hqc".
+std::string HqcMergeOutputName(const std::string &firstFile);
+
+// The merge of each document-class version. `files` are the chosen paths in the dialog's order,
+// the first decides the object and the output name. They return true when the output was
+// written; on failure they raise EHqcMergeError and write nothing. Files of another object or
+// of another schema generation are left out and listed in the report.
+bool MergeHqcFilesV2p0(const std::vector<std::string> &files, THqcMergeReport *report = nullptr);
+bool MergeHqcFilesV2p1(const std::vector<std::string> &files, THqcMergeReport *report = nullptr);
+bool MergeHqcFilesV3p0(const std::vector<std::string> &files, THqcMergeReport *report = nullptr);
+bool MergeHqcFilesV3p1(const std::vector<std::string> &files, THqcMergeReport *report = nullptr);
+
+// The namespace declarations and schema location of the root element (each replaces an
+// attribute of the same name).
+void WriteHqcNamespaceAttributesV2p0(const xmlbind::Ref<xmlbind::IXMLDocument> &doc, const std::string &schemaFile,
+                                     const std::string &ns);
+void WriteHqcNamespaceAttributesV2p1(const xmlbind::Ref<xmlbind::IXMLDocument> &doc, const std::string &schemaFile,
+                                     const std::string &ns);
+void WriteHqcNamespaceAttributesV3p0(const xmlbind::Ref<xmlbind::IXMLDocument> &doc, const std::string &schemaFile,
+                                     const std::string &ns);
+void WriteHqcNamespaceAttributesV3p1(const xmlbind::Ref<xmlbind::IXMLDocument> &doc, const std::string &schemaFile,
+                                     const std::string &ns);
+
+// The merge of the version a first file declares ("2.0" ... "3.7", as the version search gives
+// it); false when there is none for that version.
+bool MergeHqcFilesOfVersion(const std::string &version, const std::vector<std::string> &files,
+                            THqcMergeReport *report);

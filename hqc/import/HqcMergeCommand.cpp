@@ -1,0 +1,102 @@
+#include "hqc/import/HqcMergeCommand.h"
+
+#include "hqc/import/HqcMerge.h"
+#include "hqc/import/HqcVersion.h"
+#include "ui/DialogService.h"
+#include "ui/RegistrySettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Lang(const THqcMergeCommandContext &ctx, const std::string &sv, const std::string &en) {
+  return ctx.SwedishLanguage ? sv : en;
+}
+
+// The start folder the registry's Windows default "c:\" stands for.
+std::string StartFolder() {
+  std::string dir = TRegIniFile().ReadString("Preferens", "KtrDir", "c:\\");
+  if (dir == "c:\\") {
+    const char *home = std::getenv("HOME");
+    dir = home && *home ? home : "/";
+  }
+  return dir;
+}
+
+bool SameFile(const std::string &a, const std::string &b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+} // namespace
+
+std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
+  MessageDlg(Lang(ctx, "Skicka INTE sammanlagd fil till SDC eller annat databassystem!",
+                  "Do not send merge to SDC or other database solution!"),
+             TMsgDlgType::mtWarning, TMsgButtons::OK);
+
+  TOpenDialogRequest request;
+  request.Title = Lang(ctx, "Välj hqc-filer för sammanläggning", "Select hqc-files to merge");
+  request.Filter = Lang(ctx, "Hqc-filer (*.hqc)|*hqc", "Hqc files (*.hqc)|*hqc");
+  request.InitialDir = StartFolder();
+  request.MultiSelect = true;
+  std::vector<std::string> files;
+  if (!Dialogs().OpenDialog(request, files) || files.empty()) return "";
+
+  // The first file decides the version, the object and the output name.
+  std::string text;
+  {
+    std::ifstream in(files[0], std::ios::binary);
+    if (!in) {
+      MessageDlg(Lang(ctx, "Problem med filen: ", "Problem with the file: ") + files[0], TMsgDlgType::mtError,
+                 TMsgButtons::OK);
+      return "";
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+  const std::string version = FindHqcVersion(text);
+  if (version.empty()) {
+    MessageDlg("Version not supported!", TMsgDlgType::mtError, TMsgButtons::OK);
+    return "";
+  }
+
+  const std::string output = HqcMergeOutputName(files[0]);
+  for (const std::string &f : files)
+    if (SameFile(f, output)) {
+      MessageDlg(Lang(ctx, "Den sammanlagda filen skulle skriva över en vald fil: ",
+                      "The merged file would overwrite a chosen file: ") + output,
+                 TMsgDlgType::mtError, TMsgButtons::OK);
+      return "";
+    }
+  std::error_code ec;
+  if (std::filesystem::exists(output, ec) &&
+      MessageDlg(Lang(ctx, "Filen finns redan: ", "The file already exists: ") + output +
+                     Lang(ctx, "\nErsätta den?", "\nReplace it?"),
+                 TMsgDlgType::mtConfirmation, TMsgButtons::YesNo) != mrYes)
+    return "";
+
+  THqcMergeReport report;
+  try {
+    MergeHqcFilesOfVersion(version, files, &report);
+  } catch (const std::exception &e) {
+    MessageDlg(Lang(ctx, "Sammanläggningen misslyckades, ingen fil skrevs: ", "The merge failed, no file was written: ") +
+                   e.what(),
+               TMsgDlgType::mtError, TMsgButtons::OK);
+    return "";
+  }
+  if (report.LeftOut.empty()) {
+    MessageDlg(Lang(ctx, "Sammanläggning ok!", "Merge ok!"), TMsgDlgType::mtInformation, TMsgButtons::OK);
+  } else {
+    std::string msg = Lang(ctx, "Sammanlagd fil skriven: ", "Merged file written: ") + report.OutputName +
+                      Lang(ctx, "\nDessa filer lades inte till:", "\nThese files were left out:");
+    for (const THqcLeftOut &l : report.LeftOut) msg += "\n" + l.FileName + ": " + l.Reason;
+    MessageDlg(msg, TMsgDlgType::mtWarning, TMsgButtons::OK);
+  }
+  return report.OutputName;
+}

@@ -1,0 +1,328 @@
+#include "hqc/import/HqcMerge.h"
+#include "hqc/import/HqcMergeCommand.h"
+#include "support/TestSupport.h"
+#include "ui/DialogService.h"
+
+#include "HarvestingQualityControl_V2p1_no_documentation.h"
+#include "HarvestingQualityControl_V3p1.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace xmlbind;
+
+namespace {
+
+std::string ReadBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Root(const std::string &version, const std::string &inner) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<HarvestingQualityControl xmlns=\"urn:fenwarde:stanford2010\" version=\"" +
+         version + "\">" + inner + "</HarvestingQualityControl>\n";
+}
+std::string Species(int key, const std::string &name) {
+  return "<SpeciesGroupDefinition><SpeciesGroupKey>" + std::to_string(key) + "</SpeciesGroupKey><SpeciesGroupName>" +
+         name + "</SpeciesGroupName></SpeciesGroupDefinition>";
+}
+std::string Product(int key, const std::string &name) {
+  return "<ProductDefinition><ProductKey>" + std::to_string(key) +
+         "</ProductKey><ClassifiedProductDefinition><ProductName>" + name +
+         "</ProductName></ClassifiedProductDefinition></ProductDefinition>";
+}
+std::string Object(int key, const std::string &userId) {
+  return "<ObjectDefinition><ObjectKey>" + std::to_string(key) + "</ObjectKey><ObjectUserID>" + userId +
+         "</ObjectUserID></ObjectDefinition>";
+}
+std::string Setting(const std::string &when) {
+  return "<ControlStemSettings><RandomSettingDateTime>" + when + "</RandomSettingDateTime></ControlStemSettings>";
+}
+std::string Stem(int key, const std::string &tag) {
+  return "<Stem><StemKey>" + std::to_string(key) + "</StemKey><StemNumber>" + tag + "</StemNumber></Stem>";
+}
+
+// A 3.x document: species groups under Machine, before the control values.
+std::string Doc3(const std::string &species, const std::string &values) {
+  return Root("3.1", "<Machine><MachineKey>M</MachineKey>" + species + "<ControlValues>" + values +
+                         "</ControlValues></Machine>");
+}
+// A 2.x document: all five lists in the control values.
+std::string Doc2(const std::string &values) {
+  return Root("2.1", "<Machine><MachineKey>M</MachineKey><ControlValues>" + values + "</ControlValues></Machine>");
+}
+
+// The texts of one child of each element of a tag, in document order, anywhere under node.
+void Collect(const Ref<IXMLNode> &node, const std::string &tag, const std::string &child,
+             std::vector<std::string> &out) {
+  Ref<IXMLNodeList> list = node->ChildNodes();
+  for (std::int32_t i = 0; i < list->Count(); ++i) {
+    Ref<IXMLNode> c = list->Nodes(i);
+    if (c->NodeType() != TNodeType::Element) continue;
+    if (c->LocalName() == tag) {
+      auto v = c->ChildValue(child);
+      out.push_back(v ? *v : "");
+    } else {
+      Collect(c, tag, child, out);
+    }
+  }
+}
+std::vector<std::string> Values(const std::string &file, const std::string &tag, const std::string &child) {
+  Ref<IXMLDocument> doc = TXMLDocument::LoadFromFile(file);
+  std::vector<std::string> out;
+  Collect(doc->DocumentElement(), tag, child, out);
+  return out;
+}
+// Tag names of the element children of Machine, in order.
+std::vector<std::string> MachineChildren(const std::string &file) {
+  Ref<IXMLDocument> doc = TXMLDocument::LoadFromFile(file);
+  Ref<IXMLNode> machine = doc->DocumentElement()->ChildNodes()->FindNode("Machine");
+  std::vector<std::string> out;
+  Ref<IXMLNodeList> l = machine->ChildNodes();
+  for (std::int32_t i = 0; i < l->Count(); ++i) out.push_back(l->Nodes(i)->LocalName());
+  return out;
+}
+
+class HqcMergeTest : public ::testing::Test {
+protected:
+  std::string Write(const std::string &name, const std::string &text) {
+    const std::string p = (dir_.path() / name).string();
+    testsupport::WriteFileBytes(p, text);
+    return p;
+  }
+  std::string Path(const std::string &name) const { return (dir_.path() / name).string(); }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(dir_.path())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST(HqcMergeOutputName, FolderPrefixAndLastFourCharactersCut) {
+  struct Case {
+    const char *name, *first, *expected;
+  } cases[] = {
+      {"plain .hqc", "/data/a1.hqc", "/data/HqcMerge_a1.hqc"},
+      {"no dot before hqc", "/data/abchqc", "/data/HqcMerge_ab.hqc"},
+      {"longer extension keeps part of it", "/data/x.hqccm", "/data/HqcMerge_x.h.hqc"},
+      {"name of four characters", "/data/.hqc", "/data/HqcMerge_.hqc"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(HqcMergeOutputName(c.first), c.expected) << c.name;
+}
+
+TEST_F(HqcMergeTest, Version3ListsMergedOnceEachSpeciesGroupsReversedAtTheirPlace) {
+  const std::string a = Write("a1.hqc", Doc3(Species(1, "A") + Species(2, "B1"),
+                                             Product(1, "P1") + Product(2, "P2a") + Object(10, "OBJ") +
+                                                 Setting("2020-01-01T10:00:00") + Stem(1, "s1") + Stem(2, "s2")));
+  const std::string b = Write("b.hqc", Doc3(Species(3, "C") + Species(2, "B2"),
+                                            Product(2, "P2b") + Product(3, "P3") + Object(10, "OBJ") +
+                                                Setting("2020-01-01T10:00:00") + Setting("2020-02-01T10:00:00") +
+                                                Stem(1, "s1b") + Stem(3, "s3")));
+  const std::string aBefore = ReadBytes(a), bBefore = ReadBytes(b);
+  THqcMergeReport report;
+  ASSERT_TRUE(MergeHqcFilesV3p1({a, b}, &report));
+  EXPECT_TRUE(report.LeftOut.empty());
+  const std::string out = Path("HqcMerge_a1.hqc");
+  EXPECT_EQ(report.OutputName, out);
+
+  // Taken A, B1, C, B2; each inserted before the earlier ones: B2, C, B1, A; then the first of
+  // each key stays.
+  EXPECT_EQ(Values(out, "SpeciesGroupDefinition", "SpeciesGroupName"), (std::vector<std::string>{"B2", "C", "A"}));
+  EXPECT_EQ(MachineChildren(out), (std::vector<std::string>{"MachineKey", "SpeciesGroupDefinition",
+                                                            "SpeciesGroupDefinition", "SpeciesGroupDefinition",
+                                                            "ControlValues"}));
+  EXPECT_EQ(Values(out, "ProductDefinition", "ProductKey"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(Values(out, "ObjectDefinition", "ObjectKey"), (std::vector<std::string>{"10"}));
+  EXPECT_EQ(Values(out, "ControlStemSettings", "RandomSettingDateTime"),
+            (std::vector<std::string>{"2020-01-01T10:00:00", "2020-02-01T10:00:00"}));
+  // Stems are never removed, even with equal keys.
+  EXPECT_EQ(Values(out, "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s2", "s1b", "s3"}));
+
+  // The result loads through the model of its version, with the schema location of 3.1.
+  auto root = HarvestingQualityControl_V3p1::LoadHarvestingQualityControlV3p1(out);
+  EXPECT_EQ(root->GetAttribute("xsi:schemaLocation").value_or(""),
+            "urn:fenwarde:stanford2010 HarvestingQualityControl_V3p1.xsd");
+  EXPECT_EQ(root->GetAttribute("xmlns").value_or(""), "urn:fenwarde:stanford2010");
+  EXPECT_EQ(root->GetAttribute("xmlns:sfd").value_or(""), "urn:fenwarde:stanford2010");
+  EXPECT_EQ(root->GetAttribute("xmlns:xsi").value_or(""), "http://www.w3.org/2001/XMLSchema-instance");
+  EXPECT_EQ(root->Machine()->Count(), 1);
+  EXPECT_EQ(root->Machine()->Items(0)->ControlValues()->Stem()->Count(), 4);
+
+  // The inputs are untouched, and no temporary file is left.
+  EXPECT_EQ(ReadBytes(a), aBefore);
+  EXPECT_EQ(ReadBytes(b), bBefore);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"HqcMerge_a1.hqc", "a1.hqc", "b.hqc"}));
+}
+
+TEST_F(HqcMergeTest, Version2AllListsAppendedInFileOrder) {
+  const std::string a = Write("a.hqc", Doc2(Species(1, "A") + Species(2, "B1") + Product(5, "P5") + Object(7, "X") +
+                                            Setting("s") + Stem(1, "s1")));
+  const std::string b = Write("b.hqc", Doc2(Species(2, "B2") + Species(3, "C") + Product(5, "P5b") +
+                                            Product(6, "P6") + Object(7, "X") + Setting("s") + Stem(9, "s9")));
+  THqcMergeReport report;
+  ASSERT_TRUE(MergeHqcFilesV2p1({a, b}, &report));
+  const std::string out = Path("HqcMerge_a.hqc");
+  EXPECT_EQ(Values(out, "SpeciesGroupDefinition", "SpeciesGroupName"), (std::vector<std::string>{"A", "B1", "C"}));
+  EXPECT_EQ(Values(out, "ProductDefinition", "ProductKey"), (std::vector<std::string>{"5", "6"}));
+  EXPECT_EQ(Values(out, "ObjectDefinition", "ObjectKey"), (std::vector<std::string>{"7"}));
+  EXPECT_EQ(Values(out, "ControlStemSettings", "RandomSettingDateTime"), (std::vector<std::string>{"s"}));
+  EXPECT_EQ(Values(out, "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s9"}));
+  auto root = HarvestingQualityControl_V2p1_no_documentation::LoadHarvestingQualityControlV2p1(out);
+  EXPECT_EQ(root->GetAttribute("xsi:schemaLocation").value_or(""),
+            "urn:fenwarde:stanford2010 HarvestingQualityControl_V2p1.xsd");
+  EXPECT_EQ(root->Machine()->Items(0)->ControlValues()->SpeciesGroupDefinition()->Count(), 3);
+}
+
+TEST_F(HqcMergeTest, FilesOfAnotherObjectOrGenerationAreLeftOutAndNamed) {
+  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
+  const std::string other = Write("other.hqc", Doc2(Object(7, "Y") + Stem(2, "s2")));
+  const std::string v3 = Write("v3.hqc", Doc3("", Object(7, "X") + Stem(3, "s3")));
+  const std::string same = Write("same.hqc", Doc2(Object(8, "X") + Stem(4, "s4")));
+  THqcMergeReport report;
+  ASSERT_TRUE(MergeHqcFilesV2p1({a, other, v3, same}, &report));
+  ASSERT_EQ(report.LeftOut.size(), 2u);
+  EXPECT_EQ(report.LeftOut[0].FileName, other);
+  EXPECT_NE(report.LeftOut[0].Reason.find("another harvesting object"), std::string::npos);
+  EXPECT_EQ(report.LeftOut[1].FileName, v3);
+  EXPECT_NE(report.LeftOut[1].Reason.find("schema version 3.1"), std::string::npos);
+  EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s4"}));
+}
+
+TEST_F(HqcMergeTest, LookupsOnlyToReadCreateNothing) {
+  // No object user id and a species group without key: the merge compares "" and keeps the
+  // group, but adds neither element to the output.
+  const std::string a = Write("a.hqc", Doc3("<SpeciesGroupDefinition><SpeciesGroupName>N</SpeciesGroupName>"
+                                            "</SpeciesGroupDefinition>",
+                                            "<ObjectDefinition><ObjectKey>1</ObjectKey></ObjectDefinition>" +
+                                                Stem(1, "s1")));
+  ASSERT_TRUE(MergeHqcFilesV3p1({a, a}));
+  const std::string text = ReadBytes(Path("HqcMerge_a.hqc"));
+  EXPECT_EQ(text.find("ObjectUserID"), std::string::npos);
+  EXPECT_EQ(text.find("SpeciesGroupKey"), std::string::npos);
+  EXPECT_EQ(text.find("MergeStaging"), std::string::npos);
+  EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "SpeciesGroupDefinition", "SpeciesGroupName"),
+            (std::vector<std::string>{"N", "N"}));
+  EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s1"}));
+}
+
+TEST_F(HqcMergeTest, AFailureInTheMiddleLeavesNoFileAndTheOldOneUntouched) {
+  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
+  const std::string broken = Write("broken.hqc", "<HarvestingQualityControl version=\"2.1\"><Machine>");
+  // Without an old output: nothing is written.
+  EXPECT_THROW(MergeHqcFilesV2p1({a, broken}), EHqcMergeError);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"a.hqc", "broken.hqc"}));
+  // With one: it stays as it was.
+  const std::string old = Write("HqcMerge_a.hqc", "old contents");
+  try {
+    MergeHqcFilesV2p1({a, broken});
+    ADD_FAILURE() << "the broken file must stop the merge";
+  } catch (const EHqcMergeError &e) {
+    EXPECT_NE(std::string(e.what()).find(broken), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(old), "old contents");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"HqcMerge_a.hqc", "a.hqc", "broken.hqc"}));
+  // A document without control values names the missing element.
+  const std::string bare = Write("bare.hqc", Root("2.1", "<Machine/>"));
+  try {
+    MergeHqcFilesV2p1({bare});
+    ADD_FAILURE();
+  } catch (const EHqcMergeError &e) {
+    EXPECT_NE(std::string(e.what()).find("Machine/ControlValues"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(HqcMergeTest, SampleMergedWithItselfKeepsEveryStemAndEachDefinitionOnce) {
+  ARDOLIN_SKIP_WITHOUT_SAMPLES();
+  const std::string sample = (testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc").string();
+  const std::string copy = Write("sample.hqc", ReadBytes(sample));
+  const std::string before = ReadBytes(copy);
+  THqcMergeReport report;
+  ASSERT_TRUE(MergeHqcFilesOfVersion("2.1", {copy, copy}, &report));
+  EXPECT_TRUE(report.LeftOut.empty());
+  const std::string out = Path("HqcMerge_sample.hqc");
+  auto in = HarvestingQualityControl_V2p1_no_documentation::LoadHarvestingQualityControlV2p1(copy);
+  auto merged = HarvestingQualityControl_V2p1_no_documentation::LoadHarvestingQualityControlV2p1(out);
+  auto inCv = in->Machine()->Items(0)->ControlValues();
+  auto outCv = merged->Machine()->Items(0)->ControlValues();
+  EXPECT_EQ(outCv->Stem()->Count(), 2 * inCv->Stem()->Count());
+  EXPECT_GT(inCv->Stem()->Count(), 0);
+  EXPECT_EQ(outCv->SpeciesGroupDefinition()->Count(), inCv->SpeciesGroupDefinition()->Count());
+  EXPECT_EQ(outCv->ProductDefinition()->Count(), inCv->ProductDefinition()->Count());
+  EXPECT_EQ(outCv->ObjectDefinition()->Count(), inCv->ObjectDefinition()->Count());
+  EXPECT_EQ(outCv->ControlStemSettings()->Count(), inCv->ControlStemSettings()->Count());
+  EXPECT_EQ(ReadBytes(copy), before);
+}
+
+// ---- The command, over scripted dialogs. ----
+
+class HqcMergeCommandTest : public HqcMergeTest {
+protected:
+  TScriptedDialogs dialogs;
+  TDialogServiceScope scope{dialogs};
+};
+
+TEST_F(HqcMergeCommandTest, WarnsAsksAndReportsOk) {
+  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
+  dialogs.OpenAnswers.push_back({a, a});
+  THqcMergeCommandContext ctx;
+  ctx.SwedishLanguage = false;
+  EXPECT_EQ(RunHqcMergeCommand(ctx), Path("HqcMerge_a.hqc"));
+  EXPECT_EQ(dialogs.MessageTexts(), (std::vector<std::string>{"Do not send merge to SDC or other database solution!",
+                                                              "Merge ok!"}));
+  ASSERT_EQ(dialogs.FileRequests.size(), 1u);
+  EXPECT_EQ(dialogs.FileRequests[0].Title, "Select hqc-files to merge");
+  EXPECT_EQ(dialogs.FileRequests[0].Filter, "Hqc files (*.hqc)|*hqc");
+  EXPECT_TRUE(dialogs.FileRequests[0].MultiSelect);
+}
+
+TEST_F(HqcMergeCommandTest, RefusalsLeaveEveryFileAsItWas) {
+  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
+  const std::string other = Write("o.hqc", Doc2(Object(7, "Y") + Stem(1, "s1")));
+  THqcMergeCommandContext sv;
+
+  // The output would be one of the chosen files.
+  const std::string clash = Write("HqcMerge_a.hqc", Doc2(Object(7, "X")));
+  const std::string clashBefore = ReadBytes(clash);
+  dialogs.OpenAnswers.push_back({a, clash});
+  EXPECT_EQ(RunHqcMergeCommand(sv), "");
+  EXPECT_NE(dialogs.MessageTexts().back().find("skulle skriva över en vald fil"), std::string::npos);
+  EXPECT_EQ(ReadBytes(clash), clashBefore);
+
+  // An existing output, replacement declined.
+  dialogs.Shown.clear();
+  dialogs.OpenAnswers.push_back({a});
+  dialogs.MessageAnswers = {mrOk, mrNo};
+  EXPECT_EQ(RunHqcMergeCommand(sv), "");
+  EXPECT_EQ(ReadBytes(clash), clashBefore);
+
+  // Accepted, with a file of another object: named, and no "ok".
+  dialogs.Shown.clear();
+  dialogs.OpenAnswers.push_back({a, other});
+  dialogs.MessageAnswers = {mrOk, mrYes, mrOk};
+  EXPECT_EQ(RunHqcMergeCommand(sv), clash);
+  const std::string last = dialogs.MessageTexts().back();
+  EXPECT_EQ(last.find("Sammanläggning ok!"), std::string::npos);
+  EXPECT_NE(last.find(other), std::string::npos) << last;
+
+  // A first file without a version.
+  dialogs.Shown.clear();
+  const std::string noVersion = Write("nv.hqc", "<HarvestingQualityControl/>");
+  dialogs.OpenAnswers.push_back({noVersion});
+  EXPECT_EQ(RunHqcMergeCommand(sv), "");
+  EXPECT_EQ(dialogs.MessageTexts().back(), "Version not supported!");
+
+  // Cancelled dialog: nothing but the warning.
+  dialogs.Shown.clear();
+  EXPECT_EQ(RunHqcMergeCommand(sv), "");
+  EXPECT_EQ(dialogs.MessageTexts(), (std::vector<std::string>{"Skicka INTE sammanlagd fil till SDC eller annat databassystem!"}));
+}
+
+} // namespace
