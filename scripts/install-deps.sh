@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ardolin needs to build, run and test; quick when all are present.
-# Usage: scripts/install-deps.sh [--ci] [--list]   (--ci adds clang and its fuzzer runtime;
+# Usage: scripts/install-deps.sh [--ci] [--list]   (--ci adds clang, its fuzzer runtime and LLVM tools;
 #        --list prints the package names and installs nothing)
 set -euo pipefail
 
@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ pkg-config python3
 list_only=0
 for arg in "$@"; do
   case "$arg" in
-    --ci) packages+=(clang libclang-rt-14-dev) ;;
+    --ci) packages+=(clang libclang-rt-14-dev llvm lld) ;;
     --list) list_only=1 ;;
   esac
 done
