@@ -22,7 +22,7 @@ Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &Inte
                                Integer Spcs, Integer CtrlType, const std::string &Operator, Integer Method);
 
 // The class median: the middle value, or the mean of the two middle values, of the values in the
-// order SortSingles gives them; found by selection, not by a full sort. Reorders the values.
+// order SortSingles gives them (0 for no value). Sorts the values.
 Single ClassMedian(std::vector<Single> &values);
 
 // Sorts Values[0 .. High] ascending, keeping equal values in their order; a value that does not

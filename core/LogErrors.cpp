@@ -1,7 +1,7 @@
 #include "core/LogErrors.h"
 
 #include "core/Numbers.h"
-#include "core/StemFilter.h"
+#include "core/AnalysisWalk.h"
 
 #include <cmath>
 #include <cstdint>

@@ -59,6 +59,9 @@ struct TMainKtrFun {
   TSelCrit SelCrit;
   ShortText<200> LastSelectedKey;
   TInterval ClassResult;
+  // Working memory of the analysis routines, kept so that repeated calls reuse it; no call reads
+  // what an earlier one left in it.
+  std::vector<Single> AnalysisScratch;
 
   int HighFile() const { return High(FileIDs); }
   // Empties the table (clearing the file list).

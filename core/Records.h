@@ -12,33 +12,25 @@ using Integer = std::int32_t;
 using Single = float;
 using Extended = long double;
 
-// One log. Mch = machine (M1), Ctr = operator (M2), Aud = auditor (M3).
-// The analysis walks read a few fields of every log of hundreds of files, so those fields come
-// first and the record starts on a cache line: comparing M1 with M2 reads the first line only,
-// comparisons with the auditor, lengths and volumes the second.
-struct alignas(64) TXXLog {
-  bool LogError = false;
-  bool LogExcl = false;
+// One log, fields in the order of the record. Mch = machine (M1), Ctr = operator (M2),
+// Aud = auditor (M3).
+struct TXXLog {
   Integer NoObsCtr = 0;
-  Integer CtrToDiam = 0, MchToDiam = 0;
-  std::vector<Integer> CtrDiam;
-  std::vector<Integer> MchDiam;
-
-  std::vector<Integer> AudDiam;
-  Integer AudToDiam = 0;
   Integer NoObsAud = 0;
   Integer NoObsMch = 0;
-  Integer CtrToLen = 0, MchToLen = 0, AudToLen = 0;
-  Single CtrVol = 0, MchVol = 0, AudVol = 0;
   Integer LogID = 0;
-
+  std::vector<Integer> CtrDiam;
+  std::vector<Integer> MchDiam;
+  std::vector<Integer> AudDiam;
   std::vector<Integer> CtrDiam1, CtrDiam2;
   std::vector<Integer> AudDiam1, AudDiam2;
   std::vector<Integer> Height;
+  Integer CtrToDiam = 0, MchToDiam = 0, AudToDiam = 0;
   Integer CtrToDiam1 = 0, CtrToDiam2 = 0;
   Integer AudToDiam1 = 0, AudToDiam2 = 0;
   Integer AudToDiamUb = 0;
-  Single MchVolOrg = 0;
+  Integer CtrToLen = 0, MchToLen = 0, AudToLen = 0;
+  Single CtrVol = 0, MchVol = 0, MchVolOrg = 0, AudVol = 0;
   Single CtrVolUb = 0, MchVolUb = 0, MchVolOrgUb = 0, AudVolUb = 0;
   Single CtrVolTB = 0, MchVolTB = 0, AudVolTB = 0;
   Single CtrVolTBUb = 0, MchVolTBUb = 0, AudVolTBUb = 0;
@@ -50,7 +42,9 @@ struct alignas(64) TXXLog {
   Integer CtrButtPos = 0, CtrTopPos = 0, MchButtPos = 0, MchTopPos = 0, AudButtPos = 0, AudTopPos = 0;
   std::string ProductName, ProductInfo;
   Integer AudStemDefect = 0, AudStemDefectReason = 0;
+  bool LogError = false;
   ShortText<80> LogErrorTxt;
+  bool LogExcl = false;
   ShortText<80> LogExclTxt;
 };
 
@@ -73,23 +67,21 @@ struct TCtrlCaliperTape {
   std::array<std::array<Single, 2>, 10> TapeCtrl{};
 };
 
-// One stem. What the stem tests of the analyses read comes first, on one cache line.
-struct alignas(64) TXXStm {
-  bool DuplicateStem = false;
-  Integer noLogs = 0;
-  ShortText<80> Date;
-  std::vector<TXXLog> Log;
-  Integer Spcs = 0;
-  Integer StmType = 0;
-  ShortText<80> Driver;
+// One stem, fields in the order of the record.
+struct TXXStm {
   std::int64_t StmNo = 0, StmNo1 = 0, StmNo2 = 0, StmNo3 = 0;
   std::string SpcsGrpUserID;
+  Integer Spcs = 0;
   ShortText<80> Spcsname;
   ShortText<80> OperatorName, OperatorID;
   Integer MchDBH = 0, CtrDBH = 0, AudDBH = 0;
   Integer DblBarkBH = 0;
   Integer VMF_ToppLangd = 0;
+  Integer noLogs = 0;
+  std::vector<TXXLog> Log;
+  Integer StmType = 0;
   ShortText<80> RejectReason;
+  ShortText<80> Date;
   ShortText<80> DateOriginal, DateFull, DateMeasure, DateHarvest;
   Integer RandInt = 0;
   Integer BarkType = 0;
@@ -106,12 +98,14 @@ struct alignas(64) TXXStm {
   Single StemVolMachine_ub = 0, StemVolMachine_pb = 0;
   Single StemVolToppRot_ub_Aud = 0;
   ShortText<80> Omrade;
+  ShortText<80> Driver;
   ShortText<80> Auditor;
   ShortText<80> Site;
   ShortText<80> CtrctNr;
   ShortText<80> Org;
   bool HarvMeas = false;
   TXXCtrlStmSetting CtrlStmSetting;
+  bool DuplicateStem = false;
   std::vector<Integer> stemDiam, stemDiamFirst, stemDiamSecond, stemDiamPos;
 };
 

@@ -93,13 +93,18 @@ TEST(ResultStats, StandardDeviation) {
       {"1, 2, 3", {401, 402, 403}, 1.0f},
       {"two values are not enough", {401, 409}, 0.0f},
       {"2, 4, 4, 4, 5, 5, 7, 9", {402, 404, 404, 404, 405, 405, 407, 409}, static_cast<Single>(std::sqrt(32.0L / 7))},
+      // Sums in 32 bits: 2^24 + 1 stays 2^24 (halves to even), so the sum is 2^24 and the mean 2^22;
+      // the squares (3 * 2^22)^2 = 9 * 2^44, then + (2^22 - 1)^2 three times, each rounded to the
+      // 2^24 steps of a 32-bit float: 12 * 2^44; sqrt(12 * 2^44 / 3) = 2^23. Extended sums would
+      // give a mean of 2^22 + 0.75 and 8388607.5.
+      {"32-bit sums: 2^24, 1, 1, 1", {400 + 16777216, 401, 401, 401}, 8388608.0f},
   };
   for (const Case &c : cases) {
     std::vector<TXXLog> logs;
     for (Integer len : c.machineLengths)
       logs.push_back(MakeLog({{300}, {300}, {}, 280, 280, 0, 400, len}));
     TMainKtrFun m = OneStem(logs);
-    EXPECT_EQ(CalcDeviationStats(m, 0, 1000, 1, 0, 0, 0, -1, 0, kAll, 20), c.expected) << c.name;
+    EXPECT_EQ(CalcDeviationStats(m, 0, 1000, 1, 0, 0, 0, -1, 0, kAll, 33554432), c.expected) << c.name;
   }
 }
 
@@ -193,9 +198,13 @@ TEST(ResultStats, VolumeBlockSkipsMissingValues) {
   for (Single v : {10.5f, 0.0f, 20.25f, -5.0f, 30.0f, 1200.0f})
     logs.push_back(VolumeLog(0, v, 0));
   TMainKtrFun m = OneStem(logs);
-  EXPECT_EQ(CalcVolumeBlock(m, 0, 1000, 4, 0, 0, 0, -1, 0, kAll), 60.75f);
-  EXPECT_EQ(CalcVolumeBlock(m, 10, 25, 4, 0, 0, 0, -1, 0, kAll), 30.75f);
-  EXPECT_EQ(CalcVolumeBlock(m, 0, 5, 4, 0, 0, 0, -1, 0, kAll), 0.0f);
+  const struct {
+    Integer lo, hi;
+    Single sum;
+  } cases[] = {{0, 1000, 60.75f}, {10, 25, 30.75f}, {0, 5, 0.0f},
+               {20, 30, 50.25f} /* a value equal to hi counts */, {30, 1000, 0.0f} /* one equal to lo does not */};
+  for (const auto &c : cases)
+    EXPECT_EQ(CalcVolumeBlock(m, c.lo, c.hi, 4, 0, 0, 0, -1, 0, kAll), c.sum) << c.lo << " .. " << c.hi;
 }
 
 TEST(ResultStats, AutoScale) {

@@ -1,0 +1,138 @@
+// The walk every analysis routine shares: which files, stems and logs a selection takes, and the
+// values (reference, compared value, difference) one log gives for one comparison. Each rule is
+// written here once; the routines differ only in what they gather from the values.
+#pragma once
+#include "core/MainKtrFun.h"
+#include "core/Selection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace analysis_detail {
+
+// Number of logs a routine may walk: noLogs, but never past the stored logs.
+inline int LogCount(const TXXStm &s) { return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size())); }
+
+// True when the point array has an entry at i; a point beyond the array is a missing value.
+inline bool HasPoint(const std::vector<Integer> &a, int i) {
+  return i >= 0 && static_cast<std::size_t>(i) < a.size();
+}
+
+// Number of points of a log that both arrays hold: NoObsCtr, but a point missing from either
+// array ends the log's points.
+inline std::size_t PointCount(const TXXLog &log, const std::vector<Integer> &a, const std::vector<Integer> &b) {
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(log.NoObsCtr, 0, static_cast<std::int64_t>(std::min(a.size(), b.size()))));
+}
+
+// Which files and stems a routine walks.
+struct TWalkScope {
+  int fileFrom = 1, fileTo = 0;
+  bool testFile = true;  // a file is walked only when StemSelected(file, -1) holds
+  int stemNo = -1;       // -1 every stem, otherwise only the stem of that index
+  bool byNoStms = false; // stems 0 .. noStms - 1 instead of the whole stem array
+};
+
+// FileNo 0 every file, a file of the table only that file, anything else no file.
+TWalkScope FileScope(const TMainKtrFun &m, Integer FileNo, Integer StemNo = -1);
+
+// The stem tests in their order: species, the selection (StemSelected), stem type, operator.
+bool StemTaken(TMainKtrFun &m, int file, int stem, Integer Spcs, Integer StmType, const std::string &Operator);
+
+// Calls onLog(file, log) for every log without an error or exclusion mark of every stem taken,
+// in scan order: files, stems, logs.
+template <class OnLog>
+void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integer StmType,
+                        const std::string &Operator, OnLog &&onLog);
+
+// A 32-bit running sum as the routines keep it: each addition is done in extended precision and
+// the sum stored in 32 bits at once.
+inline void AddTo(Single &sum, Extended v) { sum = static_cast<Single>(sum + v); }
+
+// The difference of two whole numbers as the routines hold it.
+inline Single WholeDiff(Integer c, Integer r) { return static_cast<Single>(static_cast<std::int64_t>(c) - r); }
+
+// The volume difference in % of the reference; 0 without a reference or, comparing the operator
+// with the auditor, without the operator's volume.
+inline Single VolumePercent(Single R, Single C, Integer CtrlType) {
+  if (R > 0 && (CtrlType != 1 || C > 0))
+    return static_cast<Single>((static_cast<Extended>(C) - R) * 100 / R);
+  return 0;
+}
+
+// Calls f(R, C, D) for every value of a log compared by CtrlType (0 machine against operator,
+// 1 operator against auditor, 2 machine against auditor): for mode 0 (diameter) one per point
+// i < NoObsCtr that both arrays hold and one for the top, for 1 (length) and 2 (volume) one per
+// log, for 3 (ovality: the two single caliper readings of the operator for CtrlType 0, of the
+// auditor otherwise) one per point and one for the top. R and C are doubles, which hold every
+// integer and 32-bit float exactly; D is the difference C - R (volume: in %, ovality: |C - R|).
+template <class F> void ForEachValue(const TXXLog &log, Integer mode, Integer CtrlType, F &&f) {
+  if (CtrlType < 0 || CtrlType > 2)
+    return;
+  const bool ctrRef = CtrlType == 0, ctrCmp = CtrlType == 1;
+  const auto points = [&log, &f](const std::vector<Integer> &ref, const std::vector<Integer> &cmp, bool absolute) {
+    const std::size_t n = PointCount(log, ref, cmp);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Single d = WholeDiff(cmp[i], ref[i]);
+      f(static_cast<double>(ref[i]), static_cast<double>(cmp[i]), absolute ? std::fabs(d) : d);
+    }
+  };
+  switch (mode) {
+  case 0: {
+    points(ctrRef ? log.CtrDiam : log.AudDiam, ctrCmp ? log.CtrDiam : log.MchDiam, false);
+    const Integer r = ctrRef ? log.CtrToDiam : log.AudToDiam, c = ctrCmp ? log.CtrToDiam : log.MchToDiam;
+    f(static_cast<double>(r), static_cast<double>(c), WholeDiff(c, r));
+    return;
+  }
+  case 1: {
+    const Integer r = ctrRef ? log.CtrToLen : log.AudToLen, c = ctrCmp ? log.CtrToLen : log.MchToLen;
+    f(static_cast<double>(r), static_cast<double>(c), WholeDiff(c, r));
+    return;
+  }
+  case 2: {
+    const Single r = ctrRef ? log.CtrVol : log.AudVol, c = ctrCmp ? log.CtrVol : log.MchVol;
+    f(static_cast<double>(r), static_cast<double>(c), VolumePercent(r, c, CtrlType));
+    return;
+  }
+  case 3: {
+    points(ctrRef ? log.CtrDiam1 : log.AudDiam1, ctrRef ? log.CtrDiam2 : log.AudDiam2, true);
+    const Integer r = ctrRef ? log.CtrToDiam1 : log.AudToDiam1, c = ctrRef ? log.CtrToDiam2 : log.AudToDiam2;
+    f(static_cast<double>(r), static_cast<double>(c), std::fabs(WholeDiff(c, r)));
+    return;
+  }
+  default:
+    return;
+  }
+}
+
+// The acceptance test of the statistics: a reference in (lo, hi] and a difference within the
+// outlier limit.
+inline bool Accepted(double R, Single D, Integer lo, Integer hi, Single OutlierTot) {
+  return R > 0 && lo < R && R <= hi && std::fabs(D) <= OutlierTot;
+}
+
+template <class OnLog>
+void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integer StmType,
+                        const std::string &Operator, OnLog &&onLog) {
+  for (int f = w.fileFrom; f <= w.fileTo; ++f) {
+    if (w.testFile && !StemSelected(m, f, -1))
+      continue;
+    const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
+    const int stemCount = static_cast<int>(file.stm.size());
+    const int stems = w.byNoStms ? std::clamp(file.noStms, 0, stemCount) : stemCount;
+    for (int s = 0; s < stems; ++s) {
+      if ((w.stemNo != -1 && w.stemNo != s) || !StemTaken(m, f, s, Spcs, StmType, Operator))
+        continue;
+      const TXXStm &stm = file.stm[static_cast<std::size_t>(s)];
+      for (int k = 0; k < LogCount(stm); ++k) {
+        const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
+        if (!log.LogError && !log.LogExcl)
+          onLog(file, log);
+      }
+    }
+  }
+}
+
+} // namespace analysis_detail

@@ -1,0 +1,35 @@
+// The band counts of the result totals from one walk: how many accepted differences lie in a band
+// for a range of references, as WriteLogCounter counts them, for as many bands and ranges as the
+// caller asks without walking the records again (the best interval alone asks for 201 bands).
+#pragma once
+#include "core/MainKtrFun.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class TDifferenceCounts {
+public:
+  // Walks the selection once with the arguments WriteLogCounter takes after its band and range.
+  TDifferenceCounts(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType, Integer StemNo,
+                    Integer FileNo, const std::string &Operator, Single OutlierTot);
+
+  // What WriteLogCounter(bandLow, bandHigh, lo, hi, <the walk's arguments>) returns for the table
+  // as it was walked: the accepted differences D with bandLow <= D <= bandHigh whose reference R
+  // lies in lo < R <= hi. Writes no trace file.
+  Integer Count(Single bandLow, Single bandHigh, Integer lo, Integer hi);
+
+private:
+  // Whole-number references and differences (diameters, lengths): counts in a table, cumulative
+  // over references 0 .. maxRef_ (rows) and differences -limit_ .. limit_ (columns).
+  bool whole_ = false;
+  Integer maxRef_ = 0, limit_ = 0;
+  std::vector<Integer> cumulative_;
+  Integer WholeCount(Single bandLow, Single bandHigh, Integer lo, Integer hi) const;
+
+  // Otherwise the (reference, difference) pairs sorted by reference, and the sorted differences
+  // of the range asked for last.
+  std::vector<std::pair<double, Single>> values_;
+  std::size_t rangeFirst_ = 1, rangeLast_ = 0;
+  std::vector<Single> rangeDiffs_;
+};
