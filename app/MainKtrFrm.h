@@ -2,6 +2,8 @@
 // globals, the module state it works on, and the handlers. A view shows it and forwards user
 // events; tests and benchmarks drive it directly.
 #pragma once
+#include "analysis/DuplicateStems.h"
+#include "analysis/ReportRun.h"
 #include "app/About.h"
 #include "core/MainKtrFun.h"
 #include "ktr/KtrInterpret.h"
@@ -275,6 +277,9 @@ public:
   // The three caliper-and-tape control grids from the control records of every file.
   void FillCaliperTapeGrids();
   // ---- Report run and result views ----
+  // What the report run and the duplicate check read and write of this window.
+  TReportRunContext ReportRunContext();
+  TDuplicateCheckContext DuplicateCheckContext();
   // Checks the control data, computes log volumes and the class deviation, fills the results;
   // false stops the report.
   bool RunAnalysis();

@@ -6,10 +6,8 @@
 // StanForD 2010 files are read by the HQC readers; until they exist such a file is listed and
 // left unread, as a file of any other extension is, and its entry stays empty.
 void TFormMain::ReadHqcListedFile(const std::string &, bool &, bool &) {}
-// The report run and its result views.
-bool TFormMain::RunAnalysis() { return false; }
+// The result views of the report run.
 void TFormMain::ShowResults() {}
-bool TFormMain::CheckDuplicateStems() { return false; }
 void TFormMain::ShowResultsPerFile() {}
 void TFormMain::ShowResultsPerStem() {}
 void TFormMain::ShowTopRootVolumes() {}
@@ -17,8 +15,6 @@ void TFormMain::ShowTopRootVolumes() {}
 void TFormMain::btnAddFile2DBClick(TControl *) {}
 void TFormMain::btnActivateDBClick(TControl *) {}
 void TFormMain::Rensadb1Click(TControl *) {}
-// Enabled from the start as the design has it; without files there is nothing to analyse.
-void TFormMain::GenRep1Click(TControl *) {}
 void TFormMain::SaveDBClick(TControl *) {}
 void TFormMain::OpenDBClick(TControl *) {}
 void TFormMain::btnAlarmClick(TControl *) {}

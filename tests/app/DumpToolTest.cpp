@@ -3,6 +3,7 @@
 // caliper-and-tape control grids.
 #include "support/TestSupport.h"
 #include "tools/ardolin-dump/OpenDumpJson.h"
+#include "tools/ardolin-dump/ReportDumpJson.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,54 @@ TEST(DumpTool, UsageAndUnknownOptions) {
   EXPECT_NE(rc, 0);
   RunTool("--no-such-option x.ktr", rc);
   EXPECT_NE(rc, 0);
+}
+
+TEST(DumpTool, ReportAddsTheRewrittenRecordsAndEveryResultView) {
+  const std::string volumes =
+      (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "volumes.ktr").lexically_normal().string();
+  int rc = 0;
+  const std::string out = RunTool("--report --chbHarvVol --cmbDim=2 --edtDev=3 \"" + volumes + "\"", rc);
+  ASSERT_EQ(rc, 0) << out;
+  const json doc = json::parse(out);
+  ASSERT_TRUE(doc.contains("report"));
+  const json &report = doc["report"];
+  EXPECT_FALSE(report.contains("error")) << report["error"];
+  // Worked out by hand: tests/analysis/fixtures/EXPECTED.md.
+  const json &log = report["files"][0]["stm"][0]["Log"][1];
+  EXPECT_EQ(log["MchVol"], 247.0) << "the harvester's own volume";
+  EXPECT_NEAR(log["CtrVol"].get<double>(), 246.72, 0.01);
+  EXPECT_EQ(report["files"][0]["stm"][0]["CtrDBH"], 303);
+  EXPECT_EQ(doc["files"][0]["stm"][0]["Log"][1]["CtrVol"], 0.0) << "the records as opened stay as they were";
+
+  for (const std::string &name : ktrdump::ReportControls()) EXPECT_TRUE(report.contains(name)) << name;
+  EXPECT_EQ(report["grdData"]["ColCount"], 56);
+  EXPECT_EQ(report["grdData"]["Rows"][0][11], "Var270_t1");
+  EXPECT_TRUE(report["Chart1"].contains("Series1"));
+  EXPECT_TRUE(report["Chart5"].contains("Kiljunen"));
+  EXPECT_TRUE(report["MemoErrorLog"].is_array());
+  EXPECT_TRUE(report["lblRegrLine"].is_string());
+}
+
+TEST(DumpTool, ReportInputsThatDoNotFitAreNamed) {
+  const std::string file =
+      (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "volumes.ktr").lexically_normal().string();
+  struct Case {
+    const char *option;
+    const char *error;
+  } cases[] = {
+      {"--cmbNothing=1", "--cmbNothing=1: no such control"},
+      {"--cmbDim=7", "--cmbDim=7: no such item"},
+      {"--chbHarvVol=yes", "--chbHarvVol=yes: a check box takes 1 or 0"},
+      {"--DatePEnd=soon", "--DatePEnd=soon: not a date yyyy-mm-dd"},
+      {"--edtMinLogD=x", "'x' is not a valid integer value"},
+  };
+  for (const Case &c : cases) {
+    int rc = 0;
+    const std::string out = RunTool(std::string("--report ") + c.option + " \"" + file + "\"", rc);
+    ASSERT_EQ(rc, 0) << c.option;
+    EXPECT_EQ(json::parse(out)["report"]["error"], c.error) << c.option;
+  }
+  int rc = 0;
+  RunTool("--cmbDim=1 \"" + file + "\"", rc);
+  EXPECT_NE(rc, 0) << "an input without --report";
 }

@@ -6,6 +6,8 @@
 #include "app/MainKtrFrm.h"
 #include "ui/RegistrySettings.h"
 
+#include <functional>
+
 namespace ktrdump {
 
 inline json CheckListJson(const TCheckListBox &list) {
@@ -16,8 +18,10 @@ inline json CheckListJson(const TCheckListBox &list) {
 }
 
 // Opens the files in a fresh main window (settings in memory, so nothing of the user's is read
-// or written) and returns the document.
-inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt) {
+// or written) and returns the document. `afterOpen` may go on working in the window and add to
+// the document.
+inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt,
+                            const std::function<void(TFormMain &, json &)> &afterOpen = {}) {
   ISettingsBackend &previousSettings = SettingsBackend();
   TMemorySettingsBackend settings;
   SetSettingsBackend(&settings);
@@ -46,6 +50,8 @@ inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOpt
     doc["sgControlsCaliperTape"] = GridJson(form.sgControlsCaliperTape);
     doc["sgCaliperControl"] = GridJson(form.sgCaliperControl);
     doc["sgTapeControl"] = GridJson(form.sgTapeControl);
+    if (afterOpen)
+      afterOpen(form, doc);
   }
   doc["messages"] = dialogs.MessageTexts();
   SetSettingsBackend(&previousSettings);

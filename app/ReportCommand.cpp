@@ -1,0 +1,63 @@
+// "Generate report" and the duplicate stem check of the result pass, over this window's controls.
+#include "app/MainKtrFrm.h"
+
+TReportRunContext TFormMain::ReportRunContext() {
+  TReportRunSteps steps;
+  steps.ApplyLogSelection = [this] { ApplyLogSelection(); };
+  steps.SaveSettings = [this] { SaveSettings(); };
+  steps.cmbDimChange = [this](TControl *sender) { cmbDimChange(sender); };
+  steps.chkBxLMachineClick = [this](TControl *sender) { chkBxLMachineClick(sender); };
+  steps.ShowResults = [this] { ShowResults(); };
+  steps.ShowResultsPerFile = [this] { ShowResultsPerFile(); };
+  steps.ShowResultsPerStem = [this] { ShowResultsPerStem(); };
+  steps.ShowTopRootVolumes = [this] { ShowTopRootVolumes(); };
+  steps.btnAlarmClick = [this](TControl *sender) { btnAlarmClick(sender); };
+  steps.bttnUpClick = [this](TControl *sender) { bttnUpClick(sender); };
+  steps.ScaleChartAxes = [this] { ScaleChartAxes(); };
+  steps.BestFitMethod = [this] { return BestFitMethod(); };
+  steps.OperatorForAnalysis = [this] { return OperatorForAnalysis(); };
+  return TReportRunContext{MainKtrFun,
+                           cmbDim,
+                           cmbSpcs,
+                           cmbStmType,
+                           CmbCtrlType,
+                           chbOnlyM3Stems,
+                           chbCalcMissingTopDiam,
+                           chbHarvVol,
+                           chbPerStam,
+                           chbTopButt,
+                           edtOutlierInt,
+                           edtInterval,
+                           edtIntervalStart,
+                           MemoErrorLog,
+                           sgSDCErrorLog,
+                           grdData,
+                           TabSheetTopButt,
+                           bttnBottom,
+                           bttnUp,
+                           bttnDown,
+                           bttnTop,
+                           BatchMode,
+                           OutlierTot,
+                           StemCount,
+                           std::move(steps)};
+}
+
+TDuplicateCheckContext TFormMain::DuplicateCheckContext() {
+  return TDuplicateCheckContext{MainKtrFun, cmbSpcs, cmbStmType, CmbOperator, MemoErrorLog, sgSDCErrorLog, BatchMode};
+}
+
+void TFormMain::GenRep1Click(TControl *sender) {
+  TReportRunContext ctx = ReportRunContext();
+  ::GenRep1Click(ctx, sender);
+}
+
+bool TFormMain::RunAnalysis() {
+  TReportRunContext ctx = ReportRunContext();
+  return ::RunAnalysis(ctx);
+}
+
+bool TFormMain::CheckDuplicateStems() {
+  TDuplicateCheckContext ctx = DuplicateCheckContext();
+  return ::CheckDuplicateStems(ctx);
+}

@@ -1,0 +1,69 @@
+// "Generate report" (F6) in the form model: after opening, the run rewrites the records and
+// prepares the stem profile and the data grid; without control data it stops with its messages.
+// Volumes are worked out by hand in tests/analysis/fixtures/EXPECTED.md.
+#include "FormTestSupport.h"
+#include "app/MainKtrFrm.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path RunFixture(const char *name) {
+  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / name).lexically_normal();
+}
+
+class GenerateReportTest : public FormTest {
+protected:
+  GenerateReportTest() { ProgramStart(f); }
+  void Open(const std::vector<fs::path> &files) {
+    std::vector<std::string> names;
+    for (const fs::path &p : files) names.push_back(p.string());
+    dialogs.OpenAnswers.push_back(names);
+    ASSERT_TRUE(f.PressShortCut("F4"));
+  }
+  TFormMain f;
+};
+
+TEST_F(GenerateReportTest, F6ComputesTheVolumesAndPreparesTheViews) {
+  Open({RunFixture("volumes.ktr")});
+  f.chbTopButt.SetChecked(true);
+  f.cmbDim.UserSelect(2);
+  f.edtDev.SetText("3");
+  dialogs.Shown.clear();
+  ASSERT_TRUE(f.PressShortCut("F6"));
+
+  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  const TXXStm &pine = f.MainKtrFun.FileIDs.at(1).stm.at(0);
+  EXPECT_EQ(pine.CtrDBH, 303);
+  EXPECT_NEAR(pine.Log.at(1).CtrVol, 246.72, 0.01);
+  EXPECT_NEAR(pine.Log.at(1).MchVolTB, 242.63, 0.01);
+  EXPECT_EQ(f.StemCount, 0);
+  for (const TButton *b : {&f.bttnBottom, &f.bttnUp, &f.bttnDown, &f.bttnTop}) EXPECT_TRUE(b->Enabled()) << b->Name;
+  EXPECT_EQ(f.grdData.Cell(11, 0), "Var270_t1");
+  EXPECT_EQ(f.grdData.Cell(13, 0), "Var270_t3");
+  EXPECT_TRUE(f.TabSheetTopButt.TabVisible());
+  // The volume dimension's settings were saved before the run.
+  EXPECT_EQ(Stored("VolDev"), "3");
+}
+
+TEST_F(GenerateReportTest, F6WithoutControlDataStopsWithItsMessages) {
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  EXPECT_EQ(dialogs.MessageTexts(), (std::vector<std::string>{"Inga M2 diametervärden i filen alls!",
+                                                              "Positions of control diameters are missing (var374_t5)!"}));
+  EXPECT_EQ(f.MemoErrorLog.Lines(), (std::vector<std::string>{"Inga M2 diametervärden i filen alls",
+                                                              "Positions of control diameters are missing (var374_t5)!"}));
+  EXPECT_EQ(f.sgSDCErrorLog.RowTexts(1)[0], "Inga M2 diametervärden i filen alls");
+  EXPECT_EQ(f.sgSDCErrorLog.RowTexts(1)[1], "-");
+  EXPECT_FALSE(f.bttnUp.Enabled());
+
+  // In a batch run nothing waits for the user, and the memo keeps the lines of earlier runs.
+  dialogs.Shown.clear();
+  f.BatchMode = true;
+  f.GenRep1Click(&f.GenRep1);
+  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  EXPECT_EQ(f.MemoErrorLog.Count(), 4);
+}
+
+} // namespace
