@@ -2,6 +2,7 @@
 // globals, the module state it works on, and the handlers. A view shows it and forwards user
 // events; tests and benchmarks drive it directly.
 #pragma once
+#include "analysis/ShowResults.h"
 #include "app/About.h"
 #include "core/MainKtrFun.h"
 #include "ktr/KtrInterpret.h"
@@ -280,6 +281,8 @@ public:
   bool RunAnalysis();
   // Draws the result grids and charts of the last analysis.
   void ShowResults();
+  // What the result views read and write of this window.
+  TResultsContext ResultsContext();
   // Marks later copies of selected stems as duplicates; true when any was marked.
   bool CheckDuplicateStems();
   // Results per file or per stem in time order, and the top-root volume table.

@@ -8,7 +8,6 @@
 void TFormMain::ReadHqcListedFile(const std::string &, bool &, bool &) {}
 // The report run and its result views.
 bool TFormMain::RunAnalysis() { return false; }
-void TFormMain::ShowResults() {}
 bool TFormMain::CheckDuplicateStems() { return false; }
 void TFormMain::ShowResultsPerFile() {}
 void TFormMain::ShowResultsPerStem() {}
