@@ -121,13 +121,15 @@ void DrawBestFitLine(TResultRun &run) {
   if (!line) return;
   const TInterval &r = run.m.ClassResult;
   const int len = static_cast<int>(std::min({r.Classes.size(), r.MeanDiff.size(), r.MeanN.size()}));
-  // A step per class at its value; an empty class leaves a gap.
+  // A step per class at its value; an empty class leaves a gap in the steps of a class mean or
+  // median. The classes of a regression lie on one line, which is drawn whole.
+  const bool regression = run.ctx.LinearLen || run.ctx.LinearOrigo;
   int lastDrawn = -2;
   for (int cl = 0; cl <= len - 3; ++cl) {
     if (!(r.MeanN[static_cast<std::size_t>(cl)] > 0)) continue;
     const double y = r.MeanDiff[static_cast<std::size_t>(cl)];
     const double x0 = r.Classes[static_cast<std::size_t>(cl)], x1 = r.Classes[static_cast<std::size_t>(cl) + 1];
-    if (lastDrawn == cl - 1) line->AddXY(x0, y);
+    if (regression || lastDrawn == cl - 1) line->AddXY(x0, y);
     else line->AddXYAfterGap(x0, y);
     line->AddXY(x1, y);
     lastDrawn = cl;

@@ -183,6 +183,9 @@ void TChartWidget::Rebuild() {
     qchart_->addAxis(x, Qt::AlignBottom);
     qchart_->addAxis(y, Qt::AlignLeft);
     double xmin = std::numeric_limits<double>::max(), xmax = -xmin, ymin = xmin, ymax = -xmin;
+    bool onlyBars = chart_.SeriesCount() > 0;
+    for (int i = 0; i < chart_.SeriesCount(); ++i)
+      if (chart_.Series(i)->Kind != TSeriesKind::Bar) onlyBars = false;
     for (int i = 0; i < chart_.SeriesCount(); ++i) {
       const TChartSeries *s = chart_.Series(i);
       if (s->Kind == TSeriesKind::Bar) {
@@ -195,8 +198,12 @@ void TChartWidget::Rebuild() {
           ymin = std::min(ymin, p.y());
           ymax = std::max(ymax, p.y());
         }
-        auto *area = new QAreaSeries(upper);
+        // The bars stand on the zero line, not on the bottom of the chart.
+        auto *lower = new QLineSeries;
+        for (const QPointF &p : outline) lower->append(p.x(), 0);
+        auto *area = new QAreaSeries(upper, lower);
         upper->setParent(area);
+        lower->setParent(area);
         area->setName(QStr(s->Title()));
         if (QColor c = QColorOf(s->SeriesColor); c.isValid()) {
           area->setColor(c);
@@ -268,6 +275,11 @@ void TChartWidget::Rebuild() {
     }
     ApplyAxis(x, chart_.BottomAxis, xmin, xmax);
     ApplyAxis(y, chart_.LeftAxis, ymin, ymax);
+    // Counts start at the zero line.
+    if (onlyBars && chart_.LeftAxis.Automatic && ymin >= 0 && ymax > 0) {
+      y->setRange(0, ymax * 1.05);
+      y->applyNiceNumbers();
+    }
   }
   // Only named series appear in the legend.
   qchart_->legend()->setVisible(anyTitle);

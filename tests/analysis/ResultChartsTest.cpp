@@ -114,14 +114,18 @@ TEST(ResultCharts, BestFitLineStepsWithGaps) {
   fx.m.ClassResult.Classes = {0, 5, 10, 15, 20, 25};
   fx.m.ClassResult.MeanDiff = {1, 0, -1, 0.5f, 7, 7};
   fx.m.ClassResult.MeanN = {1, 0, 2, 1, 3, 3};
-  fx.Show();
-  // Classes 0 to 3 (the last two entries are never drawn); the empty class 1 leaves a gap.
-  const TChartSeries &line = *fx.Chart1.Series(1);
-  EXPECT_EQ(ResultsFixture::Points(fx.Chart1, 1),
-            (Points{{0, 1}, {5, 1}, {10, -1}, {15, -1}, {15, 0.5}, {20, 0.5}}));
-  const bool starts[] = {true, false, true, false, false, false};
-  for (int i = 0; i < line.Count(); ++i)
-    EXPECT_EQ(line.Points()[static_cast<std::size_t>(i)].StartsSegment, starts[i]) << i;
+  for (bool regression : {false, true}) {
+    fx.ctx.LinearLen = regression;
+    fx.Show();
+    // Classes 0 to 3 (the last two entries are never drawn); the empty class 1 leaves a gap in
+    // the steps of a class mean, not in a regression line.
+    const TChartSeries &line = *fx.Chart1.Series(1);
+    EXPECT_EQ(ResultsFixture::Points(fx.Chart1, 1),
+              (Points{{0, 1}, {5, 1}, {10, -1}, {15, -1}, {15, 0.5}, {20, 0.5}}));
+    const bool starts[] = {!regression, false, !regression, false, false, false};
+    for (int i = 0; i < line.Count(); ++i)
+      EXPECT_EQ(line.Points()[static_cast<std::size_t>(i)].StartsSegment, starts[i]) << i << " " << regression;
+  }
 }
 
 } // namespace

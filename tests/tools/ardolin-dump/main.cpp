@@ -1,6 +1,7 @@
 // ardolin-dump: opens .ktr files headlessly through the main window's "Open file..." and prints
 // what the window then holds as one JSON document.
 #include "OpenDumpJson.h"
+#include "ResultViewsJson.h"
 
 #include <cstring>
 #include <iostream>
