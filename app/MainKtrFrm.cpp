@@ -225,6 +225,14 @@ void TFormMain::setDesignValues() {
   Chart6.AddSeries("BarSeries2", TSeriesKind::Bar, clRed);
   Chart7.AddSeries("PointSeries4", TSeriesKind::Point, clRed);
   Chart7.AddSeries("PointSeries5", TSeriesKind::Point, clBlue);
+  // Random stems are marked with diagonal crosses, the best-fit line drawn wide, the frequency
+  // bars narrow.
+  for (TChart *c : {&Chart1, &Chart1VolUb}) {
+    c->Series(0)->Pointer = TPointerStyle::DiagCross;
+    c->Series(1)->LineWidth = 2;
+  }
+  Chart2.Series(0)->BarWidthPercent = 45;
+  Chart6.Series(0)->BarWidthPercent = 45;
   Chart6.SetAlign(TAlign::alRight);
   // Stem profile.
   for (TButton *b : {&bttnBottom, &bttnDown, &bttnUp, &bttnTop}) b->SetEnabled(false);

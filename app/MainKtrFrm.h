@@ -4,6 +4,7 @@
 #pragma once
 #include "analysis/DuplicateStems.h"
 #include "analysis/ReportRun.h"
+#include "analysis/ShowResults.h"
 #include "app/About.h"
 #include "core/MainKtrFun.h"
 #include "ktr/KtrInterpret.h"
@@ -285,6 +286,8 @@ public:
   bool RunAnalysis();
   // Draws the result grids and charts of the last analysis.
   void ShowResults();
+  // What the result views read and write of this window.
+  TResultsContext ResultsContext();
   // Marks later copies of selected stems as duplicates; true when any was marked.
   bool CheckDuplicateStems();
   // Results per file or per stem in time order, and the top-root volume table.

@@ -7,7 +7,6 @@
 // left unread, as a file of any other extension is, and its entry stays empty.
 void TFormMain::ReadHqcListedFile(const std::string &, bool &, bool &) {}
 // The result views of the report run.
-void TFormMain::ShowResults() {}
 void TFormMain::ShowResultsPerFile() {}
 void TFormMain::ShowResultsPerStem() {}
 void TFormMain::ShowTopRootVolumes() {}

@@ -6,6 +6,12 @@ int TChartSeries::AddXY(double x, double y, const std::string &label, TColor col
   return Count() - 1;
 }
 
+int TChartSeries::AddXYAfterGap(double x, double y) {
+  points_.push_back({x, y, {}, clDefault, true});
+  Changed();
+  return Count() - 1;
+}
+
 double TChartSeries::YValue(int i) const {
   return i >= 0 && i < Count() ? points_[static_cast<size_t>(i)].Y : 0.0;
 }

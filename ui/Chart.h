@@ -7,12 +7,16 @@
 #include <vector>
 
 enum class TSeriesKind { Point, Line, Bar };
+// The mark drawn at each point of a point series.
+enum class TPointerStyle { Circle, DiagCross };
 
 struct TChartPoint {
   double X = 0;
   double Y = 0;
   std::string Label;
   TColor Color = clDefault;
+  // A line series does not join this point to the one before it (a gap in the line).
+  bool StartsSegment = false;
 };
 
 class TChartSeries : public TControl {
@@ -20,12 +24,17 @@ public:
   TChartSeries(std::string name, TSeriesKind kind) : TControl(std::move(name)), Kind(kind) {}
   TSeriesKind Kind;
   TColor SeriesColor = clDefault;
+  TPointerStyle Pointer = TPointerStyle::Circle; // point series
+  int LineWidth = 1;                             // line series, in pixels
+  int BarWidthPercent = 70;                      // bar series: share of the unit the bar covers
   const std::string &Title() const { return Caption(); }
   void SetTitle(std::string t) { SetCaption(std::move(t)); }
   const std::vector<TChartPoint> &Points() const { return points_; }
   int Count() const { return static_cast<int>(points_.size()); }
   void Clear() { if (!points_.empty()) { points_.clear(); Changed(); } }
   int AddXY(double x, double y, const std::string &label = {}, TColor color = clDefault);
+  // Adds a point that a line does not join to the point before it.
+  int AddXYAfterGap(double x, double y);
   // The y of point i, or 0 when there is none.
   double YValue(int i) const;
   double XValue(int i) const;

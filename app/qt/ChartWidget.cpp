@@ -2,6 +2,7 @@
 
 #include "app/qt/QtConvert.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -10,7 +11,9 @@
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QImage>
 #include <QMetaObject>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -43,6 +46,29 @@ void ApplyAxis(QValueAxis *axis, const TChartAxis &a, double dataMin, double dat
 }
 
 QString NumberLabel(double x) { return QString::number(x, 'g', 6); }
+
+// A diagonal cross in the given colour, as the marker of a point series.
+QImage DiagCrossMarker(const QColor &color) {
+  QImage image(9, 9, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 1.6));
+  p.drawLine(QPointF(1, 1), QPointF(8, 8));
+  p.drawLine(QPointF(1, 8), QPointF(8, 1));
+  return image;
+}
+
+// The outline of a series' bars over a value axis, bar by bar from the zero line up and back.
+QList<QPointF> BarOutline(const TChartSeries &s) {
+  const double half = std::clamp(s.BarWidthPercent, 1, 100) / 200.0;
+  QList<QPointF> pts;
+  pts.reserve(4 * s.Count());
+  for (const TChartPoint &p : s.Points()) {
+    pts << QPointF(p.X - half, 0) << QPointF(p.X - half, p.Y) << QPointF(p.X + half, p.Y) << QPointF(p.X + half, 0);
+  }
+  return pts;
+}
 
 } // namespace
 
@@ -110,9 +136,15 @@ void TChartWidget::Rebuild() {
   else if (isHidden() && parentWidget()) show();
 
   // Bars stand over categories; a bar chart without bars yet is drawn as empty value axes.
+  // Bars without labels stand at their x values on a value axis, so that the axis can be scaled
+  // like the others and empty bins keep their place.
   bool allBars = chart_.SeriesCount() > 0 && chart_.Series(0)->Count() > 0;
-  for (int i = 0; i < chart_.SeriesCount(); ++i)
+  bool labelled = false;
+  for (int i = 0; i < chart_.SeriesCount(); ++i) {
     if (chart_.Series(i)->Kind != TSeriesKind::Bar) allBars = false;
+    for (const TChartPoint &p : chart_.Series(i)->Points()) labelled = labelled || !p.Label.empty();
+  }
+  if (!labelled) allBars = false;
 
   bool anyTitle = false;
   if (allBars) {
@@ -151,16 +183,74 @@ void TChartWidget::Rebuild() {
     qchart_->addAxis(x, Qt::AlignBottom);
     qchart_->addAxis(y, Qt::AlignLeft);
     double xmin = std::numeric_limits<double>::max(), xmax = -xmin, ymin = xmin, ymax = -xmin;
+    bool onlyBars = chart_.SeriesCount() > 0;
+    for (int i = 0; i < chart_.SeriesCount(); ++i)
+      if (chart_.Series(i)->Kind != TSeriesKind::Bar) onlyBars = false;
     for (int i = 0; i < chart_.SeriesCount(); ++i) {
       const TChartSeries *s = chart_.Series(i);
-      if (s->Kind == TSeriesKind::Bar) continue;
-      QXYSeries *xy = nullptr;
+      if (s->Kind == TSeriesKind::Bar) {
+        auto *upper = new QLineSeries;
+        const QList<QPointF> outline = BarOutline(*s);
+        upper->replace(outline);
+        for (const QPointF &p : outline) {
+          xmin = std::min(xmin, p.x());
+          xmax = std::max(xmax, p.x());
+          ymin = std::min(ymin, p.y());
+          ymax = std::max(ymax, p.y());
+        }
+        // The bars stand on the zero line, not on the bottom of the chart.
+        auto *lower = new QLineSeries;
+        for (const QPointF &p : outline) lower->append(p.x(), 0);
+        auto *area = new QAreaSeries(upper, lower);
+        upper->setParent(area);
+        lower->setParent(area);
+        area->setName(QStr(s->Title()));
+        if (QColor c = QColorOf(s->SeriesColor); c.isValid()) {
+          area->setColor(c);
+          area->setBorderColor(c.darker(130));
+        }
+        anyTitle = anyTitle || !s->Title().empty();
+        qchart_->addSeries(area);
+        area->attachAxis(x);
+        area->attachAxis(y);
+        continue;
+      }
       if (s->Kind == TSeriesKind::Line) {
-        xy = new QLineSeries;
-      } else {
+        // A gap splits the line into pieces drawn alike; only the first piece is named.
+        std::vector<QList<QPointF>> pieces(1);
+        for (const TChartPoint &p : s->Points()) {
+          if (p.StartsSegment && !pieces.back().isEmpty()) pieces.emplace_back();
+          pieces.back().append(QPointF(p.X, p.Y));
+          xmin = std::min(xmin, p.X);
+          xmax = std::max(xmax, p.X);
+          ymin = std::min(ymin, p.Y);
+          ymax = std::max(ymax, p.Y);
+        }
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+          auto *line = new QLineSeries;
+          line->setName(k == 0 ? QStr(s->Title()) : QString());
+          QPen pen = line->pen();
+          if (QColor c = QColorOf(s->SeriesColor); c.isValid()) pen.setColor(c);
+          pen.setWidth(std::max(s->LineWidth, 1));
+          line->setPen(pen);
+          line->replace(pieces[k]);
+          qchart_->addSeries(line);
+          line->attachAxis(x);
+          line->attachAxis(y);
+        }
+        anyTitle = anyTitle || !s->Title().empty();
+        continue;
+      }
+      QXYSeries *xy = nullptr;
+      {
         auto *sc = new QScatterSeries;
         sc->setMarkerSize(7);
         sc->setBorderColor(Qt::transparent);
+        if (s->Pointer == TPointerStyle::DiagCross) {
+          QColor c = QColorOf(s->SeriesColor);
+          sc->setLightMarker(DiagCrossMarker(c.isValid() ? c : QColor(Qt::black)));
+          sc->setMarkerSize(9);
+        }
         xy = sc;
       }
       xy->setName(QStr(s->Title()));
@@ -185,6 +275,11 @@ void TChartWidget::Rebuild() {
     }
     ApplyAxis(x, chart_.BottomAxis, xmin, xmax);
     ApplyAxis(y, chart_.LeftAxis, ymin, ymax);
+    // Counts start at the zero line.
+    if (onlyBars && chart_.LeftAxis.Automatic && ymin >= 0 && ymax > 0) {
+      y->setRange(0, ymax * 1.05);
+      y->applyNiceNumbers();
+    }
   }
   // Only named series appear in the legend.
   qchart_->legend()->setVisible(anyTitle);

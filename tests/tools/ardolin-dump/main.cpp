@@ -3,6 +3,7 @@
 #include "MergeDumpJson.h"
 #include "OpenDumpJson.h"
 #include "ReportDumpJson.h"
+#include "ResultViewsJson.h"
 
 #include <cstring>
 #include <iostream>

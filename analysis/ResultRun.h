@@ -1,0 +1,74 @@
+// State of one call of ShowResults that its steps share: the inputs as numbers, the stem filter
+// every pass applies, and the counters the data rows and the difference chart leave for the
+// totals.
+#pragma once
+#include "analysis/ShowResults.h"
+#include "core/StemFilter.h"
+
+#include <string>
+
+struct TResultRun {
+  explicit TResultRun(TResultsContext &c) : ctx(c), m(c.M) {}
+  TResultsContext &ctx;
+  TMainKtrFun &m;
+
+  Integer OutlierInt = 0;
+  Integer Dev = 0;
+  Single DevLow = 0, DevHigh = 0; // the deviation band around zero
+  std::string Operator;           // as the statistics take it: "All" for every operator
+  Integer RowCount = 0;           // data rows the selection can give (n)
+
+  Integer NotUsedCount = 0;
+  Integer OutlierCount = 0;
+  Integer UsedCount = 0;
+  Single M1Sum = 0, M2Sum = 0; // of the rows that enter the mean row
+  // The operator's value and stem number of the diameter row written last (the row above).
+  Integer PrevRowM2 = 0;
+  std::int64_t PrevRowStmNo = 0;
+};
+
+// The stem test of every pass: species, selection, stem type and operator, in this order. The
+// operator is tested only when the combo box shows a driver (item index above 0).
+class TResultStemFilter {
+public:
+  explicit TResultStemFilter(TResultRun &run) : run_(run), selected_(run.m) {}
+  bool Takes(int file, int stem) {
+    const TXXStm &s = run_.m.FileIDs[static_cast<std::size_t>(file)].stm[static_cast<std::size_t>(stem)];
+    const TResultsContext &c = run_.ctx;
+    if (c.Spcs > 0 && s.Spcs != c.Spcs) return false;
+    if (!selected_.Selected(file, stem)) return false;
+    if (c.StmType > 0 && s.StmType != c.StmType) return false;
+    if (c.OperatorIndex > 0 && s.Driver.str() != c.OperatorText) return false;
+    return true;
+  }
+
+private:
+  TResultRun &run_;
+  analysis_detail::TStemFilter selected_;
+};
+
+// Number texts of the result grids: `digits` decimals after rounding to 5 significant digits.
+std::string FixedText(Extended v, int digits);
+
+// The data grid (clearing, data rows, mean row, duplicate rows).
+void SizeAndClearDataGrid(TResultRun &run);
+void WriteDataRows(TResultRun &run);
+void WriteMeanRow(TResultRun &run);
+void MarkDuplicateRows(TResultRun &run);
+
+// The charts.
+void ClearResultCharts(TResultsContext &ctx);
+void DrawDifferenceChart(TResultRun &run);
+void DrawOvalityChart(TResultRun &run);
+void DrawBestFitLine(TResultRun &run);
+void DrawFrequencyCharts(TResultRun &run);
+
+// The totals.
+void WriteTotals(TResultRun &run);
+void WriteBestInterval(TResultRun &run);
+void WriteRegressionLabel(TResultRun &run);
+void WriteStemAndLogCounts(TResultRun &run);
+
+// The diameter classes and the bark data.
+void WriteDiameterClasses(TResultRun &run);
+void WriteBarkData(TResultRun &run);

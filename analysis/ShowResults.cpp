@@ -1,0 +1,42 @@
+#include "analysis/ShowResults.h"
+
+#include "analysis/ResultRun.h"
+#include "core/Numbers.h"
+
+std::string FixedText(Extended v, int digits) { return FloatToStrFixed(v, 5, digits); }
+
+void ShowResults(TResultsContext &ctx) {
+  // 1. Charts first, then the inputs: a bad number leaves empty charts rather than old ones.
+  ClearResultCharts(ctx);
+  TResultRun run(ctx);
+  run.OutlierInt = StrToInt(ctx.OutlierIntText);
+  ctx.OutlierInt = run.OutlierInt;
+  run.Dev = StrToInt(ctx.DevText);
+  run.DevLow = static_cast<Single>(-(static_cast<Extended>(run.Dev) + 0.5));
+  run.DevHigh = static_cast<Single>(static_cast<Extended>(run.Dev) + 0.5);
+  run.Operator = ctx.OperatorText == "Alla" ? std::string("All") : ctx.OperatorText;
+
+  // 2, 3. Every stem starts as no duplicate; the check then marks the extra copies, which every
+  // later pass leaves out.
+  SizeAndClearDataGrid(run);
+  if (ctx.CheckDuplicateStems) ctx.CheckDuplicateStems();
+
+  // 4 to 6.
+  WriteDataRows(run);
+  WriteMeanRow(run);
+  MarkDuplicateRows(run);
+
+  // 7, 8: the difference chart also counts the values the totals divide by.
+  DrawDifferenceChart(run);
+  DrawOvalityChart(run);
+
+  // 9 to 16.
+  WriteTotals(run);
+  WriteDiameterClasses(run);
+  WriteBestInterval(run);
+  DrawBestFitLine(run);
+  DrawFrequencyCharts(run);
+  WriteRegressionLabel(run);
+  WriteStemAndLogCounts(run);
+  WriteBarkData(run);
+}

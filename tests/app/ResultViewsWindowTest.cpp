@@ -1,0 +1,109 @@
+// The result page in the Qt window after the result views ran over an opened file: the charts
+// draw their series with the marks the model asks for, and (with ARDOLIN_SCREENS_DIR set) the
+// result pages are saved as pictures for a look in both languages and every dimension.
+#include "WindowTestSupport.h"
+#include "app/qt/ChartWidget.h"
+#include "core/ClassDeviation.h"
+#include "core/LogErrors.h"
+#include "core/Numbers.h"
+#include "support/TestSupport.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QDir>
+#include <QLineSeries>
+#include <QScatterSeries>
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ResultViewsWindowTest : public WindowTest {
+protected:
+  void Open() {
+    const fs::path samples = testsupport::SamplesDir();
+    const fs::path file = samples.empty() ? testsupport::FixturesDir() / "operators.ktr"
+                                          : samples / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr";
+    dialogs.OpenAnswers.push_back({file.string()});
+    form.Open1Click(&form.Open1);
+  }
+  // What the report run does around the result views, short of computing the volumes.
+  void Show(int dim) {
+    form.cmbDim.SetItemIndex(dim);
+    form.cmbDimChange(&form.cmbDim);
+    CheckLogErrors(form.MainKtrFun, dim, false);
+    form.ApplyLogSelection();
+    form.chkBxLMachineClick(&form.chkBxLMachine);
+    Integer interval = StrToInt(form.edtInterval.Text());
+    CalcClassDeviation(form.MainKtrFun, StrToInt(form.edtOutlierInt.Text()), interval,
+                       StrToInt(form.edtIntervalStart.Text()), dim, 0, 0, 0, "All", form.BestFitMethod());
+    form.ShowResults();
+    form.ScaleChartAxes();
+    Settle();
+  }
+  QChart *ChartOf(const char *name) {
+    for (TChartWidget *w : window->findChildren<TChartWidget *>())
+      if (w->objectName() == name) return w->Chart();
+    ADD_FAILURE() << name;
+    return nullptr;
+  }
+};
+
+} // namespace
+
+TEST_F(ResultViewsWindowTest, ChartsDrawTheirSeries) {
+  Open();
+  Show(0);
+  Wait(50);
+  ASSERT_GT(form.Chart1.Series(4)->Count(), 0);
+  QChart *chart1 = ChartOf("Chart1");
+  ASSERT_NE(chart1, nullptr);
+  int scatterPoints = 0, wideLines = 0;
+  for (QAbstractSeries *s : chart1->series()) {
+    if (auto *sc = qobject_cast<QScatterSeries *>(s)) scatterPoints += static_cast<int>(sc->count());
+    if (auto *line = qobject_cast<QLineSeries *>(s))
+      if (line->pen().width() == 2) ++wideLines;
+  }
+  EXPECT_EQ(scatterPoints, form.Chart1.Series(0)->Count() + form.Chart1.Series(3)->Count());
+  EXPECT_EQ(wideLines > 0, form.Chart1.Series(1)->Count() > 0);
+  // The frequency bars stand on a value axis that the chart scaling sets.
+  QChart *chart2 = ChartOf("Chart2");
+  ASSERT_NE(chart2, nullptr);
+  ASSERT_EQ(chart2->series().size(), 1);
+  EXPECT_NE(qobject_cast<QAreaSeries *>(chart2->series()[0]), nullptr);
+}
+
+TEST_F(ResultViewsWindowTest, Screenshots) {
+  const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");
+  if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
+  QDir().mkpath(dir);
+  Open();
+  window->resize(1366, 768);
+  window->show();
+  for (bool english : {false, true}) {
+    if (english) {
+      form.Language1Click(&form.Language1);
+      // Each dimension change reloads the language flag from the settings.
+      form.SaveSettings();
+    }
+    for (int dim : {0, 1, 2}) {
+      Show(dim);
+      const QString tag = QString("%1-dim%2").arg(english ? "en" : "sv").arg(dim);
+      form.PageControl2.SetActivePage(&form.TabSheet5);
+      for (TTabSheet *page : {&form.TabSheet9, &form.TabSheet10, &form.TabSheet14, &form.TabSheetTopButt}) {
+        if (!page->TabVisible()) continue;
+        form.PageControl3.SetActivePage(page);
+        Wait(150);
+        window->grab().save(QString(dir) + "/results-" + tag + "-" + QString::fromStdString(page->Name) + ".png");
+      }
+      form.PageControl2.SetActivePage(&form.TabSheet4);
+      for (TTabSheet *page : {&form.TabSheet2, &form.TabSheetBark, &form.TabSheet15}) {
+        form.PageControl1.SetActivePage(page);
+        Wait(150);
+        window->grab().save(QString(dir) + "/other-" + tag + "-" + QString::fromStdString(page->Name) + ".png");
+      }
+    }
+  }
+}
