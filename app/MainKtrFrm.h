@@ -2,6 +2,9 @@
 // globals, the module state it works on, and the handlers. A view shows it and forwards user
 // events; tests and benchmarks drive it directly.
 #pragma once
+#include "analysis/FileResults.h"
+#include "analysis/StemProfile.h"
+#include "analysis/TopRootTable.h"
 #include "app/About.h"
 #include "core/MainKtrFun.h"
 #include "ktr/KtrInterpret.h"
@@ -286,6 +289,14 @@ public:
   void ShowResultsPerFile();
   void ShowResultsPerStem();
   void ShowTopRootVolumes();
+  // What the result views, the stem profile and its navigation read and write of this window.
+  TResultSettings ResultSettings() const;
+  TFileResultsContext FileResultsContext();
+  TTopRootContext TopRootContext();
+  TStemProfileContext StemProfileContext();
+  // Draws the stem CurStemNo of the period; filters the stem StemNo of the period (0: all).
+  void ShowStemProfile();
+  void FilterStemLogs(Integer StemNo);
 
   // ---- Clipboard and printing ----
   void CopyChartDiffClick(TControl *sender);

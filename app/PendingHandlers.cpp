@@ -10,9 +10,6 @@ void TFormMain::ReadHqcListedFile(const std::string &, bool &, bool &) {}
 bool TFormMain::RunAnalysis() { return false; }
 void TFormMain::ShowResults() {}
 bool TFormMain::CheckDuplicateStems() { return false; }
-void TFormMain::ShowResultsPerFile() {}
-void TFormMain::ShowResultsPerStem() {}
-void TFormMain::ShowTopRootVolumes() {}
 
 void TFormMain::btnAddFile2DBClick(TControl *) {}
 void TFormMain::btnActivateDBClick(TControl *) {}
@@ -42,12 +39,4 @@ void TFormMain::PrintResult1Click(TControl *) {}
 void TFormMain::PrintDataResults1Click(TControl *) {}
 void TFormMain::MenuItem1Click(TControl *) {}
 
-void TFormMain::bttnBottomClick(TControl *) {}
-void TFormMain::bttnDownClick(TControl *) {}
-void TFormMain::bttnUpClick(TControl *) {}
-void TFormMain::bttnTopClick(TControl *) {}
-void TFormMain::bttnFilterStmClick(TControl *) {}
-void TFormMain::bttnFilterAllStmClick(TControl *) {}
-void TFormMain::chbExclStmClick(TControl *) {}
-void TFormMain::Button1Click(TControl *) {}
 void TFormMain::grdAlarmClick(TControl *) {}

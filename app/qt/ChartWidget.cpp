@@ -7,6 +7,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -16,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -43,6 +48,24 @@ void ApplyAxis(QValueAxis *axis, const TChartAxis &a, double dataMin, double dat
 }
 
 QString NumberLabel(double x) { return QString::number(x, 'g', 6); }
+
+// Day numbers of the form model (days since 1899-12-30, local time) as the date axis counts
+// them: milliseconds since the epoch.
+double DayToMsecs(double day) {
+  const double whole = std::floor(day);
+  const QDateTime midnight(QDate(1899, 12, 30).addDays(static_cast<qint64>(whole)), QTime(0, 0));
+  return static_cast<double>(midnight.toMSecsSinceEpoch()) + (day - whole) * 86400000.0;
+}
+
+// A flat mark: a bar of the pointer's proportions centred in a square marker.
+QImage FlatMarker(const TChartSeries &s, QColor color, int size) {
+  QImage img(size, size, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  const int h = std::max(1, size * s.PointerHeight / std::max(1, s.PointerWidth));
+  QPainter p(&img);
+  p.fillRect(0, (size - h) / 2, size, h, color.isValid() ? color : QColor(Qt::gray));
+  return img;
+}
 
 } // namespace
 
@@ -146,7 +169,17 @@ void TChartWidget::Rebuild() {
     bars->attachAxis(x);
     bars->attachAxis(y);
   } else {
-    auto *x = new QValueAxis;
+    // Dates along the bottom when the first series carries dates.
+    const bool dates = chart_.SeriesCount() > 0 && chart_.Series(0)->XDateTime;
+    auto toX = [dates](double x) { return dates ? DayToMsecs(x) : x; };
+    QAbstractAxis *x = nullptr;
+    if (dates) {
+      auto *dx = new QDateTimeAxis;
+      dx->setFormat("yyyy-MM-dd");
+      x = dx;
+    } else {
+      x = new QValueAxis;
+    }
     auto *y = new QValueAxis;
     qchart_->addAxis(x, Qt::AlignBottom);
     qchart_->addAxis(y, Qt::AlignLeft);
@@ -161,6 +194,11 @@ void TChartWidget::Rebuild() {
         auto *sc = new QScatterSeries;
         sc->setMarkerSize(7);
         sc->setBorderColor(Qt::transparent);
+        if (s->PointerWidth > 0 && s->PointerHeight > 0) {
+          const int size = 2 * s->PointerWidth;
+          sc->setMarkerSize(size);
+          sc->setLightMarker(FlatMarker(*s, QColorOf(s->SeriesColor), size));
+        }
         xy = sc;
       }
       xy->setName(QStr(s->Title()));
@@ -168,9 +206,9 @@ void TChartWidget::Rebuild() {
       QList<QPointF> pts;
       pts.reserve(s->Count());
       for (const TChartPoint &p : s->Points()) {
-        pts.append(QPointF(p.X, p.Y));
-        xmin = std::min(xmin, p.X);
-        xmax = std::max(xmax, p.X);
+        pts.append(QPointF(toX(p.X), p.Y));
+        xmin = std::min(xmin, toX(p.X));
+        xmax = std::max(xmax, toX(p.X));
         ymin = std::min(ymin, p.Y);
         ymax = std::max(ymax, p.Y);
       }
@@ -183,7 +221,15 @@ void TChartWidget::Rebuild() {
       xy->attachAxis(x);
       xy->attachAxis(y);
     }
-    ApplyAxis(x, chart_.BottomAxis, xmin, xmax);
+    if (auto *vx = qobject_cast<QValueAxis *>(x)) {
+      ApplyAxis(vx, chart_.BottomAxis, xmin, xmax);
+    } else {
+      x->setTitleText(QStr(chart_.BottomAxis.Title));
+      AutoRange(xmin, xmax);
+      if (xmin == 0 && xmax == 1) xmax = 86400000.0; // no dates yet: one day
+      x->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmin)),
+                  QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmax)));
+    }
     ApplyAxis(y, chart_.LeftAxis, ymin, ymax);
   }
   // Only named series appear in the legend.
