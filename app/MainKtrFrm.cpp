@@ -267,8 +267,12 @@ void TFormMain::setDesignValues() {
   Chart3.SetTitleText("Medeldifferens (maskin - kontrol)");
   Chart3.BottomAxis.Title = "Fil nr";
   Chart3.AddSeries("Series3", TSeriesKind::Point, clBlue);
-  Chart3.AddSeries("Series7", TSeriesKind::Point, clGray);
-  Chart3.AddSeries("Series8", TSeriesKind::Point, clGray);
+  // One standard deviation above and below each mean, drawn as flat marks.
+  for (const char *name : {"Series7", "Series8"}) {
+    TChartSeries *s = Chart3.AddSeries(name, TSeriesKind::Point, clGray);
+    s->PointerWidth = 6;
+    s->PointerHeight = 1;
+  }
 
   // "Övrigt".
   PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet13, &TabSheet3, &TabSheet12,

@@ -5,6 +5,9 @@
 #include "analysis/DuplicateStems.h"
 #include "analysis/ReportRun.h"
 #include "analysis/ShowResults.h"
+#include "analysis/FileResults.h"
+#include "analysis/StemProfile.h"
+#include "analysis/TopRootTable.h"
 #include "app/About.h"
 #include "core/MainKtrFun.h"
 #include "ktr/KtrInterpret.h"
@@ -294,6 +297,14 @@ public:
   void ShowResultsPerFile();
   void ShowResultsPerStem();
   void ShowTopRootVolumes();
+  // What the result views, the stem profile and its navigation read and write of this window.
+  TResultSettings ResultSettings() const;
+  TFileResultsContext FileResultsContext();
+  TTopRootContext TopRootContext();
+  TStemProfileContext StemProfileContext();
+  // Draws the stem CurStemNo of the period; filters the stem StemNo of the period (0: all).
+  void ShowStemProfile();
+  void FilterStemLogs(Integer StemNo);
 
   // ---- Clipboard and printing ----
   void CopyChartDiffClick(TControl *sender);

@@ -7,9 +7,6 @@
 // left unread, as a file of any other extension is, and its entry stays empty.
 void TFormMain::ReadHqcListedFile(const std::string &, bool &, bool &) {}
 // The result views of the report run.
-void TFormMain::ShowResultsPerFile() {}
-void TFormMain::ShowResultsPerStem() {}
-void TFormMain::ShowTopRootVolumes() {}
 
 void TFormMain::btnAddFile2DBClick(TControl *) {}
 void TFormMain::btnActivateDBClick(TControl *) {}
@@ -36,12 +33,4 @@ void TFormMain::PrintResult1Click(TControl *) {}
 void TFormMain::PrintDataResults1Click(TControl *) {}
 void TFormMain::MenuItem1Click(TControl *) {}
 
-void TFormMain::bttnBottomClick(TControl *) {}
-void TFormMain::bttnDownClick(TControl *) {}
-void TFormMain::bttnUpClick(TControl *) {}
-void TFormMain::bttnTopClick(TControl *) {}
-void TFormMain::bttnFilterStmClick(TControl *) {}
-void TFormMain::bttnFilterAllStmClick(TControl *) {}
-void TFormMain::chbExclStmClick(TControl *) {}
-void TFormMain::Button1Click(TControl *) {}
 void TFormMain::grdAlarmClick(TControl *) {}

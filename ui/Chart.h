@@ -27,6 +27,10 @@ public:
   TPointerStyle Pointer = TPointerStyle::Circle; // point series
   int LineWidth = 1;                             // line series, in pixels
   int BarWidthPercent = 70;                      // bar series: share of the unit the bar covers
+  // The x values are dates (days since 1899-12-30); the view labels the axis with dates.
+  bool XDateTime = false;
+  // A pointer drawn as a flat mark of this size in pixels (0: the view's round point).
+  int PointerWidth = 0, PointerHeight = 0;
   const std::string &Title() const { return Caption(); }
   void SetTitle(std::string t) { SetCaption(std::move(t)); }
   const std::vector<TChartPoint> &Points() const { return points_; }

@@ -8,6 +8,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -19,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -68,6 +73,24 @@ QList<QPointF> BarOutline(const TChartSeries &s) {
     pts << QPointF(p.X - half, 0) << QPointF(p.X - half, p.Y) << QPointF(p.X + half, p.Y) << QPointF(p.X + half, 0);
   }
   return pts;
+}
+
+// Day numbers of the form model (days since 1899-12-30, local time) as the date axis counts
+// them: milliseconds since the epoch.
+double DayToMsecs(double day) {
+  const double whole = std::floor(day);
+  const QDateTime midnight(QDate(1899, 12, 30).addDays(static_cast<qint64>(whole)), QTime(0, 0));
+  return static_cast<double>(midnight.toMSecsSinceEpoch()) + (day - whole) * 86400000.0;
+}
+
+// A flat mark: a bar of the pointer's proportions centred in a square marker.
+QImage FlatMarker(const TChartSeries &s, QColor color, int size) {
+  QImage img(size, size, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  const int h = std::max(1, size * s.PointerHeight / std::max(1, s.PointerWidth));
+  QPainter p(&img);
+  p.fillRect(0, (size - h) / 2, size, h, color.isValid() ? color : QColor(Qt::gray));
+  return img;
 }
 
 } // namespace
@@ -178,7 +201,17 @@ void TChartWidget::Rebuild() {
     bars->attachAxis(x);
     bars->attachAxis(y);
   } else {
-    auto *x = new QValueAxis;
+    // Dates along the bottom when the first series carries dates.
+    const bool dates = chart_.SeriesCount() > 0 && chart_.Series(0)->XDateTime;
+    auto toX = [dates](double x) { return dates ? DayToMsecs(x) : x; };
+    QAbstractAxis *x = nullptr;
+    if (dates) {
+      auto *dx = new QDateTimeAxis;
+      dx->setFormat("yyyy-MM-dd");
+      x = dx;
+    } else {
+      x = new QValueAxis;
+    }
     auto *y = new QValueAxis;
     qchart_->addAxis(x, Qt::AlignBottom);
     qchart_->addAxis(y, Qt::AlignLeft);
@@ -250,6 +283,10 @@ void TChartWidget::Rebuild() {
           QColor c = QColorOf(s->SeriesColor);
           sc->setLightMarker(DiagCrossMarker(c.isValid() ? c : QColor(Qt::black)));
           sc->setMarkerSize(9);
+        } else if (s->PointerWidth > 0 && s->PointerHeight > 0) {
+          const int size = 2 * s->PointerWidth;
+          sc->setMarkerSize(size);
+          sc->setLightMarker(FlatMarker(*s, QColorOf(s->SeriesColor), size));
         }
         xy = sc;
       }
@@ -258,9 +295,9 @@ void TChartWidget::Rebuild() {
       QList<QPointF> pts;
       pts.reserve(s->Count());
       for (const TChartPoint &p : s->Points()) {
-        pts.append(QPointF(p.X, p.Y));
-        xmin = std::min(xmin, p.X);
-        xmax = std::max(xmax, p.X);
+        pts.append(QPointF(toX(p.X), p.Y));
+        xmin = std::min(xmin, toX(p.X));
+        xmax = std::max(xmax, toX(p.X));
         ymin = std::min(ymin, p.Y);
         ymax = std::max(ymax, p.Y);
       }
@@ -273,7 +310,15 @@ void TChartWidget::Rebuild() {
       xy->attachAxis(x);
       xy->attachAxis(y);
     }
-    ApplyAxis(x, chart_.BottomAxis, xmin, xmax);
+    if (auto *vx = qobject_cast<QValueAxis *>(x)) {
+      ApplyAxis(vx, chart_.BottomAxis, xmin, xmax);
+    } else {
+      x->setTitleText(QStr(chart_.BottomAxis.Title));
+      AutoRange(xmin, xmax);
+      if (xmin == 0 && xmax == 1) xmax = 86400000.0; // no dates yet: one day
+      x->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmin)),
+                  QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmax)));
+    }
     ApplyAxis(y, chart_.LeftAxis, ymin, ymax);
     // Counts start at the zero line.
     if (onlyBars && chart_.LeftAxis.Automatic && ymin >= 0 && ymax > 0) {
