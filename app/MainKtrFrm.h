@@ -10,6 +10,7 @@
 #include "analysis/TopRootTable.h"
 #include "app/About.h"
 #include "core/MainKtrFun.h"
+#include "hqc/import/HqcReader.h"
 #include "ktr/KtrInterpret.h"
 #include "reports/AlarmFunKtr.h"
 #include "ui/Chart.h"
@@ -275,8 +276,11 @@ public:
   // Interprets the rows of one .ktr file into FileIDs[CurFileNo]; false when the file failed
   // (it is then reported and marked CorruptFile).
   bool InterpretKtrFile(TKtrVarGrid &grid, std::string &text);
+  // What the HQC readers read and write of this window; the two flags are the open command's.
+  THqcContext HqcContext(bool &sppFlag, bool &zaccoFlag);
   // Reads one listed .hqc/.hqccm file into FileIDs[CurFileNo]; the two flags turn False when a
-  // file lacks the standardised butt-end extrapolation or uses an old bark function.
+  // file lacks the standardised butt-end extrapolation or uses an old bark function. A file that
+  // cannot be read is reported, marked CorruptFile and left empty.
   void ReadHqcListedFile(const std::string &name, bool &sppFlag, bool &zaccoFlag);
   // The three caliper-and-tape control grids from the control records of every file.
   void FillCaliperTapeGrids();

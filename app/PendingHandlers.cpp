@@ -3,10 +3,6 @@
 // that builds it.
 #include "app/MainKtrFrm.h"
 
-// StanForD 2010 files are read by the HQC readers; until they exist such a file is listed and
-// left unread, as a file of any other extension is, and its entry stays empty.
-void TFormMain::ReadHqcListedFile(const std::string &, bool &, bool &) {}
-// The result views of the report run.
 
 void TFormMain::btnAddFile2DBClick(TControl *) {}
 void TFormMain::btnActivateDBClick(TControl *) {}

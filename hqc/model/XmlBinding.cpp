@@ -8,8 +8,13 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -817,39 +822,45 @@ std::string SourceLine(const std::string &bytes, int line) {
 // No network, no entity substitution, no DTD loading; whitespace-only text is dropped.
 const int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS;
 
+// Larger documents are refused before anything is read: no harvester writes one.
+constexpr std::uint64_t kMaxDocumentBytes = 256ull * 1024 * 1024;
+
 } // namespace
 
-Ref<IXMLDocument> TXMLDocument::LoadFromFile(const std::string &fileName) {
-  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-  if (!in) {
-    int e = errno;
-    throw EDOMParseError("Cannot open file \"" + fileName + "\": " + std::strerror(e), 0, "");
-  }
-  std::streamoff size = in.tellg();
-  std::string bytes;
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
-  } else {
-    in.seekg(0);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (in.bad() || (size > 0 && in.gcount() != size)) throw EDOMParseError("Cannot read file \"" + fileName + "\"", 0, "");
-  return LoadFromBytes(bytes, fileName);
+namespace {
+
+// Control bytes of a message become blanks, so that what the user reads is text.
+std::string Printable(std::string text) {
+  for (char &c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  return text;
 }
 
-Ref<IXMLDocument> TXMLDocument::LoadFromBytes(const std::string &bytes, const std::string &fileName) {
+// A declared DTD is refused: its entities would load as empty or shortened texts, since the
+// parser neither loads DTDs nor expands entities.
+void RefuseDtd(xmlDocPtr parsed) {
+  if (parsed && (parsed->intSubset || parsed->extSubset)) {
+    xmlFreeDoc(parsed);
+    throw EDOMParseError("The document declares a DTD (<!DOCTYPE ...>); documents with a DTD are not read", 0, "");
+  }
+}
+
+// Closes a file descriptor when the load ends, whichever way.
+struct TFd {
+  int fd;
+  ~TFd() { if (fd >= 0) ::close(fd); }
+};
+
+// The parse of a load: the first error as an exception, the document otherwise.
+template <class Read> xmlDocPtr Parse(Read read, const std::function<std::string(int)> &sourceLine) {
   static const bool initialised = [] { xmlInitParser(); return true; }();
   (void)initialised;
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
-    throw EDOMParseError("The file is too large", 0, "");
   xmlDocPtr parsed = nullptr;
   ErrorCapture capture;
   {
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) throw EDOMParseError("Out of memory", 0, "");
-    parsed = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
+    parsed = read(ctxt);
     if (!capture.has && !parsed) {
       capture.has = true;
       capture.message = "The document could not be parsed";
@@ -858,8 +869,55 @@ Ref<IXMLDocument> TXMLDocument::LoadFromBytes(const std::string &bytes, const st
   }
   if (capture.has || !parsed) {
     if (parsed) xmlFreeDoc(parsed);
-    throw EDOMParseError(capture.message, capture.line, SourceLine(bytes, capture.line));
+    throw EDOMParseError(Printable(capture.message), capture.line, Printable(sourceLine(capture.line)));
   }
+  RefuseDtd(parsed);
+  return parsed;
+}
+
+} // namespace
+
+Ref<IXMLDocument> TXMLDocument::LoadFromFile(const std::string &fileName) {
+  // Only a regular file of a sane size is read, and it is read once, by the parser itself.
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0) {
+    int e = errno;
+    throw EDOMParseError("Cannot open file \"" + fileName + "\": " + std::strerror(e), 0, "");
+  }
+  if (!S_ISREG(st.st_mode)) throw EDOMParseError("\"" + fileName + "\" is not a file", 0, "");
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxDocumentBytes)
+    throw EDOMParseError("The file is too large: " + std::to_string(st.st_size) + " bytes, at most " +
+                             std::to_string(kMaxDocumentBytes) + " are read",
+                         0, "");
+  if (st.st_size == 0) throw EDOMParseError("The file is empty", 0, "");
+  TFd fd{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (fd.fd < 0) {
+    int e = errno;
+    throw EDOMParseError("Cannot open file \"" + fileName + "\": " + std::strerror(e), 0, "");
+  }
+  if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw EDOMParseError("\"" + fileName + "\" is not a file", 0, "");
+  xmlDocPtr parsed = Parse(
+      [&](xmlParserCtxtPtr ctxt) { return xmlCtxtReadFd(ctxt, fd.fd, nullptr, nullptr, kParseOptions); },
+      [&](int line) {
+        std::ifstream in(fileName, std::ios::binary);
+        std::string text, bytes;
+        for (int l = 1; l <= line && std::getline(in, text); ++l)
+          if (l == line) bytes = text;
+        return SourceLine(bytes, 1);
+      });
+  auto *doc = new TXMLDocument();
+  doc->doc_ = parsed;
+  doc->fileName_ = fileName;
+  return Ref<IXMLDocument>(doc, doc);
+}
+
+Ref<IXMLDocument> TXMLDocument::LoadFromBytes(const std::string &bytes, const std::string &fileName) {
+  if (bytes.size() > kMaxDocumentBytes) throw EDOMParseError("The file is too large", 0, "");
+  xmlDocPtr parsed = Parse(
+      [&](xmlParserCtxtPtr ctxt) {
+        return xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
+      },
+      [&](int line) { return SourceLine(bytes, line); });
   auto *doc = new TXMLDocument();
   doc->doc_ = parsed;
   doc->fileName_ = fileName;

@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Fixture(const char *name) { return testsupport::FixturesDir() / name; }
+fs::path HqcFixture(const char *name) {
+  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / name).lexically_normal();
+}
 fs::path KtrFixture(const char *name) {
   return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "ktr" / "fixtures" / name).lexically_normal();
 }
@@ -108,26 +111,46 @@ TEST_F(OpenFilesTest, CancellingTheDialogChangesNothing) {
 TEST_F(OpenFilesTest, TheUpperCasedExtensionPicksTheReader) {
   testsupport::TempDir dir;
   const std::string ktr = testsupport::ReadFileBytes(KtrFixture("two_stems_line_form.ktr"));
+  // Two stems of four are admitted from the HQC document, as two are read from the .ktr file.
+  const std::string hqc = testsupport::ReadFileBytes(HqcFixture("v21_four_stems.hqc"));
   struct Case {
     const char *name;
+    const std::string *content;
     bool read;
-  } cases[] = {{"mixed.Ktr", true}, {"upper.KTR", true}, {"dotted.name.ktr", true}, {"other.txt", false},
-               {"plain.hqc", false}, {"long.hqccm", false}, {"noext", false}};
+  } cases[] = {{"mixed.Ktr", &ktr, true},  {"upper.KTR", &ktr, true},   {"dotted.name.ktr", &ktr, true},
+               {"other.txt", &ktr, false}, {"plain.hqc", &hqc, true},   {"long.hqccm", &hqc, true},
+               {"upper.HQCcm", &hqc, true}, {"noext", &hqc, false}};
   std::vector<fs::path> files;
   for (const Case &c : cases) {
     files.push_back(dir.path() / c.name);
-    testsupport::WriteFileBytes(files.back(), ktr);
+    testsupport::WriteFileBytes(files.back(), *c.content);
   }
   Open(files);
   ASSERT_EQ(f.MainKtrFun.FileIDs.size(), files.size() + 1);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const TXXFileID &e = f.MainKtrFun.FileIDs[i + 1];
     EXPECT_EQ(e.noStms, cases[i].read ? 2 : 0) << cases[i].name;
-    // A file that is not read leaves an empty entry; the HQC readers come with their own work.
+    // A file of another extension is not read and leaves an empty entry.
     EXPECT_EQ(e.FileName.str(), cases[i].read ? files[i].string() : "") << cases[i].name;
+    if (cases[i].read && cases[i].content == &hqc) {
+      EXPECT_EQ(e.FileExt.str(), "HQC") << cases[i].name;
+    }
     EXPECT_FALSE(e.CorruptFile) << cases[i].name;
     EXPECT_EQ(f.grdKtrFile.Cell(0, static_cast<int>(i) + 1), files[i].string()) << "listed all the same";
   }
+}
+
+TEST_F(OpenFilesTest, TheHqcWarningsAreShownOnceForTheWholeRun) {
+  // The document has a species group without butt-end extrapolation and a stem with the Swedish
+  // Zacco bark function: two files of it still give each warning once, after the last file.
+  const fs::path hqc = HqcFixture("v21_four_stems.hqc");
+  Open({KtrFixture("two_stems_line_form.ktr"), hqc, hqc});
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (std::vector<std::string>{"Standardiserad rot-avsmalning (spp) används inte i alla hqc-filer!",
+                                      "Gammal barkfunktion (Zacco) används i vissa hqc-filer!"}));
+  f.Clearfiles1Click(&f.Clearfiles1);
+  dialogs.Shown.clear();
+  Open({KtrFixture("two_stems_line_form.ktr")});
   EXPECT_TRUE(dialogs.MessageTexts().empty()) << "neither HQC warning without HQC files";
 }
 

@@ -50,6 +50,8 @@ inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOpt
     doc["sgControlsCaliperTape"] = GridJson(form.sgControlsCaliperTape);
     doc["sgCaliperControl"] = GridJson(form.sgCaliperControl);
     doc["sgTapeControl"] = GridJson(form.sgTapeControl);
+    doc["sgLengthCalibration"] = GridJson(form.sgLengthCalibration);
+    doc["sgDiamCalibration"] = GridJson(form.sgDiamCalibration);
     if (afterOpen)
       afterOpen(form, doc);
   }

@@ -1,0 +1,22 @@
+// The .hqc/.hqccm branch of "Open file...": the HQC readers over this window's controls.
+#include "app/MainKtrFrm.h"
+
+THqcContext TFormMain::HqcContext(bool &sppFlag, bool &zaccoFlag) {
+  return THqcContext{MainKtrFun,
+                     grdKtrFile,
+                     MemoLog,
+                     MemoErrorLog,
+                     sgSDCErrorLog,
+                     sgDiamCalibration,
+                     sgLengthCalibration,
+                     sppFlag,
+                     zaccoFlag,
+                     chbIgnoreZeroDiam.Checked(),
+                     chbIgnoreZeroCtrPos.Checked(),
+                     BatchMode};
+}
+
+void TFormMain::ReadHqcListedFile(const std::string &name, bool &sppFlag, bool &zaccoFlag) {
+  THqcContext ctx = HqcContext(sppFlag, zaccoFlag);
+  OpenHqcListedFile(ctx, name);
+}
