@@ -44,17 +44,7 @@ int RankInStem(const TXXStm &s, int log) {
 
 void SortLogsOfStem(TXXStm &s) {
   const int n = OrderedLogCount(s);
-  // Ranks are read from the stem as it stands, before any log moves.
-  std::vector<int> rank(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k)
-    rank[static_cast<std::size_t>(k)] = RankInStem(s, k);
-  // Slots follow the ranks; equal ranks (equal top diameters, several logs without machine
-  // diameters) and ranks past the last slot would otherwise fill one slot twice and leave
-  // another empty, so logs are placed in rank order and ties keep their relative order.
-  std::vector<int> order(static_cast<std::size_t>(n));
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)]; });
+  const std::vector<int> order = ButtToTopOrder(s);
   std::vector<TXXLog> logs(s.Log.size());
   for (int slot = 0; slot < n; ++slot)
     logs[static_cast<std::size_t>(slot)] = std::move(s.Log[static_cast<std::size_t>(order[static_cast<std::size_t>(slot)])]);
@@ -72,6 +62,22 @@ void SortLogsOfStem(TXXStm &s) {
 }
 
 } // namespace
+
+std::vector<int> ButtToTopOrder(const TXXStm &s) {
+  const int n = OrderedLogCount(s);
+  // Ranks are read from the stem as it stands, before any log moves.
+  std::vector<int> rank(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k)
+    rank[static_cast<std::size_t>(k)] = RankInStem(s, k);
+  // Slots follow the ranks; equal ranks (equal top diameters, several logs without machine
+  // diameters) and ranks past the last slot would otherwise fill one slot twice and leave
+  // another empty, so logs are placed in rank order and ties keep their relative order.
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)]; });
+  return order;
+}
 
 int LogOrderRank(const TMainKtrFun &M, int file, int stem, int log) {
   if (file < 1 || file > M.HighFile())

@@ -3,11 +3,17 @@
 #pragma once
 #include "core/MainKtrFun.h"
 
+#include <vector>
+
 // Slot of log `log` of FileIDs[file].stm[stem] in butt-to-top order, by the machine's top
 // diameter (or, without one, its first machine diameter against the logs measured before it).
 // Logs may share a rank; a rank may also reach the number of logs. Indexes that name no log
 // give 0. Reads only.
 int LogOrderRank(const TMainKtrFun &M, int file, int stem, int log);
+
+// The stem's logs 0 .. noLogs - 1 in butt-to-top order: entry k is the index of the log that
+// goes to slot k. Logs of equal rank keep their relative order.
+std::vector<int> ButtToTopOrder(const TXXStm &s);
 
 // Rebuilds every stem of files 1 .. High(FileIDs) with its logs in rank order. Logs of equal
 // rank keep their relative order, so every log ends in exactly one slot. A rebuilt stem loses

@@ -14,7 +14,7 @@ struct TarrSel {
   ShortText<80> Caliper;
   ShortText<80> Machine;
   ShortText<80> Descript;
-  ShortText<200> FileName;
+  WholeText FileName; // compared with whole file names, so never cut
   ShortText<80> ApplVer;
   ShortText<80> EndDate;
   ShortText<80> Site;

@@ -111,7 +111,7 @@ struct TXXStm {
 
 // One read file.
 struct TXXFileID {
-  ShortText<255> FileName;
+  WholeText FileName; // the full path, never cut: only displays shorten it
   ShortText<10> FileExt;
   ShortText<20> Gpx, SdcGpx;
   ShortText<80> sppName, sppId, sppType;

@@ -15,6 +15,8 @@ std::size_t SequenceLength(std::string_view t, std::size_t i) {
 } // namespace
 
 std::string CutToCharacters(std::string_view text, std::size_t capacity) {
+  if (text.size() <= capacity)
+    return std::string(text); // no more characters than bytes
   std::size_t i = 0, count = 0;
   while (i < text.size() && count < capacity) {
     i += SequenceLength(text, i);

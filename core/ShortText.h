@@ -49,3 +49,7 @@ template <std::size_t N> bool operator==(const ShortText<N> &a, const char *b) {
 template <std::size_t N> std::ostream &operator<<(std::ostream &o, const ShortText<N> &t) { return o << t.str(); }
 
 using ShortString = ShortText<80>;
+
+// A text that is never cut: a path on this platform can be far longer than 255 characters, and a
+// path cut short names another file or none.
+using WholeText = ShortText<static_cast<std::size_t>(-1)>;

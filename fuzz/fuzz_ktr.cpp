@@ -3,7 +3,7 @@
 // "Continue?"); the rest is the file's bytes.
 #include "core/MainKtrFun.h"
 #include "core/TextCodec.h"
-#include "ktr/KtrInterpret.h"
+#include "ktr/KtrImport.h"
 #include "ktr/KtrReader.h"
 #include "ui/DialogService.h"
 
@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     grid.Clear();
     std::string message;
     int records = 0;
-    ParseKtrText(DecodeFileText(bytes), grid, "fuzz.ktr", message, records);
-    std::string text;
-    InterpretKtrFile(ctx, text);
+    const int code = ParseKtrText(DecodeFileText(bytes), grid, "fuzz.ktr", message, records);
+    InterpretReadKtrFile(ctx, code, message);
     ++M.CurFileNo;
   }
   return 0;

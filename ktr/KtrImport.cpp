@@ -1,6 +1,76 @@
 // One .ktr file of a command run, in the calling order every read command uses.
 #include "ktr/KtrImport.h"
 
+#include "core/Numbers.h"
+
+namespace {
+
+std::string Lang(const TKtrContext &ctx, const char *sv, const char *en) { return ctx.SwedishLanguage ? sv : en; }
+
+// The row of the last stem start (variable 110) at or before `row`, or 0 when none.
+int StemStartAtOrBefore(const TKtrVarGrid &grid, int row) {
+  for (int r = row; r >= 1; --r)
+    if (grid.Cell(0, r) == "110")
+      return r;
+  return 0;
+}
+
+} // namespace
+
+bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message) {
+  TMainKtrFun &M = ctx.M;
+  if (M.CurFileNo < 1 || M.CurFileNo >= M.FileIDs.size())
+    return false;
+  TXXFileID &E = M.FileIDs[M.CurFileNo];
+  switch (code) {
+  case krcNoSlot:
+    ReportKtrFileProblem(ctx, "the reader has no file slot");
+    return false;
+  case krcNoFile:
+    E.FileExt = "KTR";
+    ReportKtrFileProblem(ctx, "the file does not exist (missing file)");
+    return false;
+  case krcNotAFile:
+    E.FileExt = "KTR";
+    ReportKtrFileProblem(ctx, Lang(ctx, "inte en fil (en mapp, en pipe eller en enhet); den läses inte",
+                                   "not a file (a folder, a pipe or a device); it is not read"));
+    return false;
+  case krcReadFailed:
+    E.FileExt = "KTR";
+    ReportKtrFileProblem(ctx, message);
+    return false;
+  case krcEmpty:
+    E.FileExt = "KTR";
+    ReportKtrFileProblem(ctx, Lang(ctx, "filen är tom", "the file is empty"));
+    return false;
+  case krcNotKtr:
+    E.FileExt = "KTR";
+    ReportKtrFileProblem(ctx, Lang(ctx, "inte en ktr-fil: den börjar inte med en StanForD-variabel",
+                                   "not a .ktr file: it does not begin with a StanForD variable"));
+    return false;
+  default:
+    break;
+  }
+  std::string cutProblem;
+  if (code == krcCutOff) {
+    const int row = StrToIntDef(message, 0);
+    const std::string variable = "var" + ctx.KtrVarGrid.Cell(0, row) + "_t" + ctx.KtrVarGrid.Cell(1, row);
+    cutProblem = Lang(ctx, "filen är avkortad: den slutar inne i ", "the file is cut off: it ends inside ") + variable +
+                 Lang(ctx, " (rad ", " (row ") + std::to_string(row) +
+                 Lang(ctx, "); stammarna före avbrottet är lästa", "); the stems before the cut are read");
+    // The stem the cut falls in is incomplete: it goes with the cut variable.
+    const int stemStart = StemStartAtOrBefore(ctx.KtrVarGrid, row);
+    ctx.KtrVarGrid.DropRowsFrom(stemStart > 0 ? stemStart : row);
+  }
+  std::string text;
+  const bool interpreted = InterpretKtrFile(ctx, text);
+  if (!cutProblem.empty()) {
+    ReportKtrFileProblem(ctx, cutProblem);
+    return false;
+  }
+  return interpreted;
+}
+
 bool ReadAndInterpretKtrFile(TKtrReader &reader, TKtrContext &ctx, const std::string &path) {
   TMainKtrFun &M = ctx.M;
   if (M.CurFileNo < 1 || M.CurFileNo >= M.FileIDs.size())
@@ -12,23 +82,6 @@ bool ReadAndInterpretKtrFile(TKtrReader &reader, TKtrContext &ctx, const std::st
   int code = krcOk;
   std::string message;
   ReadKtrFile(reader, ctx.KtrVarGrid, -1, true, code, message);
-  TXXFileID &E = M.FileIDs[M.CurFileNo];
-  E.FileName = slot ? slot->Name.str() : path;
-  switch (code) {
-  case krcNoSlot:
-    ReportKtrFileProblem(ctx, "the reader has no file slot");
-    return false;
-  case krcNoFile:
-    E.FileExt = "KTR";
-    ReportKtrFileProblem(ctx, "the file does not exist (missing file)");
-    return false;
-  case krcReadFailed:
-    E.FileExt = "KTR";
-    ReportKtrFileProblem(ctx, message);
-    return false;
-  default:
-    break;
-  }
-  std::string text;
-  return InterpretKtrFile(ctx, text);
+  M.FileIDs[M.CurFileNo].FileName = slot ? slot->Name.str() : path;
+  return InterpretReadKtrFile(ctx, code, message);
 }

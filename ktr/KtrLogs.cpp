@@ -1,5 +1,6 @@
 // The logs of a kept .ktr stem: points per log, top diameters, lengths, volumes, identities,
 // positions along the stem, and the flat point lists that run over all logs of the stem.
+#include "core/LogOrdering.h"
 #include "core/Numbers.h"
 #include "ktr/KtrInterpreter.h"
 #include "ui/DialogService.h"
@@ -115,14 +116,6 @@ void TKtrInterpreter::Logs(TXXStm &S) {
       L(i).*f2 = use ? IntAt(row2, i + 1) : 0;
     }
   };
-  auto positions = [&](LogField len, LogField butt, LogField top) {
-    for (int i = 0; i < n; ++i)
-      L(i).*butt = L(i).*top = 0;
-    for (int i = 0; i < n; ++i) {
-      L(i).*butt = i == 0 ? 0 : L(i - 1).*top;
-      L(i).*top = KtrAdd(L(i).*butt, L(i).*len, "a position along the stem");
-    }
-  };
 
   perLog(Find(291, ign ? 5 : 3, sr), &TXXLog::CtrToDiam, 0, 0);
   std::int64_t sumTop = 0;
@@ -150,9 +143,7 @@ void TKtrInterpreter::Logs(TXXStm &S) {
   if (r != -1)
     for (int i = 0; i < n; ++i)
       L(i).CtrToLen = Filled(r, i + 1) ? IntAt(r, i + 1) : 0;
-  positions(&TXXLog::CtrToLen, &TXXLog::CtrButtPos, &TXXLog::CtrTopPos);
   perLog(Find(293, 6, sr), &TXXLog::AudToLen, 0, 0);
-  positions(&TXXLog::AudToLen, &TXXLog::AudButtPos, &TXXLog::AudTopPos);
   r = Find(293, 5, sr);
   int missingLengths = 0;
   for (int i = 0; i < n; ++i) {
@@ -160,7 +151,6 @@ void TKtrInterpreter::Logs(TXXStm &S) {
     L(i).MchToLen = filled ? IntAt(r, i + 1) : 0;
     missingLengths += filled ? 0 : 1;
   }
-  positions(&TXXLog::MchToLen, &TXXLog::MchButtPos, &TXXLog::MchTopPos);
   if (missingLengths > 1)
     AddSdcRow("Längd saknas för >1 stock i (var293_t5)", S.Site.str(), S.Date.str(), std::to_string(S.StmNo));
 
@@ -278,4 +268,21 @@ void TKtrInterpreter::Logs(TXXStm &S) {
     S.noObsMch = S.noObsCtr;
   if (S.noObsMch < S.noObsCtr)
     S.noObsCtr = S.noObsMch;
+
+  // Positions along the stem run from 0 at the butt, log after log, in the order the logs take
+  // once ordered butt to top: some machines list a stem's logs from the top down, and the bark
+  // model and the breast-height search read these positions.
+  const std::vector<int> order = ButtToTopOrder(S);
+  auto positions = [&](LogField len, LogField butt, LogField top) {
+    for (int i = 0; i < n; ++i)
+      L(i).*butt = L(i).*top = 0;
+    Integer reached = 0;
+    for (const int i : order) {
+      L(i).*butt = reached;
+      L(i).*top = reached = KtrAdd(reached, L(i).*len, "a position along the stem");
+    }
+  };
+  positions(&TXXLog::CtrToLen, &TXXLog::CtrButtPos, &TXXLog::CtrTopPos);
+  positions(&TXXLog::AudToLen, &TXXLog::AudButtPos, &TXXLog::AudTopPos);
+  positions(&TXXLog::MchToLen, &TXXLog::MchButtPos, &TXXLog::MchTopPos);
 }

@@ -101,7 +101,8 @@ std::string ReadTypeToken(Scanner &sc, char &ended) {
 // Reads a value list into `row` until "~" or the end of the text. `values` and `value` are
 // scratch space kept between variables. A value is a piece of the text the table keeps,
 // unless a CR was dropped from it.
-void ReadValueList(Scanner &sc, TKtrVarGrid &grid, int row, bool lineForm, std::vector<std::string_view> &values,
+// Returns whether the list was closed by "~" (a list that runs into the end of the text was cut off).
+bool ReadValueList(Scanner &sc, TKtrVarGrid &grid, int row, bool lineForm, std::vector<std::string_view> &values,
                    std::string &value) {
   values.clear();
   while (!sc.Eof() && sc.Last() != '~') {
@@ -132,6 +133,7 @@ void ReadValueList(Scanner &sc, TKtrVarGrid &grid, int row, bool lineForm, std::
       values.push_back(dropped ? grid.Keep(value) : sc.Text().substr(begin, value.size()));
   }
   grid.SetValues(row, values);
+  return sc.Last() == '~';
 }
 
 bool AskContinue(const std::string &first) {
@@ -140,6 +142,32 @@ bool AskContinue(const std::string &first) {
 }
 
 bool IsNoTypeVariable(std::int32_t v) { return v == 991 || v == 992 || v == 993; }
+
+// Nothing but blanks, line ends and other control characters.
+bool IsBlankText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return IsControlOrBlank(c); });
+}
+
+// Whether the text cannot be a .ktr file: its first line holds a control byte that no text file
+// has (binary data, a text in UTF-16), or its first token is no variable number. Only the start is
+// looked at, so a text cut off and padded with zero bytes is still read (and told as cut off).
+bool IsNotKtrText(std::string_view text) {
+  constexpr std::size_t kLook = 4096;
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+    ++i; // leading blank lines
+  const std::size_t firstLineEnd = std::min({text.find('\n', i), text.size(), i + kLook});
+  for (std::size_t k = i; k < firstLineEnd; ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c < 32 && c != '\t' && c != '\r' && c != 0x1A)
+      return true;
+  }
+  std::size_t end = i;
+  while (end < text.size() && !IsControlOrBlank(text[end]))
+    ++end;
+  std::int32_t number = 0;
+  return !TryStrToInt(text.substr(i, end - i), number);
+}
 
 } // namespace
 
@@ -183,6 +211,11 @@ int ParseKtrText(std::string rawText, TKtrVarGrid &grid, const std::string &file
   std::string storage;
   const bool hasCr = NormalizeLineEnds(rawText, storage).data() != rawText.data();
   const std::string_view text = grid.KeepText(hasCr ? std::move(storage) : std::move(rawText));
+  records = 0;
+  if (IsBlankText(text))
+    return krcEmpty;
+  if (IsNotKtrText(text))
+    return krcNotKtr;
   // Every variable ends at "~": room for one row each (and a few continuation rows).
   // and every value ends at a blank, a line end or "~".
   std::size_t tildes = 0, separators = 0;
@@ -193,7 +226,6 @@ int ParseKtrText(std::string rawText, TKtrVarGrid &grid, const std::string &file
   grid.Reserve(grid.RowCount() + static_cast<int>(std::min<std::size_t>(tildes, 1u << 30)) + 2, separators);
   Scanner sc(text);
   int code = krcOk;
-  records = 0;
   bool stopped = false;
   std::vector<std::string_view> values;
   std::string value;
@@ -250,9 +282,13 @@ int ParseKtrText(std::string rawText, TKtrVarGrid &grid, const std::string &file
     }
     if (sc.Peek() == '\r')
       sc.SkipLine();
-    ReadValueList(sc, grid, row, lineForm, values, value);
+    const bool closed = ReadValueList(sc, grid, row, lineForm, values, value);
     if (stopped) {
       code = krcUserStopped;
+      message = std::to_string(row);
+    } else if (!closed) {
+      // Only the last variable can run into the end of the text.
+      code = krcCutOff;
       message = std::to_string(row);
     }
   }
@@ -295,8 +331,14 @@ void ReadKtrFile(TKtrReader &reader, TKtrVarGrid &grid, int firstRecord, bool /*
   p->Name = name;
   std::error_code ec;
   const std::filesystem::path path(name);
-  if (name.empty() || !std::filesystem::exists(path, ec) || std::filesystem::is_directory(path, ec)) {
+  const auto status = name.empty() ? std::filesystem::file_status() : std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
     code = krcNoFile;
+    return;
+  }
+  // A folder, a named pipe or a device is never opened: opening a pipe would wait for a writer.
+  if (!std::filesystem::is_regular_file(status)) {
+    code = krcNotAFile;
     return;
   }
   std::string bytes;

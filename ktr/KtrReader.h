@@ -21,13 +21,17 @@ enum TKtrReadCode : int {
   krcNoFile = 8,       // no file of the slot's name exists
   krcReadFailed = 9,   // the file exists but could not be read (message holds the reason)
   krcTypeAtTilde = 10, // a variable written without its type ("~" ended the type token)
+  krcCutOff = 11,      // the file ends inside a variable (message: the variable's row)
+  krcEmpty = 12,       // the file holds nothing but blanks and line ends
+  krcNotKtr = 13,      // the file does not begin with a variable: not a .ktr file
+  krcNotAFile = 14,    // the name is a folder, a pipe or a device: never opened
 };
 
 constexpr int KtrMaxSlots = 2000;
 
 // One file of a reader run.
 struct TKtrFileSlot {
-  ShortText<255> Name;
+  WholeText Name; // the whole path: a cut path names another file or none
   std::uint16_t Reserved[5] = {0, 0, 0, 0, 0};
   std::int32_t RecordCount = 0; // variable-110 records (record mode only; nothing sets it)
 };
@@ -66,6 +70,9 @@ void ReadKtrFile(TKtrReader &reader, TKtrVarGrid &grid, int firstRecord, bool cl
 std::string ExtractKtrFileName(std::string_view path);
 
 // Parses .ktr text (already decoded to UTF-8) into `grid`, which keeps the text; `fileName` names the file in the
-// dialogs. Returns the code; `message` as above; `records` counts variables 110.
+// dialogs. Returns the code; `message` as above; `records` counts variables 110. An empty text and a text
+// that is not .ktr (control bytes on its first line, or a first token that is no variable number)
+// are told by their codes at once, without a dialog and with nothing read. A text that ends inside a
+// variable is read whole and ends with krcCutOff, unless the user stopped the reading.
 int ParseKtrText(std::string text, TKtrVarGrid &grid, const std::string &fileName, std::string &message,
                  int &records);

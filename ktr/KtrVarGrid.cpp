@@ -95,6 +95,20 @@ void TKtrVarGrid::Clear() {
   indexed_ = false;
 }
 
+void TKtrVarGrid::DropRowsFrom(int row) {
+  row = std::max(row, 1);
+  if (row >= RowCount())
+    return;
+  for (int i = row; i < RowCount(); ++i) {
+    const Row &r = rows_[static_cast<std::size_t>(i)];
+    if (r.first)
+      totalValues_ -= r.countValue;
+  }
+  rows_.resize(static_cast<std::size_t>(row));
+  std::erase_if(texts_, [row](const auto &entry) { return entry.first >= static_cast<std::int64_t>(row) * 4; });
+  indexed_ = false;
+}
+
 void TKtrVarGrid::ensureRow(int row) {
   if (row >= RowCount())
     rows_.resize(static_cast<std::size_t>(row) + 1);

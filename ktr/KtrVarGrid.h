@@ -34,6 +34,8 @@ public:
 
   // Empties the table.
   void Clear();
+  // Removes the rows from `row` on (a variable cut off by the end of its file, with its stem).
+  void DropRowsFrom(int row);
   // Room for `rows` rows and `values` value cells, so a large file fills the table without
   // moving it.
   void Reserve(int rows, std::size_t values = 0) {

@@ -184,6 +184,29 @@ TEST_F(OpenFilesTest, ABadFileIsReportedMarkedAndTheOthersAreRead) {
   for (const Case &c : cases) EXPECT_EQ(f.chkBxLMachine.Checked(c.entry - 1), !c.corrupt) << c.entry;
 }
 
+TEST_F(OpenFilesTest, ALongPathIsReadWholeAndItsFileCanBeSelected) {
+  testsupport::TempDir dir;
+  // Three folders of 100 characters and a file name of more than 200: far past 255 characters.
+  fs::path folder = dir.path();
+  for (char c : {'a', 'b', 'c'}) folder /= std::string(100, c);
+  fs::create_directories(folder);
+  const std::string name = std::string(220, 'n') + ".ktr";
+  const fs::path path = folder / name;
+  fs::copy_file(KtrFixture("two_stems_line_form.ktr"), path);
+  Open({path});
+  ASSERT_EQ(f.MainKtrFun.FileIDs.size(), 2u);
+  const TXXFileID &e = f.MainKtrFun.FileIDs[1];
+  EXPECT_EQ(e.FileName.str(), path.string());
+  EXPECT_FALSE(e.CorruptFile) << (dialogs.MessageTexts().empty() ? "" : dialogs.MessageTexts().front());
+  EXPECT_EQ(e.noStms, 2);
+  EXPECT_EQ(CheckListTexts(), std::vector<std::string>{name});
+  // The ticked item selects the file by its whole name.
+  f.chkBxLMachineClick(&f.chkBxLMachine);
+  ASSERT_EQ(f.MainKtrFun.SelCrit.arr.size(), 1u);
+  EXPECT_EQ(f.MainKtrFun.SelCrit.arr[0].FileName.str(), name);
+  EXPECT_EQ(f.MainKtrFun.SelCrit.arr[0].Caliper.str(), e.Caliper.str()) << "the entry found its file";
+}
+
 TEST_F(OpenFilesTest, ClearFilesEmptiesTheTableAndTheViewsThenOpenStartsAgain) {
   Open({KtrFixture("two_stems_line_form.ktr"), Fixture("operators.ktr")});
   const std::vector<std::string> errorLog = f.MemoErrorLog.Lines();

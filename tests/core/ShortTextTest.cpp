@@ -14,10 +14,11 @@ TEST(ShortText, CutsToCapacityInCharacters) {
     EXPECT_EQ(CutToCharacters(c.in, c.cap), c.out) << c.name;
   }
   TXXFileID f;
-  f.FileName = std::string(300, 'p');
+  // A path is never cut: a cut path would name another file or none.
+  f.FileName = std::string(5000, 'p');
   f.FileExt = "HQCHQCHQCHQC";
   f.Gpx = std::string(25, 'g');
-  EXPECT_EQ(f.FileName.size(), 255u);
+  EXPECT_EQ(f.FileName.size(), 5000u);
   EXPECT_EQ(f.FileExt.str(), "HQCHQCHQCH");
   EXPECT_EQ(f.Gpx.size(), 20u);
   f.SdcGpx = std::string(21, 's');

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace ktrtest;
 
 namespace {
@@ -91,6 +93,60 @@ TEST(KtrLogs, PerLogValuesAndPositions) {
   EXPECT_EQ(logs[2]["LogID"], 3);
   EXPECT_EQ(logs[0]["AudStemDefect"], 3);
   EXPECT_EQ(logs[1]["AudStemDefect"], -1);
+}
+
+TEST(KtrLogs, PositionsRunFromTheButtWhateverOrderTheFileListsTheLogs) {
+  // Three logs, butt to top: machine top diameters 310, 220, 150; lengths per measurer.
+  struct LogData {
+    int id, mchTop, ctrLen, mchLen, audLen;
+    std::vector<int> diam; // two points
+  };
+  const std::vector<LogData> buttFirst = {{1, 310, 420, 418, 415, {330, 320}},
+                                          {2, 220, 380, 381, 378, {240, 230}},
+                                          {3, 150, 310, 312, 305, {170, 160}}};
+  auto stem = [](std::vector<LogData> logs) {
+    std::vector<std::string> ids, tops, ctr, mch, aud, diam, heights;
+    for (const LogData &l : logs) {
+      ids.push_back(std::to_string(l.id));
+      tops.push_back(std::to_string(l.mchTop));
+      ctr.push_back(std::to_string(l.ctrLen));
+      mch.push_back(std::to_string(l.mchLen));
+      aud.push_back(std::to_string(l.audLen));
+      for (int d : l.diam)
+        diam.push_back(std::to_string(d));
+      heights.insert(heights.end(), {"50", "150"});
+    }
+    Vars v = Stem(1, 3);
+    for (auto [var, type, values] : {std::tuple{306, 2, ids}, {291, 5, tops}, {293, 3, ctr}, {293, 5, mch},
+                                     {293, 6, aud}, {373, 3, diam}, {373, 5, diam}, {374, 5, heights}})
+      v = Set(v, var, type, values);
+    return Ktr(Header() + v);
+  };
+  const json fromButt = Logs(ReadOne(stem(buttFirst)));
+  const json fromTop = Logs(ReadOne(stem({buttFirst.rbegin(), buttFirst.rend()})));
+  // Worked by hand: each measurer's logs end to end from 0, butt log first.
+  struct Expected {
+    int id, ctrButt, ctrTop, mchButt, mchTop, audButt, audTop;
+  };
+  const Expected expected[] = {
+      {1, 0, 420, 0, 418, 0, 415}, {2, 420, 800, 418, 799, 415, 793}, {3, 800, 1110, 799, 1111, 793, 1098}};
+  for (const json *logs : {&fromButt, &fromTop}) {
+    const char *listed = logs == &fromButt ? "listed butt first" : "listed top first";
+    ASSERT_EQ(logs->size(), 3u) << listed;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const json &l = (*logs)[k];
+      const Expected &e = expected[k];
+      EXPECT_EQ(l["LogID"], e.id) << listed << ", slot " << k;
+      EXPECT_EQ(l["CtrButtPos"], e.ctrButt) << listed << ", slot " << k;
+      EXPECT_EQ(l["CtrTopPos"], e.ctrTop) << listed << ", slot " << k;
+      EXPECT_EQ(l["MchButtPos"], e.mchButt) << listed << ", slot " << k;
+      EXPECT_EQ(l["MchTopPos"], e.mchTop) << listed << ", slot " << k;
+      EXPECT_EQ(l["AudButtPos"], e.audButt) << listed << ", slot " << k;
+      EXPECT_EQ(l["AudTopPos"], e.audTop) << listed << ", slot " << k;
+    }
+  }
+  // Nothing else of a log depends on the order the file lists them in.
+  EXPECT_EQ(fromTop, fromButt) << json::diff(fromButt, fromTop).dump(1);
 }
 
 TEST(KtrLogs, ChecksWrittenWhileReadingLogs) {

@@ -1,0 +1,188 @@
+// Files as they come from the field: cut off, empty, not .ktr at all, or not a file. Each is
+// reported once by name and problem, marked corrupt, and the other files of the run are read.
+#include "KtrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ktrtest;
+
+namespace {
+
+// The one message box of a problem with file1.ktr.
+std::string Problem(const std::string &problem) {
+  return "Problem med filen: file1.ktr\r\n\r\nProblem\r\n" + problem;
+}
+
+// Two sound stems: the header is rows 1 to 10, stem 1 rows 11 to 20, stem 2 rows 21 to 30, and
+// the file ends with stem 2's machine diameters "300 290 280 270~".
+std::string TwoStems() { return Ktr(Header() + Stem(1) + Stem(2, 2)); }
+
+TEST(KtrDamagedFile, AFileCutOffKeepsTheStemsBeforeTheCut) {
+  const std::string whole = TwoStems();
+  ASSERT_EQ(whole.substr(whole.size() - 18), " 300 290 280 270~\n");
+  struct Case {
+    const char *name;
+    std::string text;
+    const char *variable; // the variable the file ends in, with its row
+    int stems;
+  } cases[] = {
+      {"last list not closed", whole.substr(0, whole.size() - 2), "var373_t5 (rad 30)", 1},
+      {"inside the last number", whole.substr(0, whole.size() - 3), "var373_t5 (rad 30)", 1},
+      {"after a variable number", whole + "374", "var374_t0 (rad 31)", 1},
+      {"after the type, line form", whole + "374 5\n100\n", "var374_t5 (rad 31)", 1},
+      // "1 2 KTR~", "3 2 M1~", "3 4 CAL~", "5 1 MV~" and then "5 4 C" of "5 4 CV~".
+      {"in the header", Ktr(Header()).substr(0, 40), "var5_t4 (rad 5)", 0},
+  };
+  for (const Case &c : cases) {
+    Files f;
+    f.Add(c.text);
+    f.Add(whole);
+    const json doc = f.Read();
+    const json &cut = doc["files"][0];
+    EXPECT_TRUE(cut["CorruptFile"].get<bool>()) << c.name;
+    EXPECT_EQ(cut["noStms"], c.stems) << c.name;
+    ASSERT_EQ(cut["stm"].size(), static_cast<std::size_t>(c.stems)) << c.name;
+    if (c.stems > 0) {
+      // The stem before the cut is whole: its two machine diameters were read.
+      EXPECT_EQ(cut["stm"][0]["StmNo"], 1) << c.name;
+      EXPECT_EQ(cut["stm"][0]["Log"][0]["MchDiam"], json::array({300, 290})) << c.name;
+    }
+    const std::string problem = std::string("filen är avkortad: den slutar inne i ") + c.variable +
+                                "; stammarna före avbrottet är lästa";
+    EXPECT_EQ(doc["messages"], json::array({Problem(problem)})) << c.name;
+    const std::vector<std::string> memo = doc["MemoErrorLog"];
+    const auto at = std::find(memo.begin(), memo.end(), "Problem med filen: " + f.Paths()[0]);
+    ASSERT_TRUE(at != memo.end() && at + 1 != memo.end()) << c.name << ": " << doc["MemoErrorLog"].dump();
+    EXPECT_EQ(at[1], problem) << c.name;
+    // The next file of the run reads whole.
+    EXPECT_FALSE(doc["files"][1]["CorruptFile"].get<bool>()) << c.name;
+    EXPECT_EQ(doc["files"][1]["noStms"], 2) << c.name;
+  }
+}
+
+TEST(KtrDamagedFile, SoundEndingsAreNotCutOff) {
+  const std::string whole = TwoStems();
+  struct Case {
+    const char *name;
+    std::string text;
+  } cases[] = {
+      {"no line end after the last ~", whole.substr(0, whole.size() - 1)},
+      {"blank lines after the last ~", whole + "\n  \r\n\n"},
+      {"end-of-file mark and zero padding", whole + "\x1a" + std::string(16, '\0')},
+  };
+  for (const Case &c : cases) {
+    const json doc = ReadOne(c.text);
+    EXPECT_FALSE(doc["files"][0]["CorruptFile"].get<bool>()) << c.name << ": " << doc["messages"].dump();
+    EXPECT_EQ(doc["files"][0]["noStms"], 2) << c.name;
+    EXPECT_TRUE(doc["messages"].empty()) << c.name;
+  }
+}
+
+TEST(KtrDamagedFile, AnEmptyFileIsToldAsEmptyInBothLanguages) {
+  for (const std::string &text : {std::string(), std::string("\r\n  \n\t\n")}) {
+    for (const bool english : {false, true}) {
+      const json doc = ReadOne(text, {.English = english});
+      const std::string problem = english ? "the file is empty" : "filen är tom";
+      EXPECT_EQ(doc["messages"], json::array({Problem(problem)})) << english;
+      const json &e = doc["files"][0];
+      EXPECT_TRUE(e["CorruptFile"].get<bool>());
+      EXPECT_EQ(e["FileExt"], "KTR");
+      EXPECT_EQ(e["noStms"], 0);
+      // Told as empty, not as a calibration file without stems.
+      EXPECT_TRUE(SdcReasons(doc).empty()) << SdcReasons(doc).front();
+    }
+  }
+}
+
+TEST(KtrDamagedFile, AFileThatIsNotKtrIsToldOnceWithoutAQuestion) {
+  const std::string ktr = TwoStems();
+  std::string utf16;
+  for (char ch : ktr.substr(0, 200)) {
+    utf16.push_back(ch);
+    utf16.push_back('\0');
+  }
+  struct Case {
+    const char *name;
+    std::string bytes;
+  } cases[] = {
+      {"picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + ktr},
+      {"zip archive", std::string("PK\x03\x04\x14\0\x08\0", 8) + ktr},
+      {"text without a variable on its first line", "Harvester report 2017\n" + ktr},
+      {"control bytes on the first line", "1 2 K\x01\x02TR~\n" + ktr},
+      {"UTF-16 text", utf16},
+  };
+  for (const Case &c : cases) {
+    Files f;
+    f.Add(c.bytes);
+    f.Add(ktr);
+    const json doc = f.Read();
+    EXPECT_EQ(doc["messages"],
+              json::array({Problem("inte en ktr-fil: den börjar inte med en StanForD-variabel")}))
+        << c.name;
+    const json &e = doc["files"][0];
+    EXPECT_TRUE(e["CorruptFile"].get<bool>()) << c.name;
+    EXPECT_EQ(e["noStms"], 0) << c.name;
+    EXPECT_EQ(doc["files"][1]["noStms"], 2) << c.name;
+  }
+  // A sound file whose first line is a variable still asks about a bad token further on.
+  const json later = ReadOne(Ktr(Header()) + "q1 5 B~\n" + Ktr(Stem(1)));
+  ASSERT_FALSE(later["messages"].empty());
+  EXPECT_EQ(later["messages"][0], "Error, variable on row 11  (file1.ktr)");
+}
+
+TEST(KtrDamagedFile, SomethingThatIsNotAFileIsNeverRead) {
+  Files f;
+  testsupport::TempDir dir;
+  const auto folder = dir.path() / "folder.ktr";
+  std::filesystem::create_directory(folder);
+  const auto pipe = dir.path() / "pipe.ktr";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  f.Add(TwoStems());
+  const std::vector<std::string> paths = {folder.string(), pipe.string(), f.Paths()[0]};
+  // Opening the pipe for reading would wait for a writer: the run must finish on its own.
+  auto run = std::async(std::launch::async, [&] { return ktrdump::DumpKtrFiles(paths, {}); });
+  if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); // lets a blocked reader go on
+    run.wait();
+    if (writer >= 0)
+      close(writer);
+    FAIL() << "reading a named pipe blocked the run";
+  }
+  const json doc = run.get();
+  const std::string problem = "inte en fil (en mapp, en pipe eller en enhet); den läses inte";
+  EXPECT_EQ(doc["messages"], json::array({"Problem med filen: folder.ktr\r\n\r\nProblem\r\n" + problem,
+                                          "Problem med filen: pipe.ktr\r\n\r\nProblem\r\n" + problem}));
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(doc["files"][i]["CorruptFile"].get<bool>()) << paths[static_cast<std::size_t>(i)];
+    EXPECT_EQ(doc["files"][i]["FileName"], paths[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_FALSE(doc["files"][2]["CorruptFile"].get<bool>());
+  EXPECT_EQ(doc["files"][2]["noStms"], 2);
+}
+
+TEST(KtrDamagedFile, ALongPathIsKeptWholeAndRead) {
+  testsupport::TempDir dir;
+  // Folders of 100 characters each take the path past 255 characters, and the file name itself
+  // is longer than 200.
+  auto folder = dir.path();
+  for (char c : {'a', 'b', 'c'})
+    folder /= std::string(100, c);
+  std::filesystem::create_directories(folder);
+  const auto path = folder / (std::string(220, 'n') + ".ktr");
+  testsupport::WriteFileBytes(path, TwoStems());
+  ASSERT_GT(path.string().size(), 530u);
+  const json doc = ktrdump::DumpKtrFiles({path.string()}, {});
+  const json &e = doc["files"][0];
+  EXPECT_EQ(e["FileName"], path.string());
+  EXPECT_FALSE(e["CorruptFile"].get<bool>()) << doc["messages"].dump();
+  EXPECT_EQ(e["noStms"], 2);
+}
+
+} // namespace
