@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,9 +63,7 @@ int main(int argc, char **argv) {
     ProgramStart(form);
     TMainWindow window(form);
     dialogs.SetParent(&window);
-    // Centred on the screen, as designed.
-    if (const QScreen *screen = window.screen())
-      window.move(screen->availableGeometry().center() - window.rect().center());
+    // The window placed itself centred and inside the screen's available area.
     window.show();
     rc = app.exec();
     dialogs.SetParent(nullptr);

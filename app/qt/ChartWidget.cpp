@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -186,6 +187,13 @@ void TChartWidget::Rebuild() {
     ApplyAxis(x, chart_.BottomAxis, xmin, xmax);
     ApplyAxis(y, chart_.LeftAxis, ymin, ymax);
   }
+  // Titles are never cut: the chart is at least as wide as its title and its bottom axis title
+  // (Qt Charts would elide them), with room for the value axis and its labels beside them.
+  int need = QFontMetrics(qchart_->titleFont()).horizontalAdvance(qchart_->title());
+  for (QAbstractAxis *a : qchart_->axes(Qt::Horizontal))
+    need = std::max(need, QFontMetrics(a->titleFont()).horizontalAdvance(a->titleText()));
+  setMinimumWidth(need + 100);
+
   // Only named series appear in the legend.
   qchart_->legend()->setVisible(anyTitle);
   for (QLegendMarker *m : qchart_->legend()->markers()) m->setVisible(!m->label().isEmpty());
