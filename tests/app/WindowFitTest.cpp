@@ -139,7 +139,6 @@ TEST_F(WindowFitTest, NoHeaderIsWiderThanItsColumn) {
     if (english) Widget<QAction>("Language1")->trigger();
     Settle();
     for (TGridView *view : window->findChildren<TGridView *>()) {
-      view->GridModel()->Refresh();
       const TStringGrid &g = view->GridModel()->Grid();
       for (int c = 0; c < g.ColCount(); ++c) {
         if (g.ColWidth(c) <= 2) continue; // a column the design hides
