@@ -472,8 +472,6 @@ const TCaptionText kToolButtonCaptions[] = {
 const TTextPair kFeedback[] = {
     {"Inga filer att analysera: öppna filer först (F4).", "No files to analyse: open files first (F4)."},
     {"Kopierat till urklipp.", "Copied to the clipboard."},
-    {"Inget kopierat: markera först en cell i tabellen som ska kopieras.",
-     "Nothing copied: first select a cell of the table to copy."},
     {"Utskriften är skickad till skrivaren.", "The printout was sent to the printer."},
     {"Utskriften avbröts.", "Printing was cancelled."},
 };

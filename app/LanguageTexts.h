@@ -92,7 +92,6 @@ std::span<const TCaptionText> ToolButtonCaptionTexts();
 enum class TFeedback {
   NoFilesToAnalyse, // "Generate report" with no file listed
   Copied,           // a copy command put its text or picture on the clipboard
-  NothingToCopy,    // the grids' popup "Copy" before any cell was selected
   Printed,          // a print command handed its pages to the printer
   PrintCancelled,   // the print dialog was closed without printing
 };

@@ -3,6 +3,7 @@
 // events; tests and benchmarks drive it directly.
 #pragma once
 #include "app/About.h"
+#include "core/Dates.h"
 #include "core/MainKtrFun.h"
 #include "ktr/KtrInterpret.h"
 #include "reports/AlarmFunKtr.h"
@@ -10,6 +11,7 @@
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -288,6 +290,10 @@ public:
   void ShowTopRootVolumes();
 
   // ---- Clipboard and printing ----
+  // The grid whose copy popup was opened (set by the view); the popup copies it.
+  TStringGrid *PopMenuCopyComponent = nullptr;
+  // The date and time the copies and printouts carry (a test sets its own).
+  std::function<TDateTime()> OutputClock = [] { return Now(); };
   void CopyChartDiffClick(TControl *sender);
   void CopyChartFreqClick(TControl *sender);
   void CopyChartDiffFile1Click(TControl *sender);

@@ -334,9 +334,17 @@ QWidget *TMainWindow::buildSelectionPanel() {
   return scroll;
 }
 
-void TMainWindow::addCopyPopup(QWidget *grid) {
-  grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-  grid->addAction(BindAction(form_.MenuItem1, grid));
+void TMainWindow::addCopyPopup(TGridView *grid) {
+  // One "Copy" action serves every grid's popup; the popup copies the grid it was opened on.
+  if (!copyAction_) copyAction_ = BindAction(form_.MenuItem1, this);
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid, &QWidget::customContextMenuRequested, grid, [this, grid](const QPoint &pos) {
+    form_.PopMenuCopyComponent = &grid->GridModel()->Grid();
+    QMenu menu(grid);
+    menu.addAction(copyAction_);
+    menu.exec(grid->viewport()->mapToGlobal(pos));
+    form_.PopMenuCopyComponent = nullptr;
+  });
 }
 
 QWidget *TMainWindow::buildOverviewPage() {

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class QAction;
 class QTabWidget;
+class TGridView;
 class TQtLanguage;
 
 // The window's place on a screen: the wished frame rectangle made no larger than the available
@@ -52,11 +54,12 @@ private:
   QWidget *buildPerStemPage();
   QWidget *buildOtherPage();
   QWidget *buildSettingsPage();
-  void addCopyPopup(QWidget *grid);
+  void addCopyPopup(TGridView *grid);
   void addFeedback();
 
   TFormMain &form_;
   QTabWidget *mainPages_ = nullptr;
   std::unique_ptr<TQtLanguage> language_;
   bool fittedAfterShow_ = false;
+  QAction *copyAction_ = nullptr;
 };
