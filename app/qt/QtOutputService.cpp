@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QChart>
 #include <QClipboard>
+#include <QGraphicsScene>
 #include <QLayout>
 #include <QMimeData>
 #include <QPainter>
@@ -31,6 +33,27 @@ std::unique_ptr<TChartWidget> OffscreenChart(TChart &chart, const QSize &size) {
   QCoreApplication::sendPostedEvents(w.get());
   w->Rebuild();
   return w;
+}
+
+// Draws the chart's scene (as vectors, so that printed and SVG text stays text) and its foot
+// line into `target`, which has the offscreen view's proportions.
+void DrawChart(TChartWidget &w, QPainter &painter, const QRectF &target) {
+  QChart *chart = w.Chart();
+  const QString foot = w.FootText();
+  painter.save();
+  // Sized in the target's units, whatever the device's resolution.
+  QFont footFont = w.font();
+  footFont.setPixelSize(12);
+  painter.setFont(footFont);
+  const double footHeight = foot.isEmpty() ? 0 : painter.fontMetrics().height() * 1.5;
+  QRectF plot = target.adjusted(0, 0, 0, -footHeight);
+  chart->scene()->render(&painter, plot, chart->sceneBoundingRect(), Qt::KeepAspectRatio);
+  if (!foot.isEmpty()) {
+    painter.setPen(Qt::gray);
+    painter.drawText(QRectF(target.left(), plot.bottom(), target.width(), footHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     foot);
+  }
+  painter.restore();
 }
 
 QString PlainText(const std::string &crText) {
@@ -60,18 +83,19 @@ QByteArray ChartSvg(TChart &chart, const QSize &size) {
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setTitle(QString::fromStdString(chart.TitleText()));
   QPainter p(&svg);
-  w->render(&p);
+  DrawChart(*w, p, QRectF(QPointF(0, 0), QSizeF(size)));
   p.end();
   return bytes;
 }
 
 void PaintChart(TChart &chart, const QSize &size, QPainter &painter, const QRect &target) {
   auto w = OffscreenChart(chart, size);
+  // Scaled so that text keeps its screen proportions to the chart.
   const double scale = std::min(target.width() / double(size.width()), target.height() / double(size.height()));
   painter.save();
   painter.translate(target.topLeft());
   painter.scale(scale, scale);
-  w->render(&painter);
+  DrawChart(*w, painter, QRectF(QPointF(0, 0), QSizeF(size)));
   painter.restore();
 }
 
@@ -145,6 +169,8 @@ bool TQtOutputService::PrintText(const std::string &text, const std::string &job
   QTextDocument doc;
   QFont font("Sans Serif");
   font.setPointSize(9);
+  // Plain letters (no "ff" ligature), so that the printed text reads back as it was written.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   doc.setDefaultFont(font);
   QTextOption option = doc.defaultTextOption();
   option.setTabStopDistance(72);
