@@ -462,7 +462,25 @@ const TCellText kCalibrationHeaders[] = {
     {"sgTapeControl", 2, 0, {"Referens-längd (mall)", "Reference length"}},
 };
 
+const TCaptionText kToolButtonCaptions[] = {
+    {"btnOpenFile", {"Öppna fil...", "Open file..."}},
+    {"btnClearFiles", {"Rensa filer", "Clear files"}},
+    {"btnGenerateReport", {"Beräkna", "Calculate"}},
+    {"bttnMergeFiles", {"Lägg samman hqc-filer...", "Merge hqc-files..."}},
+};
+
+const TTextPair kFeedback[] = {
+    {"Inga filer att analysera: öppna filer först (F4).", "No files to analyse: open files first (F4)."},
+    {"Kopierat till urklipp.", "Copied to the clipboard."},
+    {"Utskriften är skickad till skrivaren.", "The printout was sent to the printer."},
+    {"Utskriften avbröts.", "Printing was cancelled."},
+};
+
 } // namespace
+
+const char *FeedbackText(TFeedback f, bool swedish) {
+  return kFeedback[static_cast<int>(f)].For(swedish);
+}
 
 const char *const kResultLabelBlanks = "     ";
 
@@ -478,3 +496,4 @@ std::span<const TCaptionText> MenuCaptionTexts() { return kMenuCaptions; }
 std::span<const TCellText> AlarmAndOverviewTexts() { return kAlarmAndOverview; }
 std::span<const TCellText> StemProfileTexts() { return kStemProfile; }
 std::span<const TCellText> CalibrationHeaderTexts() { return kCalibrationHeaders; }
+std::span<const TCaptionText> ToolButtonCaptionTexts() { return kToolButtonCaptions; }

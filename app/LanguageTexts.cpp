@@ -179,6 +179,7 @@ void ApplyLanguageTexts(const TControlLookup &lookup, const TLanguageInputs &in)
 
   for (const TChartText &t : ChartTexts()) WriteChart(lookup, t, in, fill);
   WriteCaptions(lookup, MenuCaptionTexts(), sv, fill);
+  WriteCaptions(lookup, ToolButtonCaptionTexts(), sv, fill);
   WriteCells(lookup, AlarmAndOverviewTexts(), sv, fill);
   WriteCells(lookup, StemProfileTexts(), sv, fill);
   if (auto *g = Find<TStringGrid>(lookup, "sgLogPerStem")) g->SetColWidth(0, 100);
@@ -233,6 +234,7 @@ void AddNames(std::vector<TUse> &out) {
   for (const auto &t : ChartTexts())
     out.emplace_back(t.Chart, TKind::Chart, t.Part == TChartPart::SeriesTitle ? t.Series : -1);
   captions(MenuCaptionTexts(), TKind::Any);
+  captions(ToolButtonCaptionTexts(), TKind::Any);
   cells(AlarmAndOverviewTexts());
   cells(StemProfileTexts());
   cells(CalibrationHeaderTexts());

@@ -84,6 +84,18 @@ std::span<const TCaptionText> MenuCaptionTexts();
 std::span<const TCellText> AlarmAndOverviewTexts();
 std::span<const TCellText> StemProfileTexts();
 std::span<const TCellText> CalibrationHeaderTexts();
+// Captions of the visible tool buttons: the design shows pictures only, so these texts are
+// the window's own, given in both languages.
+std::span<const TCaptionText> ToolButtonCaptionTexts();
+
+// Status bar feedback of the window where a command itself says nothing.
+enum class TFeedback {
+  NoFilesToAnalyse, // "Generate report" with no file listed
+  Copied,           // a copy command put its text or picture on the clipboard
+  Printed,          // a print command handed its pages to the printer
+  PrintCancelled,   // the print dialog was closed without printing
+};
+const char *FeedbackText(TFeedback f, bool swedish);
 
 // Everything the language routine reads besides the controls it writes.
 struct TLanguageInputs {

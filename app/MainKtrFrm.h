@@ -9,6 +9,7 @@
 #include "analysis/StemProfile.h"
 #include "analysis/TopRootTable.h"
 #include "app/About.h"
+#include "core/Dates.h"
 #include "core/MainKtrFun.h"
 #include "hqc/import/HqcReader.h"
 #include "ktr/KtrInterpret.h"
@@ -17,6 +18,7 @@
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -311,6 +313,10 @@ public:
   void FilterStemLogs(Integer StemNo);
 
   // ---- Clipboard and printing ----
+  // The grid whose copy popup was opened (set by the view); the popup copies it.
+  TStringGrid *PopMenuCopyComponent = nullptr;
+  // The date and time the copies and printouts carry (a test sets its own).
+  std::function<TDateTime()> OutputClock = [] { return Now(); };
   void CopyChartDiffClick(TControl *sender);
   void CopyChartFreqClick(TControl *sender);
   void CopyChartDiffFile1Click(TControl *sender);

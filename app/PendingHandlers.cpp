@@ -15,18 +15,4 @@ void TFormMain::bttnExcel2Click(TControl *) {}
 void TFormMain::bttnBatchClick(TControl *) {}
 void TFormMain::bttnBacthTivraClick(TControl *) {}
 
-void TFormMain::CopyChartDiffClick(TControl *) {}
-void TFormMain::CopyChartFreqClick(TControl *) {}
-void TFormMain::CopyChartDiffFile1Click(TControl *) {}
-void TFormMain::CopyChartAlarmClick(TControl *) {}
-void TFormMain::CopyDataClick(TControl *) {}
-void TFormMain::CopyDataResultsClick(TControl *) {}
-void TFormMain::CopyResultsClick(TControl *) {}
-void TFormMain::CopyResultPerFile1Click(TControl *) {}
-void TFormMain::CopyAlarmClick(TControl *) {}
-void TFormMain::PrintChartsClick(TControl *) {}
-void TFormMain::PrintResult1Click(TControl *) {}
-void TFormMain::PrintDataResults1Click(TControl *) {}
-void TFormMain::MenuItem1Click(TControl *) {}
-
 void TFormMain::grdAlarmClick(TControl *) {}

@@ -4,13 +4,13 @@
 #include "app/QtSettingsBackend.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtDialogService.h"
+#include "app/qt/QtOutputService.h"
 #include "core/SppFun.h"
 #include "ui/Controls.h"
 #include "ui/DialogService.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,9 +64,14 @@ int main(int argc, char **argv) {
     ProgramStart(form);
     TMainWindow window(form);
     dialogs.SetParent(&window);
-    // Centred on the screen, as designed.
-    if (const QScreen *screen = window.screen())
-      window.move(screen->availableGeometry().center() - window.rect().center());
+    // Copies and printouts go to Qt's clipboard and printer; the window says when they are done.
+    TQtOutputService output;
+    output.SetWindow(&window);
+    output.OnFeedback = [&window, &form](TFeedback f) {
+      window.ShowFeedback(QString::fromUtf8(FeedbackText(f, form.SwedishLanguage)));
+    };
+    TOutputServiceScope outputScope(output);
+    // The window placed itself centred and inside the screen's available area.
     window.show();
     rc = app.exec();
     dialogs.SetParent(nullptr);

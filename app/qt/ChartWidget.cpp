@@ -12,6 +12,7 @@
 #include <QDateTimeAxis>
 #include <QImage>
 #include <QPainter>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -326,6 +327,13 @@ void TChartWidget::Rebuild() {
       y->applyNiceNumbers();
     }
   }
+  // Titles are never cut: the chart is at least as wide as its title and its bottom axis title
+  // (Qt Charts would elide them), with room for the value axis and its labels beside them.
+  int need = QFontMetrics(qchart_->titleFont()).horizontalAdvance(qchart_->title());
+  for (QAbstractAxis *a : qchart_->axes(Qt::Horizontal))
+    need = std::max(need, QFontMetrics(a->titleFont()).horizontalAdvance(a->titleText()));
+  setMinimumWidth(need + 100);
+
   // Only named series appear in the legend.
   qchart_->legend()->setVisible(anyTitle);
   for (QLegendMarker *m : qchart_->legend()->markers()) m->setVisible(!m->label().isEmpty());

@@ -20,11 +20,8 @@ QVariant TGridTableModel::data(const QModelIndex &index, int role) const {
   const int col = index.column(), row = index.row();
   switch (role) {
   case Qt::DisplayRole:
-  case Qt::ToolTipRole: {
-    const std::string &text = grid_.Cell(col, row);
-    if (role == Qt::ToolTipRole && text.size() < 12) return {};
-    return QStr(text);
-  }
+    // The view shows a tool tip where the text does not fit its column.
+    return QStr(grid_.Cell(col, row));
   case Qt::BackgroundRole: {
     const TCellStyle &s = grid_.CellStyle(col, row);
     if (s.Color != clDefault) return QColorOf(s.Color);

@@ -4,21 +4,22 @@
 #include "app/qt/QtConvert.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
 TGridView::TGridView(TStringGrid &grid, QWidget *parent) : QTableView(parent), model_(new TGridTableModel(grid, this)) {
   setObjectName(QStr(grid.Name));
   // A small font, as the original grids had (MS Sans Serif 8 pt, about 5 pixels a character).
-  QFont small = font();
-  small.setPixelSize(11);
-  setFont(small);
-  widthScale_ = std::max(1.0, fontMetrics().averageCharWidth() / 5.0);
   setModel(model_);
   horizontalHeader()->hide();
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(8);
   horizontalHeader()->setMinimumSectionSize(1);
+  // Every row of a grid has one height (set in ApplyLayout).
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
@@ -27,7 +28,48 @@ TGridView::TGridView(TStringGrid &grid, QWidget *parent) : QTableView(parent), m
     if (i.isValid()) RunUserEvent([this, &i] { model_->Grid().UserClick(i.column(), i.row()); });
   });
   connect(model_, &TGridTableModel::LayoutMayHaveChanged, this, &TGridView::ApplyLayout);
+  // A small font, as the original grids had (MS Sans Serif 8 pt, about 5 pixels a character).
+  SetPixelFont(11);
+}
+
+void TGridView::SetPixelFont(int pixels) {
+  QFont f = font();
+  f.setPixelSize(pixels);
+  setFont(f);
+  widthScale_ = std::max(1.0, fontMetrics().averageCharWidth() / 5.0);
   ApplyLayout();
+}
+
+int TGridView::textPixels(const QString &text) const {
+  if (text.isEmpty()) return 0;
+  // The cell's text margins on both sides and the grid line.
+  return fontMetrics().horizontalAdvance(text) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
+}
+
+int TGridView::headerPixels(int col) const {
+  const TStringGrid &g = model_->Grid();
+  int need = 0;
+  if (col < g.FixedCols()) {
+    for (int r = 0; r < g.RowCount(); ++r) need = std::max(need, textPixels(QStr(g.Cell(col, r))));
+  } else {
+    for (int r = 0; r < g.FixedRows() && r < g.RowCount(); ++r) need = std::max(need, textPixels(QStr(g.Cell(col, r))));
+  }
+  return need;
+}
+
+bool TGridView::viewportEvent(QEvent *event) {
+  // A cell whose text does not fit shows it whole as a tool tip; a cell that fits shows none.
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex i = indexAt(help->pos());
+    const QString text = i.isValid() ? i.data(Qt::DisplayRole).toString() : QString();
+    if (!text.isEmpty() && textPixels(text) > columnWidth(i.column()))
+      QToolTip::showText(help->globalPos(), text, viewport(), visualRect(i));
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QTableView::viewportEvent(event);
 }
 
 // The grids' sizes are given for the small dialog font of the original window; this font is
@@ -44,14 +86,20 @@ void TGridView::ApplyLayout() {
   const TStringGrid &g = model_->Grid();
   QHeaderView *h = horizontalHeader();
   QHeaderView *v = verticalHeader();
-  v->setDefaultSectionSize(rowPixels(g.DefaultRowHeight()));
+  // Rows share the lowest height the grid asks for (rows added later keep the default height
+  // in the model, and a ragged grid reads badly), never less than a line of text.
+  int design = g.RowCount() > 0 ? g.RowHeight(0) : g.DefaultRowHeight();
+  for (int r = 1; r < g.RowCount(); ++r) design = std::min(design, g.RowHeight(r));
+  const int rowHeight = rowPixels(design);
+  if (v->defaultSectionSize() != rowHeight) v->setDefaultSectionSize(rowHeight);
+  for (int r = 0; r < g.RowCount(); ++r)
+    if (v->sectionSize(r) != rowHeight) v->resizeSection(r, rowHeight);
+  // Widths from the design are minimums: a header or row label is never cut. A column the
+  // design hides (0 to 2 pixels wide) stays hidden.
   for (int c = 0; c < g.ColCount(); ++c) {
-    const int w = colPixels(g.ColWidth(c));
+    const int designWidth = g.ColWidth(c);
+    const int w = designWidth <= 2 ? designWidth : std::max(colPixels(designWidth), headerPixels(c));
     if (h->sectionSize(c) != w) h->resizeSection(c, w);
-  }
-  for (int r = 0; r < g.RowCount(); ++r) {
-    const int hgt = rowPixels(g.RowHeight(r));
-    if (v->sectionSize(r) != hgt) v->resizeSection(r, hgt);
   }
   setEnabled(g.Enabled());
   if (!g.Visible()) hide();

@@ -12,10 +12,20 @@ public:
   TGridTableModel *GridModel() const { return model_; }
   // Applies sizes and visibility from the grid (also done after each burst of changes).
   void ApplyLayout();
+  // The grid's own font size in pixels (the data grid is drawn larger than the others).
+  void SetPixelFont(int pixels);
 
   // A model width or height in the view's pixels.
   int colPixels(int designWidth) const;
   int rowPixels(int designHeight) const;
+  // The width a column needs to show the whole text of its fixed cells (headers and row
+  // labels); the design width is only a minimum.
+  int headerPixels(int col) const;
+  // The pixels a cell's text needs, padding included.
+  int textPixels(const QString &text) const;
+
+protected:
+  bool viewportEvent(QEvent *event) override;
 
 private:
   TGridTableModel *model_;

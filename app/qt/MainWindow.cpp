@@ -5,6 +5,9 @@
 #include "app/qt/ChartWidget.h"
 #include "app/qt/GridView.h"
 #include "app/qt/QtConvert.h"
+#include "app/qt/QtLanguage.h"
+#include "app/qt/WrapTabs.h"
+#include "app/LanguageTexts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,10 +34,28 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A row of controls that scrolls sideways in a narrow window instead of widening it.
+QWidget *SideScrolling(QWidget *row) {
+  auto *scroll = new QScrollArea;
+  scroll->setObjectName(row->objectName() + "Scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(row);
+  scroll->setWidgetResizable(true);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  const int rowHeight = std::max(row->minimumHeight(), row->minimumSizeHint().height());
+  scroll->setFixedHeight(rowHeight + scroll->horizontalScrollBar()->sizeHint().height());
+  return scroll;
+}
 
 QWidget *Page(QLayout *layout) {
   auto *w = new QWidget;
@@ -53,7 +74,87 @@ QWidget *Captioned(QLabel *caption, QWidget *field) {
   return w;
 }
 
+// The selection panel's scroll area: as wide as the panel's controls want (up to a limit past
+// which it scrolls sideways), so that no combo arrow, group border or check box is cut; it
+// widens again when a language switch makes the texts longer.
+class TPanelScrollArea : public QScrollArea {
+public:
+  static constexpr int kMaxWidth = 320;
+  QSize sizeHint() const override { return {contentWidth(), QScrollArea::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {contentWidth(), 80}; }
+
+protected:
+  bool eventFilter(QObject *o, QEvent *e) override {
+    if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(o, e);
+  }
+
+private:
+  int contentWidth() const {
+    const int content = widget() ? widget()->sizeHint().width() : 0;
+    return std::min(kMaxWidth, content + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+  }
+};
+
+// Used before the window is shown, when the window system has not told the frame yet.
+const QMargins kAssumedFrame(8, 32, 8, 8);
+
 } // namespace
+
+QRect FitWindowRect(const QRect &wished, const QRect &available) {
+  const QSize size = wished.size().boundedTo(available.size());
+  const int x = std::clamp(wished.x(), available.left(), available.left() + available.width() - size.width());
+  const int y = std::clamp(wished.y(), available.top(), available.top() + available.height() - size.height());
+  return {QPoint(x, y), size};
+}
+
+QSize TMainWindow::MinimumWindowSize(const QRect &available, const QMargins &frame) {
+  const QSize room(available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom());
+  return QSize(1024, 700).boundedTo(room);
+}
+
+void TMainWindow::FitInto(const QRect &available, const QMargins &frame) {
+  setMinimumSize(MinimumWindowSize(available, frame));
+  // The design's client area lies under the menu bar.
+  const QSize wishedInside(1192, 875 + menuBar()->sizeHint().height());
+  QRect wished(QPoint(0, 0), wishedInside.grownBy(frame));
+  wished.moveCenter(available.center());
+  const QRect fitted = FitWindowRect(wished, available).marginsRemoved(frame);
+  setGeometry(fitted);
+}
+
+void TMainWindow::FitToScreen() {
+  const QScreen *s = screen();
+  if (!s) return;
+  QMargins frame = kAssumedFrame;
+  if (isVisible()) {
+    const QRect outer = frameGeometry(), inner = geometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  }
+  FitInto(s->availableGeometry(), frame);
+}
+
+void TMainWindow::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // Once shown, the frame is known: fit again with it.
+  if (!fittedAfterShow_) {
+    fittedAfterShow_ = true;
+    QTimer::singleShot(0, this, [this] { FitToScreen(); });
+  }
+}
+
+void TMainWindow::ShowFeedback(const QString &text) { statusBar()->showMessage(text, 10000); }
+
+void TMainWindow::addFeedback() {
+  // "Generate report" with nothing to analyse says so; the report run itself stays silent.
+  for (const char *name : {"GenRep1", "btnGenerateReport"})
+    if (auto *a = findChild<QAction *>(name))
+      connect(a, &QAction::triggered, this, [this] {
+        if (form_.chkBxLMachine.Count() == 0)
+          ShowFeedback(QString::fromUtf8(FeedbackText(TFeedback::NoFilesToAnalyse, form_.SwedishLanguage)));
+      });
+}
 
 TMainWindow::TMainWindow(TFormMain &form, QWidget *parent) : QMainWindow(parent), form_(form) {
   setObjectName("FormMain");
@@ -69,11 +170,18 @@ TMainWindow::TMainWindow(TFormMain &form, QWidget *parent) : QMainWindow(parent)
                                                     {&form_.TabSheet5, buildResultTotalPage()},
                                                     {&form_.TabSheet6, buildPerStemPage()},
                                                     {&form_.TabSheet4, other}});
+  // The selection panel beside the pages; the user can widen it to read long file names.
+  auto *split = new QSplitter(Qt::Horizontal);
+  split->setObjectName("PanelSplitter");
+  split->setChildrenCollapsible(false);
+  split->addWidget(buildSelectionPanel());
+  split->addWidget(mainPages_);
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
   auto *central = new QWidget;
   auto *layout = new QHBoxLayout(central);
   layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(buildSelectionPanel());
-  layout->addWidget(mainPages_, 1);
+  layout->addWidget(split);
   setCentralWidget(central);
 
   auto *status = new QLabel;
@@ -89,7 +197,14 @@ TMainWindow::TMainWindow(TFormMain &form, QWidget *parent) : QMainWindow(parent)
     form_.frmAboutBox.CloseHook = nullptr;
   };
 
-  resize(1192, 875 + 60);
+  // Qt's own dialog texts follow the language, which every language routine run shows in
+  // the captions it writes.
+  language_ = std::make_unique<TQtLanguage>();
+  for (TControl *c : std::initializer_list<TControl *>{&form_.Language1, &form_.TabSheet4})
+    FollowControl(this, *c, [this] { language_->SetSwedish(form_.SwedishLanguage); });
+  addFeedback();
+
+  FitToScreen();
 }
 
 TMainWindow::~TMainWindow() {
@@ -198,6 +313,9 @@ QWidget *TMainWindow::buildSelectionPanel() {
   v->addWidget(BindLabel(f.LblChkBxL));
   QListWidget *list = BindCheckList(f.chkBxLMachine);
   list->setMinimumHeight(80);
+  // Long file names scroll sideways (and show whole as tool tips) instead of widening the panel.
+  list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list->setContextMenuPolicy(Qt::ActionsContextMenu);
   list->addAction(BindAction(f.Markera1, list));
   list->addAction(BindAction(f.Avmarkera1, list));
@@ -208,18 +326,25 @@ QWidget *TMainWindow::buildSelectionPanel() {
   dev->setFont(big);
   v->addWidget(dev);
 
-  auto *scroll = new QScrollArea;
+  auto *scroll = new TPanelScrollArea;
+  scroll->setObjectName("Panel1Scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidget(panel);
   scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFixedWidth(215);
-  scroll->setFrameShape(QFrame::NoFrame);
   return scroll;
 }
 
-void TMainWindow::addCopyPopup(QWidget *grid) {
-  grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-  grid->addAction(BindAction(form_.MenuItem1, grid));
+void TMainWindow::addCopyPopup(TGridView *grid) {
+  // One "Copy" action serves every grid's popup; the popup copies the grid it was opened on.
+  if (!copyAction_) copyAction_ = BindAction(form_.MenuItem1, this);
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid, &QWidget::customContextMenuRequested, grid, [this, grid](const QPoint &pos) {
+    form_.PopMenuCopyComponent = &grid->GridModel()->Grid();
+    QMenu menu(grid);
+    menu.addAction(copyAction_);
+    menu.exec(grid->viewport()->mapToGlobal(pos));
+    form_.PopMenuCopyComponent = nullptr;
+  });
 }
 
 QWidget *TMainWindow::buildOverviewPage() {
@@ -265,12 +390,16 @@ QWidget *TMainWindow::buildResultTotalPage() {
   panel4->setObjectName("Panel4");
   auto *p = new QHBoxLayout(panel4);
   p->setContentsMargins(0, 0, 0, 0);
-  // The totals show whole; the counts beside them may scroll.
   auto *result = new TGridView(f.grdResult);
-  result->setMinimumWidth(result->horizontalHeader()->length() + 2 * result->frameWidth());
-  result->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto *result2b = new TGridView(f.grdResult2b);
-  result2b->setMinimumWidth(300);
+  // Both grids show whole; in a narrow window the row of them scrolls sideways.
+  for (TGridView *g : {result, result2b}) {
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto fitWidth = [g] { g->setMinimumWidth(g->horizontalHeader()->length() + 2 * g->frameWidth()); };
+    fitWidth();
+    connect(g->GridModel(), &TGridTableModel::LayoutMayHaveChanged, g, fitWidth);
+  }
   addCopyPopup(result);
   addCopyPopup(result2b);
   auto *regr = new QVBoxLayout;
@@ -278,11 +407,12 @@ QWidget *TMainWindow::buildResultTotalPage() {
   regr->addWidget(BindLabel(f.lblRegrLine));
   regr->addStretch(1);
   p->addWidget(result, 0);
-  p->addWidget(result2b, 1);
+  p->addWidget(result2b, 0, Qt::AlignTop);
   p->addLayout(regr, 0);
-  // Tall enough for the seven result rows and a scroll bar, whatever the font.
-  panel4->setFixedHeight(result->verticalHeader()->length() + 2 * result->frameWidth() +
-                         result->horizontalScrollBar()->sizeHint().height() + 2);
+  p->addStretch(1);
+  // Tall enough for the seven result rows, whatever the font.
+  panel4->setMinimumHeight(result->verticalHeader()->length() + 2 * result->frameWidth() + 2);
+  result2b->setFixedHeight(result2b->verticalHeader()->length() + 2 * result2b->frameWidth());
 
   // Deviation: Chart1 with the frequency bars on the right.
   auto *deviation = new QHBoxLayout;
@@ -340,7 +470,7 @@ QWidget *TMainWindow::buildResultTotalPage() {
   nav->addWidget(BindCheckBox(f.chbExclStm), 0, 13, 2, 1);
   nav->setColumnStretch(7, 1);
   auto *profile = new QVBoxLayout;
-  profile->addWidget(panel5);
+  profile->addWidget(SideScrolling(panel5));
   profile->addWidget(new TChartWidget(f.Chart5), 1);
   auto *logGrid = new TGridView(f.sgLogPerStem);
   logGrid->setFixedHeight(4 * 24 + 6);
@@ -363,7 +493,7 @@ QWidget *TMainWindow::buildResultTotalPage() {
                                                         {&f.TabSheet14, Page(ovality)},
                                                         {&f.TabSheetTopButt, Page(topButtLayout)}});
   auto *l = new QVBoxLayout;
-  l->addWidget(panel4);
+  l->addWidget(SideScrolling(panel4));
   l->addWidget(charts, 1);
   return Page(l);
 }
@@ -379,6 +509,8 @@ QWidget *TMainWindow::buildPerStemPage() {
   addCopyPopup(grid);
   split->addWidget(grid);
   split->addWidget(new TChartWidget(f.Chart3));
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
   auto *l = new QVBoxLayout;
   l->addLayout(boxes);
   l->addWidget(split, 1);
@@ -434,7 +566,12 @@ QWidget *TMainWindow::buildSettingsPage() {
   for (TCheckBox *c : {&f.chbIgnoreZeroDiam, &f.chbIgnoreZeroCtrPos, &f.chbDiagrResize}) v->addWidget(BindCheckBox(*c));
   v->addWidget(BindLabel(f.lblAlarmSetting));
   v->addWidget(BindMemo(f.RichEditAlarmSetting), 1);
-  return page;
+  // A small window scrolls the settings rather than cutting them.
+  auto *scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(page);
+  scroll->setWidgetResizable(true);
+  return scroll;
 }
 
 QWidget *TMainWindow::buildOtherPage() {
@@ -451,9 +588,7 @@ QWidget *TMainWindow::buildOtherPage() {
   auto *data = new QVBoxLayout;
   data->addWidget(BindLabel(f.lblDescr));
   TGridView *dataGrid = grid(f.grdData);
-  QFont small = dataGrid->font();
-  small.setPixelSize(12);
-  dataGrid->setFont(small);
+  dataGrid->SetPixelFont(12);
   data->addWidget(dataGrid, 1);
   data->addWidget(BindMemo(f.RichEditPrint));
 
@@ -515,9 +650,8 @@ QWidget *TMainWindow::buildOtherPage() {
                                                        {&f.TabSheet16, Page(revision)},
                                                        {&f.TabSheet18, Page(controls)},
                                                        {&f.TabSheet17, Page(calibration)}});
-  // Multi-line tabs in the design; here the tabs scroll.
-  pages->setUsesScrollButtons(true);
+  // Multi-line tabs, as designed: the tabs wrap to further rows in a narrow window.
   auto *l = new QVBoxLayout;
-  l->addWidget(pages);
+  l->addWidget(WithWrappingTabs(pages, f.PageControl1));
   return Page(l);
 }

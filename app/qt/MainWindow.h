@@ -4,8 +4,19 @@
 #include "app/MainKtrFrm.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 
+#include <memory>
+
+class QAction;
 class QTabWidget;
+class TGridView;
+class TQtLanguage;
+
+// The window's place on a screen: the wished frame rectangle made no larger than the available
+// area and moved wholly inside it (a size or position from another screen is clamped the same way).
+QRect FitWindowRect(const QRect &wished, const QRect &available);
 
 class TMainWindow : public QMainWindow {
   Q_OBJECT
@@ -18,8 +29,20 @@ public:
   // The main page control (for tests and screenshots).
   QTabWidget *MainPages() const { return mainPages_; }
 
+  // The design's size (its client area under the menu bar) as a wish, centred in `available`
+  // and clamped to it with the window frame; the window can shrink to 1024 x 700 or to the
+  // available area when that is smaller. `frame` is the frame around the window's contents.
+  void FitInto(const QRect &available, const QMargins &frame);
+  // The same on the window's current screen, with the real frame once the window is shown.
+  void FitToScreen();
+  // The smallest size the window may be given inside `available`.
+  static QSize MinimumWindowSize(const QRect &available, const QMargins &frame);
+  // A short message in the status bar for a while (the model's status text returns after it).
+  void ShowFeedback(const QString &text);
+
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void buildMenus();
@@ -31,8 +54,12 @@ private:
   QWidget *buildPerStemPage();
   QWidget *buildOtherPage();
   QWidget *buildSettingsPage();
-  void addCopyPopup(QWidget *grid);
+  void addCopyPopup(TGridView *grid);
+  void addFeedback();
 
   TFormMain &form_;
   QTabWidget *mainPages_ = nullptr;
+  std::unique_ptr<TQtLanguage> language_;
+  bool fittedAfterShow_ = false;
+  QAction *copyAction_ = nullptr;
 };

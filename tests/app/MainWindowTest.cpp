@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, ShowsTheFormModelsState) {
   EXPECT_EQ(m->columnCount(), 16);
   EXPECT_EQ(m->rowCount(), 19);
   EXPECT_EQ(m->data(m->index(1, 2)).toString().toStdString(), "100");
-  EXPECT_EQ(alarm->columnWidth(1), alarm->colPixels(100));
+  EXPECT_GE(alarm->columnWidth(1), alarm->colPixels(100)) << "the design width is a minimum";
   EXPECT_GE(alarm->columnWidth(1), 100);
   EXPECT_EQ(alarm->rowHeight(3), alarm->rowPixels(17));
 

@@ -1,0 +1,183 @@
+#include "app/qt/QtOutputService.h"
+
+#include "app/qt/ChartWidget.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QChart>
+#include <QClipboard>
+#include <QGraphicsScene>
+#include <QLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <memory>
+
+namespace {
+
+const QSize kUsualChartSize(800, 500);
+
+// A chart view laid out at a size without showing it on the screen.
+std::unique_ptr<TChartWidget> OffscreenChart(TChart &chart, const QSize &size) {
+  auto w = std::make_unique<TChartWidget>(chart);
+  w->setAttribute(Qt::WA_DontShowOnScreen);
+  w->setMinimumSize(0, 0);
+  w->resize(size);
+  w->show();
+  if (w->layout()) w->layout()->activate();
+  QCoreApplication::sendPostedEvents(w.get());
+  w->Rebuild();
+  return w;
+}
+
+// Draws the chart's scene (as vectors, so that printed and SVG text stays text) and its foot
+// line into `target`, which has the offscreen view's proportions.
+void DrawChart(TChartWidget &w, QPainter &painter, const QRectF &target) {
+  QChart *chart = w.Chart();
+  const QString foot = w.FootText();
+  painter.save();
+  // Sized in the target's units, whatever the device's resolution.
+  QFont footFont = w.font();
+  footFont.setPixelSize(12);
+  painter.setFont(footFont);
+  const double footHeight = foot.isEmpty() ? 0 : painter.fontMetrics().height() * 1.5;
+  QRectF plot = target.adjusted(0, 0, 0, -footHeight);
+  chart->scene()->render(&painter, plot, chart->sceneBoundingRect(), Qt::KeepAspectRatio);
+  if (!foot.isEmpty()) {
+    painter.setPen(Qt::gray);
+    painter.drawText(QRectF(target.left(), plot.bottom(), target.width(), footHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     foot);
+  }
+  painter.restore();
+}
+
+QString PlainText(const std::string &crText) {
+  QString t = QString::fromStdString(crText);
+  t.replace(QChar('\r'), QChar('\n'));
+  return t;
+}
+
+} // namespace
+
+QImage ChartImage(TChart &chart, const QSize &size) {
+  auto w = OffscreenChart(chart, size);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  w->render(&p);
+  return image;
+}
+
+QByteArray ChartSvg(TChart &chart, const QSize &size) {
+  auto w = OffscreenChart(chart, size);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setTitle(QString::fromStdString(chart.TitleText()));
+  QPainter p(&svg);
+  DrawChart(*w, p, QRectF(QPointF(0, 0), QSizeF(size)));
+  p.end();
+  return bytes;
+}
+
+void PaintChart(TChart &chart, const QSize &size, QPainter &painter, const QRect &target) {
+  auto w = OffscreenChart(chart, size);
+  // Scaled so that text keeps its screen proportions to the chart.
+  const double scale = std::min(target.width() / double(size.width()), target.height() / double(size.height()));
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(scale, scale);
+  DrawChart(*w, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  painter.restore();
+}
+
+QSize TQtOutputService::ChartSize(const TChart &chart) const {
+  if (window_)
+    if (auto *shown = window_->findChild<TChartWidget *>(QString::fromStdString(chart.Name));
+        shown && shown->isVisible() && shown->width() > 50 && shown->height() > 50)
+      return shown->size();
+  return kUsualChartSize;
+}
+
+void TQtOutputService::SetClipboardText(const std::string &text) {
+  QApplication::clipboard()->setText(QString::fromStdString(text));
+  feedback(TFeedback::Copied);
+}
+
+void TQtOutputService::CopyChart(TChart &chart) {
+  const QSize size = ChartSize(chart);
+  const QImage image = ChartImage(chart, size);
+  auto *data = new QMimeData;
+  data->setImageData(image);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  data->setData("image/png", png);
+  data->setData("image/svg+xml", ChartSvg(chart, size));
+  QApplication::clipboard()->setMimeData(data);
+  feedback(TFeedback::Copied);
+}
+
+bool TQtOutputService::preparePrinter(QPrinter &printer) {
+  if (!pdf_.isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf_);
+    return true;
+  }
+  QPrintDialog dialog(&printer, window_);
+  if (dialog.exec() == QDialog::Accepted) return true;
+  feedback(TFeedback::PrintCancelled);
+  return false;
+}
+
+bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName("Ardolin");
+  if (!preparePrinter(printer)) return false;
+  // The page may have been turned in the dialog; charts still go landscape.
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  bool first = true;
+  for (TChart *chart : charts) {
+    if (!first) printer.newPage();
+    first = false;
+    // Drawn at a screen-like size with the page's proportions, then scaled to the page.
+    const QSize size(1100, 1100 * page.height() / std::max(1, page.width()));
+    PaintChart(*chart, size, painter, page);
+  }
+  painter.end();
+  feedback(TFeedback::Printed);
+  return true;
+}
+
+bool TQtOutputService::PrintText(const std::string &text, const std::string &jobTitle) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QString::fromStdString(jobTitle));
+  if (!preparePrinter(printer)) return false;
+  QTextDocument doc;
+  QFont font("Sans Serif");
+  font.setPointSize(9);
+  // Plain letters (no "ff" ligature), so that the printed text reads back as it was written.
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  doc.setDefaultFont(font);
+  QTextOption option = doc.defaultTextOption();
+  option.setTabStopDistance(72);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  doc.setDefaultTextOption(option);
+  doc.setPlainText(PlainText(text));
+  doc.print(&printer);
+  feedback(TFeedback::Printed);
+  return true;
+}

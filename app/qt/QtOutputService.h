@@ -1,0 +1,51 @@
+// The copy and print commands' output through Qt: text and chart pictures (PNG and SVG) on the
+// clipboard, charts and result texts through the system's print dialog, or into a PDF file
+// without a dialog (for tests, the dump tool and checking by hand).
+#pragma once
+#include "app/LanguageTexts.h"
+#include "app/OutputService.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+class TQtOutputService : public IOutputService {
+public:
+  // Prints into this PDF file instead of asking the print dialog; empty: the dialog.
+  void SetPdfFile(const QString &file) { pdf_ = file; }
+  // The window whose charts give a copied chart its current size, and parents the dialog.
+  void SetWindow(QWidget *window) { window_ = window; }
+  // Told after a copy or a print, so the window can say so.
+  std::function<void(TFeedback)> OnFeedback;
+
+  void SetClipboardText(const std::string &text) override;
+  void CopyChart(TChart &chart) override;
+  bool PrintCharts(const std::vector<TChart *> &charts) override;
+  bool PrintText(const std::string &text, const std::string &jobTitle) override;
+
+  // The size a chart is copied at: as the window shows it, or a usual size when it is hidden.
+  QSize ChartSize(const TChart &chart) const;
+
+private:
+  // Sets the printer up for a job: the PDF file, or the user's choice in the print dialog.
+  bool preparePrinter(QPrinter &printer);
+  void feedback(TFeedback f) const {
+    if (OnFeedback) OnFeedback(f);
+  }
+  QString pdf_;
+  QPointer<QWidget> window_;
+};
+
+// A chart drawn by its Qt view at `size` (logical pixels).
+QImage ChartImage(TChart &chart, const QSize &size);
+QByteArray ChartSvg(TChart &chart, const QSize &size);
+// Draws a chart into `target` of a painter, keeping the aspect of `size`.
+void PaintChart(TChart &chart, const QSize &size, QPainter &painter, const QRect &target);

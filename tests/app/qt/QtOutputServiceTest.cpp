@@ -1,0 +1,152 @@
+// The copy and print commands through Qt: the clipboard holds the commands' exact text, a chart
+// goes as PNG and SVG pictures, printouts land in PDF files with the expected text, job title,
+// page count and orientation. PDF texts are read with pdftotext; without it those checks skip.
+#include "app/MainKtrFrm.h"
+#include "app/WindowTestSupport.h"
+#include "app/qt/QtOutputService.h"
+
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The output of a poppler tool on a file; empty when the tool is not installed.
+std::string Poppler(const char *tool, const std::vector<QString> &args) {
+  if (QStandardPaths::findExecutable(tool).isEmpty()) return {};
+  QProcess p;
+  QStringList list;
+  for (const QString &a : args) list << a;
+  p.start(tool, list);
+  p.waitForFinished(30000);
+  return p.readAllStandardOutput().toStdString();
+}
+bool HavePoppler() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
+
+class QtOutputServiceTest : public FormTest {
+protected:
+  QtOutputServiceTest() : scope_(output) {
+    TestApplication();
+    ProgramStart(f);
+    f.OutputClock = [] { return EncodeDate(2023, 4, 15) + EncodeTime(13, 5, 9, 0); };
+    output.OnFeedback = [this](TFeedback fb) { feedback.push_back(fb); };
+  }
+  TFormMain f;
+  TQtOutputService output;
+  std::vector<TFeedback> feedback;
+  testsupport::TempDir dir;
+
+private:
+  TOutputServiceScope scope_;
+};
+
+TEST_F(QtOutputServiceTest, TheClipboardHoldsTheExactText) {
+  f.grdData.SetRowCount(3);
+  f.grdData.SetColCount(2);
+  f.grdData.SetCell(0, 2, "1");
+  f.grdData.SetCell(1, 2, "Gran öst");
+  f.CopyData.Click();
+  // Headers from the language texts, then the one data row; CR alone ends each line.
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "StmNr\tM1 (maskin)\t\r1\tGran öst\t\r");
+  EXPECT_EQ(feedback, std::vector<TFeedback>{TFeedback::Copied});
+}
+
+TEST_F(QtOutputServiceTest, AChartGoesAsPngAndSvg) {
+  f.Chart1.Series(3)->AddXY(100, 2);
+  f.Chart1.Series(3)->AddXY(200, -3);
+  f.Chart1.SetTitleText("Differens: Maskin(1)-Förare(2), mm");
+  f.CopyChartDiff.Click();
+  const QMimeData *data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->hasFormat("image/png"));
+  ASSERT_TRUE(data->hasFormat("image/svg+xml"));
+  QImage png;
+  ASSERT_TRUE(png.loadFromData(data->data("image/png"), "PNG"));
+  EXPECT_EQ(png.size(), QSize(800, 500)) << "no window shows the chart: the usual size";
+  // Not a blank picture: the title and points draw dark pixels.
+  int dark = 0;
+  for (int y = 0; y < png.height(); y += 2)
+    for (int x = 0; x < png.width(); x += 2) dark += qGray(png.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 50);
+  const QString svg = QString::fromUtf8(data->data("image/svg+xml"));
+  EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
+  EXPECT_TRUE(svg.contains("Differens: Maskin(1)-Förare(2), mm"));
+}
+
+TEST_F(QtOutputServiceTest, ResultsPrintIntoAPdfWithTheirJobTitle) {
+  if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  f.grdKtrFile.SetRowCount(3);
+  f.grdKtrFile.SetCell(0, 1, "/d/a.ktr");
+  f.grdKtrFile.SetCell(1, 1, "Komatsu 931");
+  f.grdResult.SetCell(1, 0, "1.50");
+  const fs::path pdf = dir.path() / "results.pdf";
+  output.SetPdfFile(QString::fromStdString(pdf.string()));
+  f.PrintResult1.Click();
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = Poppler("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+  for (const char *line : {"Diameter pb", "Date: 2023-04-15 13:05:09", "/d/a.ktr", "Komatsu 931",
+                           "Total medeldifferens", "1.50", "Gräns för bästa +/-4 mm intervall", "till"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  const std::string info = Poppler("pdfinfo", {QString::fromStdString(pdf.string())});
+  EXPECT_NE(info.find("Ktr_Results"), std::string::npos) << info;
+  EXPECT_EQ(feedback, std::vector<TFeedback>{TFeedback::Printed});
+}
+
+TEST_F(QtOutputServiceTest, ChartsPrintOnePerLandscapePage) {
+  if (!HavePoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  const fs::path pdf = dir.path() / "charts.pdf";
+  output.SetPdfFile(QString::fromStdString(pdf.string()));
+  f.PrintCharts.Click();
+  const std::string info = Poppler("pdfinfo", {QString::fromStdString(pdf.string())});
+  EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
+  // Wider than high on every page.
+  // "Page    1 size: 841.89 x 595.276 pts (A4)" per page.
+  std::istringstream sizes(Poppler("pdfinfo", {"-f", "1", "-l", "6", QString::fromStdString(pdf.string())}));
+  int pages = 0;
+  for (std::string line; std::getline(sizes, line);) {
+    const size_t at = line.find(" size: ");
+    if (line.rfind("Page", 0) != 0 || at == std::string::npos) continue;
+    double w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + at + 7, "%lf x %lf", &w, &h), 2) << line;
+    EXPECT_GT(w, h) << line;
+    ++pages;
+  }
+  EXPECT_EQ(pages, 6);
+  // The chart titles are on the pages, in the printing order.
+  const std::string text = Poppler("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+  // (Words with "ff" come out of the PDF as ligatures.)
+  const size_t deviation = text.find("Maskin(1)-Förare(2), mm");
+  const size_t frequency = text.find("Frekvens (antal obs)");
+  const size_t ovality = text.find("Ovalitet (riktning 1 - riktning 2), mm");
+  ASSERT_NE(deviation, std::string::npos) << text;
+  ASSERT_NE(frequency, std::string::npos);
+  ASSERT_NE(ovality, std::string::npos);
+  EXPECT_LT(deviation, frequency);
+  EXPECT_LT(frequency, ovality);
+}
+
+// Not a check: with ARDOLIN_SCREENS_DIR set, prints the charts and the data and results into
+// PDF files there, to look at as pictures.
+TEST_F(QtOutputServiceTest, PrintoutsToLookAt) {
+  const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");
+  if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
+  for (int i = 0; i < 40; ++i) f.Chart1.Series(3)->AddXY(100 + 7 * i, (i % 9) - 4);
+  output.SetPdfFile(QString(dir) + "/charts.pdf");
+  f.PrintCharts.Click();
+  output.SetPdfFile(QString(dir) + "/data-results.pdf");
+  f.grdData.SetRowCount(6);
+  f.PrintDataResults1.Click();
+}
+
+} // namespace
