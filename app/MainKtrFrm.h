@@ -6,6 +6,7 @@
 #include "core/MainKtrFun.h"
 #include "ktr/KtrInterpret.h"
 #include "reports/AlarmFunKtr.h"
+#include "reports/AlarmRun.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
@@ -319,6 +320,8 @@ public:
   void bttnFilterAllStmClick(TControl *sender);
   void chbExclStmClick(TControl *sender);
   void Button1Click(TControl *sender);
+  // Overview and alarms: the run reads the selectors and the pickers through this context.
+  TAlarmRunContext AlarmRunContext();
   void grdAlarmClick(TControl *sender);
 
 private:

@@ -22,7 +22,6 @@ void TFormMain::GenRep1Click(TControl *) {}
 void TFormMain::bttnMergeFilesClick(TControl *) {}
 void TFormMain::SaveDBClick(TControl *) {}
 void TFormMain::OpenDBClick(TControl *) {}
-void TFormMain::btnAlarmClick(TControl *) {}
 void TFormMain::bttnExcelClick(TControl *) {}
 void TFormMain::bttnExcel2Click(TControl *) {}
 void TFormMain::bttnBatchClick(TControl *) {}
@@ -50,4 +49,3 @@ void TFormMain::bttnFilterStmClick(TControl *) {}
 void TFormMain::bttnFilterAllStmClick(TControl *) {}
 void TFormMain::chbExclStmClick(TControl *) {}
 void TFormMain::Button1Click(TControl *) {}
-void TFormMain::grdAlarmClick(TControl *) {}
