@@ -158,6 +158,9 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
   }
 }
 
+// A band wider than any difference within an outlier limit.
+constexpr Single kEveryDifference = 1.0e9f;
+
 Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
 }
@@ -256,12 +259,22 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
       r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, 1)) / nSel * 100);
     if (nRand > 2)
       r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, 2)) / nRand * 100);
+    // Per class the values within Dev of the class's best-fit value. Most of the hundreds of
+    // narrow classes hold no value at all: a run of classes whose references hold none (counted
+    // with a band that takes every difference) is passed over whole, so only the classes that
+    // hold values are walked one by one. The sum is the same as class by class.
     const TInterval &cr = m.ClassResult;
-    Integer nFit = 0;
-    for (std::size_t c = 0; c + 1 < cr.Classes.size(); ++c) {
-      const Single mid = c < cr.MeanDiff.size() ? cr.MeanDiff[c] : 0;
-      nFit += within(mid - dev, mid + dev, cr.Classes[c], cr.Classes[c + 1], stmType);
-    }
+    const auto fitCount = [&](auto &self, std::size_t a, std::size_t b) -> Integer {
+      if (b - a > 1 && within(-kEveryDifference, kEveryDifference, cr.Classes[a], cr.Classes[b], stmType) == 0)
+        return 0;
+      if (b - a == 1) {
+        const Single mid = a < cr.MeanDiff.size() ? cr.MeanDiff[a] : 0;
+        return within(mid - dev, mid + dev, cr.Classes[a], cr.Classes[b], stmType);
+      }
+      const std::size_t half = a + (b - a) / 2;
+      return self(self, a, half) + self(self, half, b);
+    };
+    const Integer nFit = cr.Classes.size() > 1 ? fitCount(fitCount, 0, cr.Classes.size() - 1) : 0;
     r.FitShare[d][j] = static_cast<Single>(static_cast<Extended>(nFit) / n * 100);
   }
 
