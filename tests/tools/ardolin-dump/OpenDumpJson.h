@@ -3,6 +3,7 @@
 // the file list, the logs, the check list and the caliper-and-tape control grids.
 #pragma once
 #include "KtrDumpJson.h"
+#include "OverviewDumpJson.h"
 #include "app/MainKtrFrm.h"
 #include "ui/RegistrySettings.h"
 
@@ -17,7 +18,8 @@ inline json CheckListJson(const TCheckListBox &list) {
 
 // Opens the files in a fresh main window (settings in memory, so nothing of the user's is read
 // or written) and returns the document.
-inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt) {
+inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt,
+                            const OverviewOptions &overview = {}) {
   ISettingsBackend &previousSettings = SettingsBackend();
   TMemorySettingsBackend settings;
   SetSettingsBackend(&settings);
@@ -46,6 +48,7 @@ inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOpt
     doc["sgControlsCaliperTape"] = GridJson(form.sgControlsCaliperTape);
     doc["sgCaliperControl"] = GridJson(form.sgCaliperControl);
     doc["sgTapeControl"] = GridJson(form.sgTapeControl);
+    if (overview.Period >= 0) doc["overview"] = OverviewJson(form, overview.Period, overview.End);
   }
   doc["messages"] = dialogs.MessageTexts();
   SetSettingsBackend(&previousSettings);

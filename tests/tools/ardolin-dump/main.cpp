@@ -7,6 +7,7 @@
 
 int main(int argc, char **argv) {
   ktrdump::DumpOptions opt;
+  ktrdump::OverviewOptions overview;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -16,6 +17,11 @@ int main(int argc, char **argv) {
       opt.IgnoreZeroCtrPos = true;
     else if (a == "--english")
       opt.English = true;
+    else if (a == "--overview" && i + 1 < argc) {
+      const std::string kind = argv[++i];
+      overview.Period = kind == "week" ? 1 : kind == "two-months" ? 2 : 0;
+    } else if (a == "--overview-end" && i + 1 < argc)
+      overview.End = argv[++i];
     else if (a.rfind("--", 0) == 0) {
       std::cerr << "ardolin-dump: unknown option " << a << "\n";
       return 2;
@@ -23,9 +29,9 @@ int main(int argc, char **argv) {
       files.push_back(a);
   }
   if (files.empty()) {
-    std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] FILE...\n";
+    std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] [--overview month|week|two-months [--overview-end yyyy-mm-dd]] FILE...\n";
     return 2;
   }
-  std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt));
+  std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt, overview));
   return 0;
 }
