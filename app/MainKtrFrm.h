@@ -7,6 +7,7 @@
 #include "ktr/KtrInterpret.h"
 #include "reports/AlarmFunKtr.h"
 #include "reports/AlarmRun.h"
+#include "reports/XlReport.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
@@ -261,6 +262,8 @@ public:
   void btnAlarmClick(TControl *sender);
   void bttnExcelClick(TControl *sender);
   void bttnExcel2Click(TControl *sender);
+  // The Excel reports read the overview and the selection through this context.
+  TExcelReportContext ExcelReportContext();
   void bttnBatchClick(TControl *sender);
   void bttnBacthTivraClick(TControl *sender);
 

@@ -22,8 +22,6 @@ void TFormMain::GenRep1Click(TControl *) {}
 void TFormMain::bttnMergeFilesClick(TControl *) {}
 void TFormMain::SaveDBClick(TControl *) {}
 void TFormMain::OpenDBClick(TControl *) {}
-void TFormMain::bttnExcelClick(TControl *) {}
-void TFormMain::bttnExcel2Click(TControl *) {}
 void TFormMain::bttnBatchClick(TControl *) {}
 void TFormMain::bttnBacthTivraClick(TControl *) {}
 

@@ -49,6 +49,7 @@ inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOpt
     doc["sgCaliperControl"] = GridJson(form.sgCaliperControl);
     doc["sgTapeControl"] = GridJson(form.sgTapeControl);
     if (overview.Period >= 0) doc["overview"] = OverviewJson(form, overview.Period, overview.End);
+    if (!overview.Excel.empty() || !overview.Excel2.empty()) WriteExcelReports(form, overview);
   }
   doc["messages"] = dialogs.MessageTexts();
   SetSettingsBackend(&previousSettings);

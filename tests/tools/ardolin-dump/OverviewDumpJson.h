@@ -9,10 +9,22 @@ namespace ktrdump {
 
 // The period overview after opening: Period -1 runs none, else the period kind (0 month,
 // 1 week, 2 two months); End, when not empty, goes into the end picker first.
+// Excel and Excel2, when not empty, are the files the two Excel reports are written to (they
+// are not opened).
 struct OverviewOptions {
   int Period = -1;
   std::string End;
+  std::string Excel, Excel2;
 };
+
+// Writes the Excel reports of the form as the commands build them, without opening them.
+inline void WriteExcelReports(TFormMain &form, const OverviewOptions &o) {
+  form.MainKtrFun.SelCrit.BeginDate = form.DatePBegin.Date();
+  form.MainKtrFun.SelCrit.EndDate = form.DatePEnd.Date();
+  TExcelReportContext ctx = form.ExcelReportContext();
+  if (!o.Excel.empty()) ExcelReport(ctx).WriteXlsx(o.Excel);
+  if (!o.Excel2.empty()) ExcelReport2(ctx).WriteXlsx(o.Excel2);
+}
 
 template <class T> json AlarmTableJson(const TAlarmTable<T> &t) {
   json dims = json::array();

@@ -20,7 +20,11 @@ int main(int argc, char **argv) {
     else if (a == "--overview" && i + 1 < argc) {
       const std::string kind = argv[++i];
       overview.Period = kind == "week" ? 1 : kind == "two-months" ? 2 : 0;
-    } else if (a == "--overview-end" && i + 1 < argc)
+    } else if (a == "--excel" && i + 1 < argc)
+      overview.Excel = argv[++i];
+    else if (a == "--excel2" && i + 1 < argc)
+      overview.Excel2 = argv[++i];
+    else if (a == "--overview-end" && i + 1 < argc)
       overview.End = argv[++i];
     else if (a.rfind("--", 0) == 0) {
       std::cerr << "ardolin-dump: unknown option " << a << "\n";
@@ -29,7 +33,7 @@ int main(int argc, char **argv) {
       files.push_back(a);
   }
   if (files.empty()) {
-    std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] [--overview month|week|two-months [--overview-end yyyy-mm-dd]] FILE...\n";
+    std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] [--overview month|week|two-months [--overview-end yyyy-mm-dd]] [--excel FILE.xlsx] [--excel2 FILE.xlsx] FILE...\n";
     return 2;
   }
   std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt, overview));
