@@ -14,6 +14,8 @@
 #include "hqc/import/HqcReader.h"
 #include "ktr/KtrInterpret.h"
 #include "reports/AlarmFunKtr.h"
+#include "reports/AlarmRun.h"
+#include "reports/XlReport.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
@@ -269,6 +271,8 @@ public:
   void btnAlarmClick(TControl *sender);
   void bttnExcelClick(TControl *sender);
   void bttnExcel2Click(TControl *sender);
+  // The Excel reports read the overview and the selection through this context.
+  TExcelReportContext ExcelReportContext();
   void bttnBatchClick(TControl *sender);
   void bttnBacthTivraClick(TControl *sender);
 
@@ -348,6 +352,8 @@ public:
   void bttnFilterAllStmClick(TControl *sender);
   void chbExclStmClick(TControl *sender);
   void Button1Click(TControl *sender);
+  // Overview and alarms: the run reads the selectors and the pickers through this context.
+  TAlarmRunContext AlarmRunContext();
   void grdAlarmClick(TControl *sender);
 
 private:

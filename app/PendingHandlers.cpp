@@ -9,10 +9,6 @@ void TFormMain::btnActivateDBClick(TControl *) {}
 void TFormMain::Rensadb1Click(TControl *) {}
 void TFormMain::SaveDBClick(TControl *) {}
 void TFormMain::OpenDBClick(TControl *) {}
-void TFormMain::btnAlarmClick(TControl *) {}
-void TFormMain::bttnExcelClick(TControl *) {}
-void TFormMain::bttnExcel2Click(TControl *) {}
 void TFormMain::bttnBatchClick(TControl *) {}
 void TFormMain::bttnBacthTivraClick(TControl *) {}
 
-void TFormMain::grdAlarmClick(TControl *) {}

@@ -6,11 +6,15 @@
 #include "app/qt/QtDialogService.h"
 #include "app/qt/QtOutputService.h"
 #include "core/SppFun.h"
+#include "reports/XlWorkbook.h"
 #include "ui/Controls.h"
 #include "ui/DialogService.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,11 @@ int main(int argc, char **argv) {
   SetDialogService(&dialogs);
   // The volume models report a failed bark function through the dialogs.
   SetSppMessageSink([](const std::string &text) { ShowMessage(text); });
+  // The Excel reports open in the desktop's program for .xlsx files.
+  SetWorkbookOpener([](const std::string &path) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+      ShowMessage("Could not open " + path + " in a spreadsheet program.");
+  });
   // Long work runs synchronously under the hourglass.
   Screen().OnCursorChange = [](TCursor c) {
     if (c == TCursor::crHourGlass)
@@ -78,6 +87,7 @@ int main(int argc, char **argv) {
   }
 
   Screen().OnCursorChange = nullptr;
+  SetWorkbookOpener(nullptr);
   SetSppMessageSink(nullptr);
   SetDialogService(nullptr);
   SetSettingsBackend(nullptr);

@@ -1,6 +1,7 @@
 #include "reports/AlarmFunKtr.h"
 
 #include "core/Numbers.h"
+#include "reports/AlarmView.h"
 #include "reports/StrGrdFunctions.h"
 
 #include <cmath>
@@ -126,6 +127,9 @@ void FormatAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, TStringGri
   }
   // 10.
   SetAllRowHeights(grdAlarmId, 17);
+
+  // The red and green marks follow the values just written.
+  MarkAlarmGrids(grdAlarm, grdSummary, alarm);
 
   grdAlarmId.EndUpdate();
   grdSummary.EndUpdate();

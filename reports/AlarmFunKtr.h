@@ -47,6 +47,6 @@ void SetDefaultAlarmLimits(TAlarmLimits &limits);
 std::string AlarmFixed(Extended v, int p, int d);
 
 // Lays out grdAlarm, grdSummary and grdAlarmId, writes the default alarm levels and shows the
-// alarm results and the selection list in the grids.
+// alarm results and the selection list in the grids, with their red and green marks.
 void FormatAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, TStringGrid &grdAlarmId, TAlarmState &alarm,
                       const TSelCrit &selCrit);

@@ -2,8 +2,8 @@
 // what the window then holds as one JSON document.
 #include "MergeDumpJson.h"
 #include "OpenDumpJson.h"
+#include "OverviewDumpJson.h"
 #include "ReportDumpJson.h"
-#include "ResultViewsJson.h"
 
 #include <cstring>
 #include <iostream>
@@ -11,6 +11,7 @@
 int main(int argc, char **argv) {
   ktrdump::DumpOptions opt;
   ktrdump::ReportOptions report;
+  ktrdump::OverviewOptions overview;
   std::vector<std::string> files;
   std::string mergeOutput;
   for (int i = 1; i < argc; ++i) {
@@ -25,6 +26,15 @@ int main(int argc, char **argv) {
       mergeOutput = argv[++i];
     else if (ktrdump::ParseReportOption(a, report))
       ;
+    else if (a == "--overview" && i + 1 < argc) {
+      const std::string kind = argv[++i];
+      overview.Period = kind == "week" ? 1 : kind == "two-months" ? 2 : 0;
+    } else if (a == "--excel" && i + 1 < argc)
+      overview.Excel = argv[++i];
+    else if (a == "--excel2" && i + 1 < argc)
+      overview.Excel2 = argv[++i];
+    else if (a == "--overview-end" && i + 1 < argc)
+      overview.End = argv[++i];
     else if (a.rfind("--", 0) == 0) {
       std::cerr << "ardolin-dump: unknown option " << a << "\n";
       return 2;
@@ -39,7 +49,9 @@ int main(int argc, char **argv) {
                  "                     --rbtStepLen|--rbtSteplenMedian] [--edtDev=N] [--edtOutlierTot=N]\n"
                  "                     [--edtOutlierInt=N] [--edtInterval=N] [--edtIntervalStart=N]\n"
                  "                     [--edtMinLogD=N] [--edtMaxLogD=N] [--edtMinLogNo=N] [--edtMaxLogNo=N]\n"
-                 "                     [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] ...] FILE...\n";
+                 "                     [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] ...]\n"
+                 "                    [--overview month|week|two-months [--overview-end yyyy-mm-dd]]\n"
+                 "                    [--excel FILE.xlsx] [--excel2 FILE.xlsx] FILE...\n";
     return 2;
   }
   if (!mergeOutput.empty()) {
@@ -48,14 +60,17 @@ int main(int argc, char **argv) {
     std::cout << ktrdump::DumpText(doc);
     return ok ? 0 : 1;
   }
-  // --report: the inputs named after their controls, then "Generate report"; its views go to "report".
-  std::function<void(TFormMain &, ktrdump::json &)> runReport;
-  if (report.Run)
-    runReport = [&report](TFormMain &form, ktrdump::json &doc) { doc["report"] = ktrdump::RunReport(form, report); };
-  else if (!report.Inputs.empty()) {
+  if (!report.Run && !report.Inputs.empty()) {
     std::cerr << "ardolin-dump: --" << report.Inputs.front().first << " needs --report\n";
     return 2;
   }
-  std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt, runReport));
+  // After the files are open, in this order: --report (the inputs named after their controls,
+  // then "Generate report"; its views go to "report"), --overview, the Excel reports.
+  auto afterOpen = [&report, &overview](TFormMain &form, ktrdump::json &doc) {
+    if (report.Run) doc["report"] = ktrdump::RunReport(form, report);
+    if (overview.Period >= 0) doc["overview"] = ktrdump::OverviewJson(form, overview.Period, overview.End);
+    if (!overview.Excel.empty() || !overview.Excel2.empty()) ktrdump::WriteExcelReports(form, overview);
+  };
+  std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt, afterOpen));
   return 0;
 }

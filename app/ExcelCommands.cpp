@@ -1,0 +1,40 @@
+// The two Excel reports of the main window: the period of the pickers goes into the selection,
+// the report is built in reports/, written to the temporary folder and opened.
+#include "app/MainKtrFrm.h"
+
+#include "core/Numbers.h"
+#include "ui/DialogService.h"
+
+#include <functional>
+
+TExcelReportContext TFormMain::ExcelReportContext() {
+  TExcelReportContext ctx{MainKtrFun, grdSummary, Alarm};
+  ctx.Spcs = cmbSpcs.ItemIndex();
+  ctx.CtrlType = CmbCtrlType.ItemIndex();
+  ctx.SpcsText = cmbSpcs.Text();
+  ctx.StmTypeText = cmbStmType.Text();
+  return ctx;
+}
+
+namespace {
+
+// Builds and shows one report; a failure is reported and leaves no file.
+void RunExcelReport(TFormMain &f, const std::function<TXlWorkbook(TExcelReportContext &)> &build,
+                    const std::string &stem) {
+  TBusyCursor busy;
+  // The pickers' period stays in the selection for later commands.
+  f.MainKtrFun.SelCrit.BeginDate = f.DatePBegin.Date();
+  f.MainKtrFun.SelCrit.EndDate = f.DatePEnd.Date();
+  try {
+    TExcelReportContext ctx = f.ExcelReportContext();
+    ShowWorkbook(build(ctx), stem);
+  } catch (const std::exception &e) {
+    ShowMessage(stem + ": " + e.what());
+  }
+}
+
+} // namespace
+
+void TFormMain::bttnExcelClick(TControl *) { RunExcelReport(*this, ExcelReport, "Excel-rapport"); }
+
+void TFormMain::bttnExcel2Click(TControl *) { RunExcelReport(*this, ExcelReport2, "Excel-rapport_2"); }
