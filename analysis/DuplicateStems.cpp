@@ -3,7 +3,8 @@
 #include "analysis/ErrorLogRows.h"
 #include "core/Numbers.h"
 #include "core/Selection.h"
-#include "core/StemFilter.h"
+#include "core/AnalysisWalk.h"
+#include "core/Selection.h"
 #include "ui/DialogService.h"
 
 #include <cstdint>
@@ -73,7 +74,6 @@ bool CheckDuplicateStems(TDuplicateCheckContext &ctx) {
   const int stemType = ctx.cmbStmType.ItemIndex();
   const bool byOperator = ctx.CmbOperator.ItemIndex() > 0;
   const std::string &operatorText = ctx.CmbOperator.Text();
-  analysis_detail::TStemFilter selection(M);
   std::vector<std::vector<bool>> selected(M.FileIDs.size());
   for (int f = 1; f <= M.HighFile(); ++f) {
     const std::vector<TXXStm> &stems = M.FileIDs[static_cast<std::size_t>(f)].stm;
@@ -81,7 +81,7 @@ bool CheckDuplicateStems(TDuplicateCheckContext &ctx) {
     sel.resize(stems.size());
     for (std::size_t s = 0; s < stems.size(); ++s) {
       const TXXStm &stm = stems[s];
-      sel[s] = (species <= 0 || stm.Spcs == species) && selection.Selected(f, static_cast<int>(s)) &&
+      sel[s] = (species <= 0 || stm.Spcs == species) && StemSelected(M, f, static_cast<int>(s)) &&
                (stemType <= 0 || stm.StmType == stemType) && (!byOperator || stm.Driver.str() == operatorText) &&
                !exclusion.Excluded(stm);
     }

@@ -199,14 +199,13 @@ void WriteVolumeRows(TResultRun &run, const TXXFileID &f, const TXXStm &s, int &
 
 void SizeAndClearDataGrid(TResultRun &run) {
   TMainKtrFun &m = run.m;
-  analysis_detail::TStemFilter selected(m);
   std::int64_t n = 0;
   for (int f = 1; f <= m.HighFile(); ++f) {
     TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
     for (std::size_t i = 0; i < file.stm.size(); ++i) {
       TXXStm &s = file.stm[i];
       s.DuplicateStem = false;
-      if (!selected.Selected(f, static_cast<int>(i))) continue;
+      if (!StemSelected(m, f, static_cast<int>(i))) continue;
       const int logs = analysis_detail::LogCount(s);
       n += logs;
       if (run.ctx.Dim < 1)

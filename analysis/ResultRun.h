@@ -3,7 +3,8 @@
 // totals.
 #pragma once
 #include "analysis/ShowResults.h"
-#include "core/StemFilter.h"
+#include "core/AnalysisWalk.h"
+#include "core/Selection.h"
 
 #include <string>
 
@@ -31,12 +32,12 @@ struct TResultRun {
 // operator is tested only when the combo box shows a driver (item index above 0).
 class TResultStemFilter {
 public:
-  explicit TResultStemFilter(TResultRun &run) : run_(run), selected_(run.m) {}
+  explicit TResultStemFilter(TResultRun &run) : run_(run) {}
   bool Takes(int file, int stem) {
     const TXXStm &s = run_.m.FileIDs[static_cast<std::size_t>(file)].stm[static_cast<std::size_t>(stem)];
     const TResultsContext &c = run_.ctx;
     if (c.Spcs > 0 && s.Spcs != c.Spcs) return false;
-    if (!selected_.Selected(file, stem)) return false;
+    if (!StemSelected(run_.m, file, stem)) return false;
     if (c.StmType > 0 && s.StmType != c.StmType) return false;
     if (c.OperatorIndex > 0 && s.Driver.str() != c.OperatorText) return false;
     return true;
@@ -44,7 +45,6 @@ public:
 
 private:
   TResultRun &run_;
-  analysis_detail::TStemFilter selected_;
 };
 
 // Number texts of the result grids: `digits` decimals after rounding to 5 significant digits.

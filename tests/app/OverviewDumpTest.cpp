@@ -3,6 +3,7 @@
 // points and a top whose machine diameters are k - 6 mm above the operator's, and a machine
 // length k % 4 cm longer. Opening puts the end picker on the last stem, 2024-02-15.
 #include "tools/ardolin-dump/OpenDumpJson.h"
+#include "tools/ardolin-dump/OverviewDumpJson.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@ json Overview(const char *kind) {
   ktrdump::OverviewOptions overview;
   overview.Period = std::string(kind) == "week" ? 1 : std::string(kind) == "two-months" ? 2 : 0;
   const std::string file = (fs::path(ARDOLIN_FIXTURES_DIR) / "fourteen_months.ktr").string();
-  return ktrdump::DumpOpenedFiles({file}, ktrdump::DumpOptions{}, overview)["overview"];
+  return ktrdump::DumpOpenedFiles({file}, ktrdump::DumpOptions{}, [&overview](TFormMain &form, json &doc) {
+           doc["overview"] = ktrdump::OverviewJson(form, overview.Period, overview.End);
+         })["overview"];
 }
 
 // Columns 3 (the whole span) to 15 of one grdSummary row.
