@@ -46,6 +46,7 @@ inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOpt
     doc["sgControlsCaliperTape"] = GridJson(form.sgControlsCaliperTape);
     doc["sgCaliperControl"] = GridJson(form.sgCaliperControl);
     doc["sgTapeControl"] = GridJson(form.sgTapeControl);
+    for (const auto &step : opt.AfterOpen) step(form, doc);
   }
   doc["messages"] = dialogs.MessageTexts();
   SetSettingsBackend(&previousSettings);
