@@ -4,6 +4,7 @@
 #include "OpenDumpJson.h"
 #include "OverviewDumpJson.h"
 #include "ReportDumpJson.h"
+#include "OutputDumpJson.h"
 
 #include <cstring>
 #include <iostream>
@@ -14,9 +15,13 @@ int main(int argc, char **argv) {
   ktrdump::OverviewOptions overview;
   std::vector<std::string> files;
   std::string mergeOutput;
+  ktrdump::OutputOptions output;
+  std::string outputError;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--ignore-zero-diam")
+    if (ktrdump::ParseOutputOption(i, argc, argv, output, outputError))
+      continue;
+    else if (a == "--ignore-zero-diam")
       opt.IgnoreZeroDiam = true;
     else if (a == "--ignore-zero-ctr-pos")
       opt.IgnoreZeroCtrPos = true;
@@ -41,6 +46,11 @@ int main(int argc, char **argv) {
     } else
       files.push_back(a);
   }
+  if (outputError.empty()) outputError = ktrdump::CheckOutputOptions(output);
+  if (!outputError.empty()) {
+    std::cerr << "ardolin-dump: " << outputError << "\n";
+    return 2;
+  }
   if (files.empty()) {
     std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] [--merge OUTPUT]\n"
                  "                    [--report [--cmbDim=N] [--CmbCtrlType=N] [--cmbSpcs=N] [--cmbStmType=N]\n"
@@ -51,7 +61,8 @@ int main(int argc, char **argv) {
                  "                     [--edtMinLogD=N] [--edtMaxLogD=N] [--edtMinLogNo=N] [--edtMaxLogNo=N]\n"
                  "                     [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] ...]\n"
                  "                    [--overview month|week|two-months [--overview-end yyyy-mm-dd]]\n"
-                 "                    [--excel FILE.xlsx] [--excel2 FILE.xlsx] FILE...\n";
+                 "                    [--excel FILE.xlsx] [--excel2 FILE.xlsx]\n"
+                 "                    [--copy COMMAND [--grid GRID] | --print COMMAND --pdf FILE] FILE...\n";
     return 2;
   }
   if (!mergeOutput.empty()) {
@@ -71,6 +82,12 @@ int main(int argc, char **argv) {
     if (overview.Period >= 0) doc["overview"] = ktrdump::OverviewJson(form, overview.Period, overview.End);
     if (!overview.Excel.empty() || !overview.Excel2.empty()) ktrdump::WriteExcelReports(form, overview);
   };
+  // The copy or print runs last, after the files are opened (and the report, when asked).
+  std::unique_ptr<QApplication> app;
+  if (output.Any()) {
+    app = ktrdump::OutputApplication(argc, argv);
+    opt.AfterOpen.push_back(ktrdump::OutputStep(output));
+  }
   std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt, afterOpen));
   return 0;
 }
