@@ -359,6 +359,8 @@ const TCaptionText kMenuCaptions[] = {
     {"File1", {"Fil", "File"}},
     {"Open1", {"Öppna ktr-fil...", "Open ktr-file..."}},
     {"Clearfiles1", {"Rensa filer", "Clear files"}},
+    {"Excelrapport1", {"Excel-rapport", "Excel report"}},
+    {"Excelrapport21", {"Excel-rapport 2", "Excel report 2"}},
     {"Language1", {"English", "Svenska"}},
     {"Copy1", {"Kopiera", "Copy"}},
     {"Print1", {"Skriv ut", "Print"}},

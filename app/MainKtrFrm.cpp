@@ -34,7 +34,7 @@ void TFormMain::registerControls() {
   for (TControl *c : std::initializer_list<TControl *>{
            &Form, &StatusBar1,
            // menus
-           &Db1, &SaveFile2Db, &ActivateDb1, &Rensadb1, &File1, &Open1, &Clearfiles1, &GenRep1, &MergeHqcFiles, &Copy1,
+           &Db1, &SaveFile2Db, &ActivateDb1, &Rensadb1, &File1, &Open1, &Clearfiles1, &Excelrapport1, &Excelrapport21, &GenRep1, &MergeHqcFiles, &Copy1,
            &CopyChartDiff, &CopyChartFreq, &CopyChartDiffFile1, &CopyChartAlarm, &CopyDataResults, &CopyData,
            &CopyResults, &CopyAlarm, &CopyResultPerFile1, &Print1, &PrintCharts, &PrintDataResults1, &PrintResult1,
            &Language1, &About1, &Markera1, &Avmarkera1, &MenuItem1,
@@ -85,6 +85,8 @@ void TFormMain::setDesignValues() {
   Open1.ShortCut = "F4";
   Clearfiles1.SetCaption("Clear files");
   Clearfiles1.ShortCut = "F5";
+  Excelrapport1.SetCaption("Excel-rapport");
+  Excelrapport21.SetCaption("Excel-rapport 2");
   GenRep1.SetCaption("Generate report");
   GenRep1.ShortCut = "F6";
   MergeHqcFiles.SetCaption("Merge Hqc-files...");
@@ -381,6 +383,8 @@ void TFormMain::bindHandlers() {
   MenuItem1.OnClick = on(&TFormMain::MenuItem1Click);
   btnAlarm.OnClick = on(&TFormMain::btnAlarmClick);
   bttnExcel.OnClick = on(&TFormMain::bttnExcelClick);
+  Excelrapport1.OnClick = on(&TFormMain::bttnExcelClick);
+  Excelrapport21.OnClick = on(&TFormMain::bttnExcel2Click);
   bttnExcel2.OnClick = on(&TFormMain::bttnExcel2Click);
   bttnBatch.OnClick = on(&TFormMain::bttnBatchClick);
   bttnBacthTivra.OnClick = on(&TFormMain::bttnBacthTivraClick);
@@ -429,7 +433,7 @@ void TFormMain::bindHandlers() {
 void TFormMain::buildCommandTable() {
   menuBar_ = {
       {&Db1, {&SaveFile2Db, &ActivateDb1, &Rensadb1}},
-      {&File1, {&Open1, &Clearfiles1}},
+      {&File1, {&Open1, &Clearfiles1, &Excelrapport1, &Excelrapport21}},
       {&GenRep1, {}},
       {&MergeHqcFiles, {}},
       {&Copy1,
@@ -450,6 +454,8 @@ void TFormMain::buildCommandTable() {
       {&Clearfiles1, &btnClearFiles, "F5"},
       {&GenRep1, &btnGenerateReport, "F6"},
       {&MergeHqcFiles, &bttnMergeFiles, ""},
+      {&Excelrapport1, &bttnExcel, ""},
+      {&Excelrapport21, &bttnExcel2, ""},
       {&Language1, nullptr, ""},
       {&About1, nullptr, ""},
   };

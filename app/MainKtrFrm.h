@@ -67,6 +67,8 @@ public:
   // ---- Menus ----
   TMenuItem Db1{"Db1"}, SaveFile2Db{"SaveFile2Db"}, ActivateDb1{"ActivateDb1"}, Rensadb1{"Rensadb1"};
   TMenuItem File1{"File1"}, Open1{"Open1"}, Clearfiles1{"Clearfiles1"};
+  // The two Excel reports, whose tool buttons stay hidden: reachable from the file menu.
+  TMenuItem Excelrapport1{"Excelrapport1"}, Excelrapport21{"Excelrapport21"};
   TMenuItem GenRep1{"GenRep1"};
   TMenuItem MergeHqcFiles{"MergeHqcFiles"};
   TMenuItem Copy1{"Copy1"}, CopyChartDiff{"CopyChartDiff"}, CopyChartFreq{"CopyChartFreq"},
