@@ -125,3 +125,47 @@ TEST(HqcSampleDump, TheSampleReadsAsWorkedOutByHand) {
   EXPECT_EQ(doc["grdKtrFile"][1][1], "T5330LS");
   EXPECT_EQ(doc["chkBxLMachine"][0]["checked"], true);
 }
+
+// Golden documents of ardolin-dump, reviewed by hand against the *.handwork.md notes next to them:
+// the records with every log field, the log memo, the problem grid and the calibration grids.
+TEST(HqcSampleDump, GoldenDocuments) {
+  const fs::path fixtures = (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures").lexically_normal();
+  struct Case {
+    fs::path file;
+    const char *golden;
+  } cases[] = {{fixtures / "v21_four_stems.hqc", "v21_four_stems.golden.json"},
+               {fixtures / "v31_three_measurers.hqc", "v31_three_measurers.golden.json"},
+               {testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc", "HQC_V0201_sample.golden.json"}};
+  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
+  for (const Case &c : cases) {
+    if (!fs::exists(c.file)) continue; // the sample is absent on a fresh clone
+    std::string out;
+    FILE *p = popen(("\"" + tool.string() + "\" \"" + c.file.string() + "\" 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(p);
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ASSERT_EQ(pclose(p), 0) << c.golden;
+    json d = json::parse(out);
+    // The path is the reader's machine's; the golden keeps the file name.
+    for (json &f : d["files"]) f["FileName"] = fs::path(f["FileName"].get<std::string>()).filename().string();
+    json got = {{"files", d["files"]}, {"MemoLog", d["MemoLog"]}, {"sgSDCErrorLog", d["sgSDCErrorLog"]},
+                {"messages", d["messages"]}};
+    json list = d["grdKtrFile"];
+    for (json &row : list) row[0] = fs::path(row[0].get<std::string>()).filename().string();
+    got["grdKtrFile"] = list;
+    for (const auto &[name, width] : {std::pair<const char *, std::size_t>{"sgLengthCalibration", 8}, {"sgDiamCalibration", 19}}) {
+      json rows = json::array();
+      for (const json &row : d[name]) {
+        bool any = false;
+        for (const json &cell : row) any = any || !cell.get<std::string>().empty();
+        if (!any) continue;
+        json cut = json::array();
+        for (std::size_t i = 0; i < width && i < row.size(); ++i) cut.push_back(row[i]);
+        rows.push_back(cut);
+      }
+      got[name] = rows;
+    }
+    const json expected = json::parse(testsupport::ReadFileBytes(fixtures / c.golden));
+    EXPECT_EQ(got, expected) << c.golden << "\n" << json::diff(expected, got).dump(1);
+  }
+}
