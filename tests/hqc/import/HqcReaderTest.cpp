@@ -334,6 +334,21 @@ TEST(HqcReaderV3, A2xFileAfterA3xFileLeavesTheCalibrationsAndA3xFileWithoutThemE
   EXPECT_EQ(o.sgLengthCalibration.Cell(0, 0), "CalibrationDate");
 }
 
+TEST(HqcReaderV3, ACommentAfterTheExtensionIsTheSecondNode) {
+  testsupport::TempDir dir;
+  // Comment, then the third node: Vmf2XBarkDbh is found nowhere after the own extension, so the
+  // own 15 stands; VmfTopplangd 45 in the third node gives way to the own 50.
+  const auto p = hqctest::Variant(dir, "v31_three_measurers.hqc",
+                                  "<Extension><Vmf2XBarkDbh>12</Vmf2XBarkDbh><VmfTopplangd>40</VmfTopplangd></Extension>",
+                                  "<!-- checked -->");
+  THqcOpen o;
+  o.Open(p);
+  ASSERT_FALSE(o.File().CorruptFile) << o.MemoErrorLog.Text();
+  EXPECT_EQ(o.Stem(0).DblBarkBH, 15);
+  EXPECT_EQ(o.Stem(0).VMF_ToppLangd, 50);
+  EXPECT_EQ(o.Stem(0).TreeHeight_Aud, 0) << "the third node is not searched for it";
+}
+
 // ---------------------------------------------------------------- 2.0
 
 TEST(HqcReaderV20, AHandWrittenDocument) {
