@@ -42,21 +42,24 @@ void BuildClassTable(TInterval &ci, Integer &IntervalLen, Integer IntervalStart,
 std::size_t EvaluatedClasses(const TInterval &ci) { return ci.Classes.size() >= 2 ? ci.Classes.size() - 2 : 0; }
 
 // Finds the class of a value: index c with Classes[c] <= x < Classes[c + 1], or -1 when x lies in
-// none (the last entry starts no class). The starts are equally spaced, so the quotient finds the
-// class; the exact comparisons (in doubles) settle a quotient rounded across a class start.
+// none (the last entry starts no class). The starts are equally spaced (Classes[c] = Classes[0] +
+// c * length, exact in doubles), so the quotient finds the class; the exact comparisons settle a
+// quotient rounded across a class start.
 class TClassIndex {
 public:
   explicit TClassIndex(const std::vector<Integer> &classes)
-      : classes_(classes), last_(static_cast<std::int64_t>(classes.size()) - 1) {
-    if (last_ >= 1)
-      inverseStep_ = 1 / (static_cast<double>(classes[1]) - classes[0]);
+      : last_(static_cast<std::int64_t>(classes.size()) - 1), first_(classes.empty() ? 0 : classes[0]) {
+    if (last_ >= 1) {
+      step_ = static_cast<double>(classes[1]) - classes[0];
+      inverseStep_ = 1 / step_;
+    }
   }
 
   std::int64_t Of(Single x) const {
     const double v = x;
-    if (last_ < 1 || !(v >= Start(0)) || !(v < Start(last_)))
+    if (last_ < 1 || !(v >= first_) || !(v < Start(last_)))
       return -1;
-    std::int64_t c = std::min(static_cast<std::int64_t>((v - Start(0)) * inverseStep_), last_ - 1);
+    std::int64_t c = std::min(static_cast<std::int64_t>((v - first_) * inverseStep_), last_ - 1);
     while (c > 0 && v < Start(c))
       --c;
     while (c + 1 < last_ && v >= Start(c + 1))
@@ -65,10 +68,9 @@ public:
   }
 
 private:
-  double Start(std::int64_t c) const { return classes_[static_cast<std::size_t>(c)]; }
-  const std::vector<Integer> &classes_;
+  double Start(std::int64_t c) const { return first_ + static_cast<double>(c) * step_; }
   std::int64_t last_;
-  double inverseStep_ = 0;
+  double first_, step_ = 1, inverseStep_ = 1;
 };
 
 // An observation counts when its difference is within the outlier limit, the limit included.
