@@ -41,7 +41,7 @@ TWalkScope FileScope(const TMainKtrFun &m, Integer FileNo, Integer StemNo = -1);
 // The stem tests in their order: species, the selection (StemSelected), stem type, operator.
 bool StemTaken(TMainKtrFun &m, int file, int stem, Integer Spcs, Integer StmType, const std::string &Operator);
 
-// Calls onLog(file, log) for every log without an error or exclusion mark of every stem taken,
+// Calls onLog(file, stem, log) for every log without an error or exclusion mark of every stem taken,
 // in scan order: files, stems, logs.
 template <class OnLog>
 void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integer StmType,
@@ -129,7 +129,7 @@ void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integ
       for (int k = 0; k < LogCount(stm); ++k) {
         const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
         if (!log.LogError && !log.LogExcl)
-          onLog(file, log);
+          onLog(file, stm, log);
       }
     }
   }

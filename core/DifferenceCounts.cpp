@@ -26,7 +26,7 @@ TDifferenceCounts::TDifferenceCounts(TMainKtrFun &m, Integer Dim, Integer Spcs, 
   const std::size_t maxRows = cols_ > 0 ? kMaxTableCells / cols_ : 0;
   // Every value that some reference range can count: the widest range a caller can pass.
   const Integer lo = 0, hi = std::numeric_limits<Integer>::max();
-  ForEachSelectedLog(m, FileScope(m, FileNo, StemNo), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXLog &log) {
+  ForEachSelectedLog(m, FileScope(m, FileNo, StemNo), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &, const TXXLog &log) {
     ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) {
       if (!Accepted(R, D, lo, hi, OutlierTot))
         return;
