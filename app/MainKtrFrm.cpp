@@ -9,7 +9,7 @@ namespace {
 // Commands whose work is not built yet: present in the menus and the tool bar, but disabled so
 // that neither a click nor a short cut can reach them. An entry goes when its handler is built.
 const char *const kCommandsNotBuiltYet[] = {
-    "SaveFile2Db",   "ActivateDb1",     "Rensadb1",           "MergeHqcFiles",  "CopyChartDiff",
+    "MergeHqcFiles",  "CopyChartDiff",
     "CopyChartFreq", "CopyChartDiffFile1", "CopyChartAlarm",  "CopyDataResults", "CopyData",
     "CopyResults",   "CopyAlarm",       "CopyResultPerFile1", "PrintCharts",    "PrintDataResults1",
     "PrintResult1",  "MenuItem1",       "bttnMergeFiles",

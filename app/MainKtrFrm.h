@@ -257,6 +257,8 @@ public:
   void btnClearFilesClick(TControl *sender);
   void SaveDBClick(TControl *sender);
   void OpenDBClick(TControl *sender);
+  // A result database that cannot be read or written: one message box naming file and problem.
+  void ReportDatabaseProblem(const std::string &problem);
   void btnAlarmClick(TControl *sender);
   void bttnExcelClick(TControl *sender);
   void bttnExcel2Click(TControl *sender);

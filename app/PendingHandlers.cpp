@@ -14,14 +14,9 @@ void TFormMain::ShowResultsPerFile() {}
 void TFormMain::ShowResultsPerStem() {}
 void TFormMain::ShowTopRootVolumes() {}
 
-void TFormMain::btnAddFile2DBClick(TControl *) {}
-void TFormMain::btnActivateDBClick(TControl *) {}
-void TFormMain::Rensadb1Click(TControl *) {}
 // Enabled from the start as the design has it; without files there is nothing to analyse.
 void TFormMain::GenRep1Click(TControl *) {}
 void TFormMain::bttnMergeFilesClick(TControl *) {}
-void TFormMain::SaveDBClick(TControl *) {}
-void TFormMain::OpenDBClick(TControl *) {}
 void TFormMain::btnAlarmClick(TControl *) {}
 void TFormMain::bttnExcelClick(TControl *) {}
 void TFormMain::bttnExcel2Click(TControl *) {}

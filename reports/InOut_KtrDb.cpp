@@ -1,0 +1,614 @@
+// The result database file: its text layout, reading it back, and adding files to it.
+#include "reports/InOut_KtrDb.h"
+
+#include "core/TextCodec.h"
+#include "ui/DialogService.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Writing ----
+
+// A text as one field: a TAB or a line end inside it would end the field or the line.
+void AppendText(std::string &out, std::string_view text) {
+  for (char c : text)
+    out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+  out.push_back('\t');
+}
+
+void AppendInt(std::string &out, std::int64_t v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+  out.push_back('\t');
+}
+
+// The shortest decimal that reads back as the same 32-bit value; whole values have no point.
+void AppendVolume(std::string &out, Single v) {
+  if (!std::isfinite(v))
+    v = 0;
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+  out.push_back('\t');
+}
+
+void EndLine(std::string &out) { out.append("\r\n"); }
+
+// The counts the layout declares: never more than the records hold, so every record line that
+// follows exists.
+int StemCountOf(const TXXFileID &f) { return std::clamp(f.noStms, 0, static_cast<int>(f.stm.size())); }
+int LogCountOf(const TXXStm &s) { return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size())); }
+int PointCountOf(const TXXLog &l) { return std::max(l.NoObsCtr, 0); }
+
+// ---- Reading ----
+
+// One line of the text: its number (from 1) and its fields.
+class TLineReader {
+public:
+  TLineReader(std::string_view text, const std::string &path) : text_(text), path_(path) {}
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  int LineNo() const { return lineNo_; }
+  int LineCount() const { return lineCount_; }
+
+  // Counts the lines once (every line must end with a line end: a last line without one was cut
+  // off while it was written).
+  void CountLines() {
+    lineCount_ = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+    if (!text_.empty() && text_.back() != '\n')
+      throw Error(lineCount_ + 1, "the line is cut off (the file ends inside it)");
+  }
+
+  // The next line without its line end.
+  std::string_view Next() {
+    const std::size_t end = text_.find('\n', pos_);
+    std::string_view line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    ++lineNo_;
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    return line;
+  }
+
+  // Splits a data line into exactly `n` fields, each followed by a TAB.
+  void Fields(std::string_view line, std::size_t n, const char *section) {
+    fields_.clear();
+    std::size_t from = 0;
+    while (from < line.size()) {
+      const std::size_t tab = line.find('\t', from);
+      if (tab == std::string_view::npos)
+        throw Error(lineNo_, std::string("the last field of the line is not followed by a TAB (section \"") +
+                                 section + "\")");
+      fields_.push_back(line.substr(from, tab - from));
+      from = tab + 1;
+    }
+    if (fields_.size() != n)
+      throw Error(lineNo_, std::to_string(fields_.size()) + " fields where a line of the section \"" + section +
+                               "\" has " + std::to_string(n));
+  }
+
+  std::string_view Text(std::size_t k) const { return fields_[k - 1]; }
+
+  std::int64_t Int64(std::size_t k) const {
+    const std::string_view f = fields_[k - 1];
+    std::int64_t v = 0;
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size())
+      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(f) + "') is not a whole number");
+    return v;
+  }
+
+  Integer Int(std::size_t k) const {
+    const std::int64_t v = Int64(k);
+    if (v < INT32_MIN || v > INT32_MAX)
+      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(fields_[k - 1]) + "') is too large");
+    return static_cast<Integer>(v);
+  }
+
+  // A count or record number: at least `low` and never more than the file has lines, so that a
+  // damaged number cannot ask for more records than the file could describe.
+  Integer Index(std::size_t k, int low, const char *what) const {
+    const Integer v = Int(k);
+    if (v < low || v > lineCount_)
+      throw Error(lineNo_, std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) +
+                               ") is out of range");
+    return v;
+  }
+
+  Single Volume(std::size_t k) const {
+    const std::string_view f = fields_[k - 1];
+    float v = 0;
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v))
+      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(f) + "') is not a number");
+    return v;
+  }
+
+  bool Flag(std::size_t k) const {
+    const std::string_view f = fields_[k - 1];
+    if (f == "True")
+      return true;
+    if (f == "False")
+      return false;
+    return Int64(k) != 0;
+  }
+
+  EResultDatabaseError Error(int line, const std::string &problem) const {
+    return EResultDatabaseError(path_ + ", line " + std::to_string(line) + ": " + problem);
+  }
+
+private:
+  std::string_view text_;
+  const std::string &path_;
+  std::size_t pos_ = 0;
+  int lineNo_ = 0;
+  int lineCount_ = 0;
+  std::vector<std::string_view> fields_;
+};
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// Positions along the stem from the lengths, log after log from the butt.
+void RebuildPositions(TXXStm &s) {
+  std::int64_t ctr = 0, mch = 0, aud = 0;
+  auto clampPos = [](std::int64_t v) { return static_cast<Integer>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  for (TXXLog &l : s.Log) {
+    l.CtrButtPos = clampPos(ctr);
+    l.CtrTopPos = clampPos(ctr += l.CtrToLen);
+    l.MchButtPos = clampPos(mch);
+    l.MchTopPos = clampPos(mch += l.MchToLen);
+    l.AudButtPos = clampPos(aud);
+    l.AudTopPos = clampPos(aud += l.AudToLen);
+  }
+}
+
+// ---- Adding ----
+
+std::string_view WithoutFolder(std::string_view path) {
+  const auto sep = path.find_last_of("/\\");
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
+bool SameFile(const TXXFileID &a, const TXXFileID &b) {
+  return WithoutFolder(a.FileName.str()) == WithoutFolder(b.FileName.str()) && a.EndDate.str() == b.EndDate.str();
+}
+
+std::string StemKey(const TXXStm &s, const TXXFileID &f) {
+  return std::to_string(s.StmNo) + "-" + std::to_string(s.StmType) + "-" + s.Date.str() + "-" + f.Caliper.str();
+}
+
+// Of two equal stems the one in the later file stays: stems of files 1 .. n - 1 that a later
+// file also has are removed, each with its message. A key in any later file is also in the last
+// file that holds it, which loses nothing, so the later files' keys can be gathered once from the
+// end.
+void RemoveDuplicateStems(std::vector<TXXFileID> &files, int n) {
+  const int last = static_cast<int>(files.size()) - 1;
+  std::vector<std::vector<bool>> duplicate(files.size());
+  std::unordered_set<std::string> later;
+  for (int i = last; i >= 1; --i) {
+    TXXFileID &f = files[static_cast<std::size_t>(i)];
+    if (i <= n - 1) {
+      duplicate[static_cast<std::size_t>(i)].resize(f.stm.size());
+      for (std::size_t s = 0; s < f.stm.size(); ++s)
+        duplicate[static_cast<std::size_t>(i)][s] = later.count(StemKey(f.stm[s], f)) > 0;
+    }
+    for (const TXXStm &s : f.stm)
+      later.insert(StemKey(s, f));
+  }
+  for (int i = 1; i <= std::min(n - 1, last); ++i) {
+    TXXFileID &f = files[static_cast<std::size_t>(i)];
+    const std::vector<bool> &dup = duplicate[static_cast<std::size_t>(i)];
+    std::vector<TXXStm> kept;
+    kept.reserve(f.stm.size());
+    for (std::size_t s = 0; s < f.stm.size(); ++s) {
+      if (dup[s]) {
+        ShowMessage("Stm: " + StemKey(f.stm[s], f) + ", already in database");
+        if (static_cast<int>(s) < f.noStms)
+          --f.noStms;
+      } else {
+        kept.push_back(std::move(f.stm[s]));
+      }
+    }
+    f.stm = std::move(kept);
+  }
+}
+
+std::string ReadWholeFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw EResultDatabaseError(path + ": the file cannot be opened for reading");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad())
+    throw EResultDatabaseError(path + ": the file cannot be read");
+  return bytes;
+}
+
+// The database file's state before it is read: missing files are created empty.
+bool EnsureDatabaseFile(const std::string &path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (fs::exists(status)) {
+    if (!fs::is_regular_file(status))
+      throw EResultDatabaseError(path + ": not a file (a folder, a pipe or a device)");
+    return true;
+  }
+  std::ofstream create(path, std::ios::binary);
+  if (!create)
+    throw EResultDatabaseError(path + ": the database cannot be created");
+  return false;
+}
+
+} // namespace
+
+std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
+  std::string out;
+  const std::size_t last = files.empty() ? 0 : files.size() - 1;
+  std::size_t points = 0;
+  for (std::size_t i = 1; i <= last; ++i)
+    for (const TXXStm &s : files[i].stm)
+      for (const TXXLog &l : s.Log)
+        points += static_cast<std::size_t>(PointCountOf(l));
+  out.reserve(64 + points * 32);
+
+  out.append("File\r\n");
+  for (std::size_t i = 1; i <= last; ++i) {
+    const TXXFileID &f = files[i];
+    AppendInt(out, static_cast<std::int64_t>(i));
+    AppendText(out, f.FileName.str());
+    AppendText(out, f.MachineApplVer.str());
+    AppendText(out, f.EndDate.str());
+    AppendText(out, f.Machine.str());
+    AppendInt(out, StemCountOf(f));
+    AppendText(out, f.Caliper.str());
+    AppendText(out, f.Descript.str());
+    EndLine(out);
+  }
+  out.append("Stm\r\n");
+  for (std::size_t i = 1; i <= last; ++i)
+    for (int j = 0; j < StemCountOf(files[i]); ++j) {
+      const TXXStm &s = files[i].stm[static_cast<std::size_t>(j)];
+      AppendInt(out, static_cast<std::int64_t>(i));
+      AppendInt(out, j);
+      AppendInt(out, s.StmNo);
+      AppendInt(out, s.Spcs);
+      AppendInt(out, LogCountOf(s));
+      AppendInt(out, s.StmType);
+      AppendText(out, s.Date.str());
+      EndLine(out);
+    }
+  out.append("Log\r\n");
+  for (std::size_t i = 1; i <= last; ++i)
+    for (int j = 0; j < StemCountOf(files[i]); ++j) {
+      const TXXStm &s = files[i].stm[static_cast<std::size_t>(j)];
+      for (int k = 0; k < LogCountOf(s); ++k) {
+        const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        AppendInt(out, static_cast<std::int64_t>(i));
+        AppendInt(out, j);
+        AppendInt(out, k);
+        AppendInt(out, PointCountOf(l));
+        AppendInt(out, l.LogID);
+        AppendInt(out, l.CtrToDiam);
+        AppendInt(out, l.MchToDiam);
+        AppendInt(out, l.AudToDiam);
+        AppendInt(out, l.CtrToLen);
+        AppendInt(out, l.MchToLen);
+        AppendInt(out, l.AudToLen);
+        AppendVolume(out, l.CtrVol);
+        AppendVolume(out, l.MchVol);
+        AppendVolume(out, l.AudVol);
+        AppendInt(out, l.CtrStDiam);
+        AppendInt(out, l.MchStDiam);
+        AppendInt(out, l.AudStDiam);
+        AppendInt(out, l.LogError ? -1 : 0);
+        AppendText(out, l.LogErrorTxt.str());
+        EndLine(out);
+      }
+    }
+  out.append("Diam\r\n");
+  for (std::size_t i = 1; i <= last; ++i)
+    for (int j = 0; j < StemCountOf(files[i]); ++j) {
+      const TXXStm &s = files[i].stm[static_cast<std::size_t>(j)];
+      for (int k = 0; k < LogCountOf(s); ++k) {
+        const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        for (int m = 0; m < PointCountOf(l); ++m) {
+          AppendInt(out, static_cast<std::int64_t>(i));
+          AppendInt(out, j);
+          AppendInt(out, k);
+          AppendInt(out, m);
+          AppendInt(out, PointAt(l.CtrDiam, m));
+          AppendInt(out, PointAt(l.MchDiam, m));
+          AppendInt(out, PointAt(l.AudDiam, m));
+          AppendInt(out, PointAt(l.Height, m));
+          EndLine(out);
+        }
+      }
+    }
+  return out;
+}
+
+std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
+  std::vector<TXXFileID> files;
+  if (IsBlank(text))
+    return files;
+  TLineReader in(text, path);
+  in.CountLines();
+  if (in.Next() != "File")
+    throw in.Error(1, "not a result database (the first line is not \"File\")");
+  auto expectSection = [&](const char *name) {
+    throw in.Error(in.LineNo() + 1, std::string("the file ends before the section \"") + name +
+                                        "\" (it was cut off)");
+  };
+
+  // File lines, up to "Stm".
+  std::string_view line;
+  bool sawStm = false;
+  while (!in.AtEnd()) {
+    line = in.Next();
+    if (line == "Stm") {
+      sawStm = true;
+      break;
+    }
+    in.Fields(line, 8, "File");
+    const int i = in.Index(1, 1, "file number");
+    if (files.size() < static_cast<std::size_t>(i) + 1)
+      files.resize(static_cast<std::size_t>(i) + 1);
+    TXXFileID &f = files[static_cast<std::size_t>(i)];
+    f.FileName = in.Text(2);
+    f.MachineApplVer = in.Text(3);
+    f.EndDate = in.Text(4);
+    f.Machine = in.Text(5);
+    f.noStms = in.Index(6, 0, "number of stems");
+    f.Caliper = in.Text(7);
+    f.Descript = in.Text(8);
+    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+  }
+  if (!sawStm)
+    expectSection("Stm");
+  if (files.empty())
+    return files; // a database without files
+
+  auto fileAt = [&](std::size_t k) -> TXXFileID & {
+    const int i = in.Int(k);
+    if (i < 1 || static_cast<std::size_t>(i) >= files.size())
+      throw in.Error(in.LineNo(), "file " + std::to_string(i) + " is not in the section \"File\"");
+    return files[static_cast<std::size_t>(i)];
+  };
+  auto stemAt = [&](std::size_t k) -> TXXStm & {
+    TXXFileID &f = fileAt(k);
+    const int j = in.Int(k + 1);
+    if (j < 0 || static_cast<std::size_t>(j) >= f.stm.size())
+      throw in.Error(in.LineNo(), "stem " + std::to_string(j) + " of file " + std::string(in.Text(k)) +
+                                      " is not among the file's " + std::to_string(f.stm.size()) + " stems");
+    return f.stm[static_cast<std::size_t>(j)];
+  };
+  auto logAt = [&](std::size_t k) -> TXXLog & {
+    TXXStm &s = stemAt(k);
+    const int l = in.Int(k + 2);
+    if (l < 0 || static_cast<std::size_t>(l) >= s.Log.size())
+      throw in.Error(in.LineNo(), "log " + std::to_string(l) + " is not among the stem's " +
+                                      std::to_string(s.Log.size()) + " logs");
+    return s.Log[static_cast<std::size_t>(l)];
+  };
+
+  bool sawLog = false;
+  while (!in.AtEnd()) {
+    line = in.Next();
+    if (line == "Log") {
+      sawLog = true;
+      break;
+    }
+    in.Fields(line, 7, "Stm");
+    TXXStm &s = stemAt(1);
+    s.StmNo = in.Int64(3);
+    s.Spcs = in.Int(4);
+    s.noLogs = in.Index(5, 0, "number of logs");
+    s.StmType = in.Int(6);
+    s.Date = in.Text(7);
+    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+  }
+  if (!sawLog)
+    expectSection("Log");
+
+  bool sawDiam = false;
+  while (!in.AtEnd()) {
+    line = in.Next();
+    if (line == "Diam") {
+      sawDiam = true;
+      break;
+    }
+    in.Fields(line, 19, "Log");
+    TXXLog &l = logAt(1);
+    l.NoObsCtr = in.Index(4, 0, "number of points");
+    l.LogID = in.Int(5);
+    l.CtrToDiam = in.Int(6);
+    l.MchToDiam = in.Int(7);
+    l.AudToDiam = in.Int(8);
+    l.CtrToLen = in.Int(9);
+    l.MchToLen = in.Int(10);
+    l.AudToLen = in.Int(11);
+    l.CtrVol = in.Volume(12);
+    l.MchVol = in.Volume(13);
+    l.AudVol = in.Volume(14);
+    l.CtrStDiam = in.Int(15);
+    l.MchStDiam = in.Int(16);
+    l.AudStDiam = in.Int(17);
+    l.LogError = in.Flag(18);
+    l.LogErrorTxt = in.Text(19);
+    for (auto *a : {&l.CtrDiam, &l.MchDiam, &l.AudDiam, &l.Height})
+      a->assign(static_cast<std::size_t>(l.NoObsCtr), 0);
+  }
+  if (!sawDiam)
+    expectSection("Diam");
+
+  while (!in.AtEnd()) {
+    line = in.Next();
+    in.Fields(line, 8, "Diam");
+    TXXLog &l = logAt(1);
+    const int m = in.Int(4);
+    if (m < 0 || m >= l.NoObsCtr)
+      throw in.Error(in.LineNo(), "point " + std::to_string(m) + " is not among the log's " +
+                                      std::to_string(l.NoObsCtr) + " points");
+    const auto p = static_cast<std::size_t>(m);
+    l.CtrDiam[p] = in.Int(5);
+    l.MchDiam[p] = in.Int(6);
+    l.AudDiam[p] = in.Int(7);
+    l.Height[p] = in.Int(8);
+  }
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (TXXStm &s : files[i].stm)
+      RebuildPositions(s);
+  return files;
+}
+
+bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTable) {
+  if (!EnsureDatabaseFile(path))
+    return false;
+  std::vector<TXXFileID> files = ParseResultDatabase(DecodeFileText(ReadWholeFile(path)), path);
+  if (files.size() < 2)
+    return false;
+  (intoDbTable ? M.DbFileIDs : M.FileIDs) = std::move(files);
+  return true;
+}
+
+void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
+  // 1. The stored files; nothing is changed until the whole database has been read.
+  std::vector<TXXFileID> stored;
+  if (EnsureDatabaseFile(path))
+    stored = ParseResultDatabase(DecodeFileText(ReadWholeFile(path)), path);
+  const bool newDatabase = stored.size() < 2;
+
+  // 2. The table to write: the files being added, then the stored files they do not repeat.
+  std::vector<TXXFileID> table = M.FileIDs;
+  if (table.empty())
+    table.resize(1);
+  if (!newDatabase)
+    for (std::size_t d = 1; d < stored.size(); ++d) {
+      const TXXFileID &storedFile = stored[d];
+      const bool repeated =
+          std::any_of(table.begin() + 1, table.end(), [&](const TXXFileID &f) { return SameFile(f, storedFile); });
+      if (repeated) {
+        ShowMessage(std::string(WithoutFolder(storedFile.FileName.str())) + " already in database");
+        continue;
+      }
+      table.push_back(storedFile);
+      RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);
+    }
+
+  // 3. A new database is described once, by its last file.
+  if (newDatabase && table.size() > 1) {
+    std::string description = " ";
+    if (!Dialogs().InputQuery("Beskrivning ny klave (maskin):", "Description", description))
+      description = " ";
+    table.back().Descript = description;
+  }
+  // 4. Every file of a caliper takes the description of the caliper's last file.
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const std::string_view caliper = WithoutFolder(table[i].Caliper.str());
+    for (std::size_t k = table.size() - 1; k >= 1; --k)
+      if (WithoutFolder(table[k].Caliper.str()) == caliper) {
+        table[i].Descript = table[k].Descript;
+        break;
+      }
+  }
+  // 5.
+  if (newDatabase)
+    RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);
+
+  // 6. Only a database that is wholly written replaces the old one.
+  ReplaceFileSafely(path, ResultDatabaseText(table));
+  M.FileIDs = std::move(table);
+  if (!newDatabase)
+    M.DbFileIDs = std::move(stored);
+}
+
+bool MayEmptyResultDatabase(const std::string &path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (!fs::exists(status))
+    return true;
+  if (!fs::is_regular_file(status))
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  // The first line decides; a database's first line is "File".
+  std::string first;
+  char c = 0;
+  while (first.size() < 16 && in.get(c) && c != '\n')
+    first.push_back(c);
+  if (!first.empty() && first.back() == '\r')
+    first.pop_back();
+  if (first == "File")
+    return true;
+  in.clear();
+  in.seekg(0);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return IsBlank(head) && in.eof();
+}
+
+void EmptyResultDatabase(const std::string &path) { ReplaceFileSafely(path, std::string_view()); }
+
+void ReplaceFileSafely(const std::string &path, std::string_view bytes) {
+  // A link is followed, so the database it names is replaced and the link stays.
+  std::error_code ec;
+  fs::path target(path);
+  if (fs::is_symlink(target, ec))
+    target = fs::weakly_canonical(target, ec);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0)
+    throw EResultDatabaseError(path + ": the database cannot be written (" + std::strerror(errno) + ")");
+  auto fail = [&](const char *what) {
+    const std::string reason = std::strerror(errno);
+    close(fd);
+    unlink(temp.c_str());
+    return EResultDatabaseError(path + ": " + what + " (" + reason + "); the database is unchanged");
+  };
+  // The new file keeps the old one's permissions.
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0)
+    fchmod(fd, old.st_mode & 07777);
+  else
+    fchmod(fd, 0644);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      throw fail("the database cannot be written");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd) != 0)
+    throw fail("the database cannot be written to the disk");
+  if (close(fd) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    throw EResultDatabaseError(path + ": the database cannot be written (" + reason + "); the database is unchanged");
+  }
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    throw EResultDatabaseError(path + ": the database cannot be replaced (" + reason + "); the database is unchanged");
+  }
+}
