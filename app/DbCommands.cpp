@@ -20,21 +20,23 @@ namespace {
 constexpr const char *kSection = "Preferens";
 constexpr const char *kDbFilter = "txt files (*.txt)|*.txt";
 
+std::string HomeFolder() {
+  const char *home = std::getenv("HOME");
+  return home && *home ? std::string(home) : std::string("/");
+}
+
 // The folder the database dialogs start in: the program's own files live in the user's data
-// folder, since the program folder is not writable.
+// folder, since the program folder is not writable; the home folder until that folder exists.
 std::string DatabaseFolder() {
   std::error_code ec;
-  std::filesystem::create_directories(DataFolder(), ec);
-  return DataFolder().string();
+  return std::filesystem::is_directory(DataFolder(), ec) ? DataFolder().string() : HomeFolder();
 }
 
 // The start folder the registry's Windows default "c:\" stands for.
 std::string KtrStartFolder() {
   TRegIniFile reg;
   const std::string dir = reg.ReadString(kSection, "KtrDir", "c:\\");
-  if (dir != "c:\\") return dir;
-  const char *home = std::getenv("HOME");
-  return home && *home ? std::string(home) : std::string("/");
+  return dir != "c:\\" ? dir : HomeFolder();
 }
 
 std::string WithoutFolder(const std::string &path) {

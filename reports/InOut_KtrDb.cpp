@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -128,6 +129,16 @@ public:
                                ") is out of range");
     return v;
   }
+  // A count of records that need a line each: all counts of one kind together stay within the
+  // file's lines, however the damage spreads them.
+  Integer Count(std::size_t k, std::int64_t &budget, const char *what) const {
+    const Integer v = Index(k, 0, what);
+    budget -= v;
+    if (budget < 0)
+      throw Error(lineNo_, std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) +
+                               ") is more than the file has lines for");
+    return v;
+  }
 
   Single Volume(std::size_t k) const {
     const std::string_view f = fields_[k - 1];
@@ -193,16 +204,25 @@ std::string StemKey(const TXXStm &s, const TXXFileID &f) {
   return std::to_string(s.StmNo) + "-" + std::to_string(s.StmType) + "-" + s.Date.str() + "-" + f.Caliper.str();
 }
 
+// One file of the table being written: the record, the description it is written with, and the
+// stems left out as duplicates. The records themselves are not copied or changed until the
+// database has been written.
+struct TDbEntry {
+  const TXXFileID *File;
+  std::string Descript;
+  std::vector<char> Drop; // per stem
+};
+
 // Of two equal stems the one in the later file stays: stems of files 1 .. n - 1 that a later
-// file also has are removed, each with its message. A key in any later file is also in the last
-// file that holds it, which loses nothing, so the later files' keys can be gathered once from the
-// end.
-void RemoveDuplicateStems(std::vector<TXXFileID> &files, int n) {
+// file also has are left out, each with its message. A key in any later file is also in the last
+// file that holds it, which loses nothing, so the later files' keys are gathered once from the
+// end, left-out stems included.
+void RemoveDuplicateStems(std::vector<TDbEntry> &files, int n) {
   const int last = static_cast<int>(files.size()) - 1;
-  std::vector<std::vector<bool>> duplicate(files.size());
+  std::vector<std::vector<char>> duplicate(files.size());
   std::unordered_set<std::string> later;
   for (int i = last; i >= 1; --i) {
-    TXXFileID &f = files[static_cast<std::size_t>(i)];
+    const TXXFileID &f = *files[static_cast<std::size_t>(i)].File;
     if (i <= n - 1) {
       duplicate[static_cast<std::size_t>(i)].resize(f.stm.size());
       for (std::size_t s = 0; s < f.stm.size(); ++s)
@@ -212,31 +232,55 @@ void RemoveDuplicateStems(std::vector<TXXFileID> &files, int n) {
       later.insert(StemKey(s, f));
   }
   for (int i = 1; i <= std::min(n - 1, last); ++i) {
-    TXXFileID &f = files[static_cast<std::size_t>(i)];
-    const std::vector<bool> &dup = duplicate[static_cast<std::size_t>(i)];
+    TDbEntry &e = files[static_cast<std::size_t>(i)];
+    e.Drop.resize(e.File->stm.size());
+    for (std::size_t s = 0; s < e.File->stm.size(); ++s)
+      if (duplicate[static_cast<std::size_t>(i)][s] && !e.Drop[s]) {
+        e.Drop[s] = 1;
+        ShowMessage("Stm: " + StemKey(e.File->stm[s], *e.File) + ", already in database");
+      }
+  }
+}
+
+// The record as written: the left-out stems gone, the description set.
+void ApplyEntry(TXXFileID &f, const TDbEntry &e) {
+  if (!e.Drop.empty()) {
     std::vector<TXXStm> kept;
     kept.reserve(f.stm.size());
     for (std::size_t s = 0; s < f.stm.size(); ++s) {
-      if (dup[s]) {
-        ShowMessage("Stm: " + StemKey(f.stm[s], f) + ", already in database");
-        if (static_cast<int>(s) < f.noStms)
-          --f.noStms;
+      if (s < e.Drop.size() && e.Drop[s]) {
+        if (static_cast<int>(s) < f.noStms) --f.noStms;
       } else {
         kept.push_back(std::move(f.stm[s]));
       }
     }
     f.stm = std::move(kept);
   }
+  f.Descript = e.Descript;
 }
 
 std::string ReadWholeFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in)
     throw EResultDatabaseError(path + ": the file cannot be opened for reading");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
+  const std::streamoff size = in.tellg();
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)), '\0');
+  in.seekg(0);
+  if (size < 0 || !in.read(bytes.data(), size))
     throw EResultDatabaseError(path + ": the file cannot be read");
   return bytes;
+}
+
+// The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
+std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
+  std::string_view text(bytes);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || IsValidUtf8(text)) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+      text.remove_prefix(3);
+    return ParseResultDatabase(text, path);
+  }
+  return ParseResultDatabase(DecodeFileText(bytes), path);
 }
 
 // The database file's state before it is read: missing files are created empty.
@@ -256,35 +300,45 @@ bool EnsureDatabaseFile(const std::string &path) {
 
 } // namespace
 
-std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
+namespace {
+
+// The text of the entries 1 .. last, stems left out skipped and the rest numbered on.
+std::string EntriesText(const std::vector<TDbEntry> &files) {
   std::string out;
-  const std::size_t last = files.empty() ? 0 : files.size() - 1;
   std::size_t points = 0;
-  for (std::size_t i = 1; i <= last; ++i)
-    for (const TXXStm &s : files[i].stm)
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (const TXXStm &s : files[i].File->stm)
       for (const TXXLog &l : s.Log)
         points += static_cast<std::size_t>(PointCountOf(l));
   out.reserve(64 + points * 32);
+  // The stems written of each file, in order.
+  std::vector<std::vector<const TXXStm *>> stems(files.size());
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const TDbEntry &e = files[i];
+    for (int j = 0; j < StemCountOf(*e.File); ++j)
+      if (static_cast<std::size_t>(j) >= e.Drop.size() || !e.Drop[static_cast<std::size_t>(j)])
+        stems[i].push_back(&e.File->stm[static_cast<std::size_t>(j)]);
+  }
 
   out.append("File\r\n");
-  for (std::size_t i = 1; i <= last; ++i) {
-    const TXXFileID &f = files[i];
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const TXXFileID &f = *files[i].File;
     AppendInt(out, static_cast<std::int64_t>(i));
     AppendText(out, f.FileName.str());
     AppendText(out, f.MachineApplVer.str());
     AppendText(out, f.EndDate.str());
     AppendText(out, f.Machine.str());
-    AppendInt(out, StemCountOf(f));
+    AppendInt(out, static_cast<std::int64_t>(stems[i].size()));
     AppendText(out, f.Caliper.str());
-    AppendText(out, f.Descript.str());
+    AppendText(out, ShortText<80>(files[i].Descript).str());
     EndLine(out);
   }
   out.append("Stm\r\n");
-  for (std::size_t i = 1; i <= last; ++i)
-    for (int j = 0; j < StemCountOf(files[i]); ++j) {
-      const TXXStm &s = files[i].stm[static_cast<std::size_t>(j)];
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (std::size_t j = 0; j < stems[i].size(); ++j) {
+      const TXXStm &s = *stems[i][j];
       AppendInt(out, static_cast<std::int64_t>(i));
-      AppendInt(out, j);
+      AppendInt(out, static_cast<std::int64_t>(j));
       AppendInt(out, s.StmNo);
       AppendInt(out, s.Spcs);
       AppendInt(out, LogCountOf(s));
@@ -293,13 +347,13 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
       EndLine(out);
     }
   out.append("Log\r\n");
-  for (std::size_t i = 1; i <= last; ++i)
-    for (int j = 0; j < StemCountOf(files[i]); ++j) {
-      const TXXStm &s = files[i].stm[static_cast<std::size_t>(j)];
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (std::size_t j = 0; j < stems[i].size(); ++j) {
+      const TXXStm &s = *stems[i][j];
       for (int k = 0; k < LogCountOf(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
         AppendInt(out, static_cast<std::int64_t>(i));
-        AppendInt(out, j);
+        AppendInt(out, static_cast<std::int64_t>(j));
         AppendInt(out, k);
         AppendInt(out, PointCountOf(l));
         AppendInt(out, l.LogID);
@@ -321,14 +375,14 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
       }
     }
   out.append("Diam\r\n");
-  for (std::size_t i = 1; i <= last; ++i)
-    for (int j = 0; j < StemCountOf(files[i]); ++j) {
-      const TXXStm &s = files[i].stm[static_cast<std::size_t>(j)];
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (std::size_t j = 0; j < stems[i].size(); ++j) {
+      const TXXStm &s = *stems[i][j];
       for (int k = 0; k < LogCountOf(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
         for (int m = 0; m < PointCountOf(l); ++m) {
           AppendInt(out, static_cast<std::int64_t>(i));
-          AppendInt(out, j);
+          AppendInt(out, static_cast<std::int64_t>(j));
           AppendInt(out, k);
           AppendInt(out, m);
           AppendInt(out, PointAt(l.CtrDiam, m));
@@ -340,6 +394,15 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
       }
     }
   return out;
+}
+
+} // namespace
+
+std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
+  std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
+  for (std::size_t i = 1; i < files.size(); ++i)
+    entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
+  return EntriesText(entries);
 }
 
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
@@ -354,6 +417,8 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
     throw in.Error(in.LineNo() + 1, std::string("the file ends before the section \"") + name +
                                         "\" (it was cut off)");
   };
+
+  std::int64_t stemBudget = in.LineCount(), logBudget = in.LineCount(), pointBudget = in.LineCount();
 
   // File lines, up to "Stm".
   std::string_view line;
@@ -373,7 +438,7 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
     f.MachineApplVer = in.Text(3);
     f.EndDate = in.Text(4);
     f.Machine = in.Text(5);
-    f.noStms = in.Index(6, 0, "number of stems");
+    f.noStms = in.Count(6, stemBudget, "number of stems");
     f.Caliper = in.Text(7);
     f.Descript = in.Text(8);
     f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
@@ -417,7 +482,7 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
     TXXStm &s = stemAt(1);
     s.StmNo = in.Int64(3);
     s.Spcs = in.Int(4);
-    s.noLogs = in.Index(5, 0, "number of logs");
+    s.noLogs = in.Count(5, logBudget, "number of logs");
     s.StmType = in.Int(6);
     s.Date = in.Text(7);
     s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
@@ -434,7 +499,7 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
     }
     in.Fields(line, 19, "Log");
     TXXLog &l = logAt(1);
-    l.NoObsCtr = in.Index(4, 0, "number of points");
+    l.NoObsCtr = in.Count(4, pointBudget, "number of points");
     l.LogID = in.Int(5);
     l.CtrToDiam = in.Int(6);
     l.MchToDiam = in.Int(7);
@@ -479,7 +544,7 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
 bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTable) {
   if (!EnsureDatabaseFile(path))
     return false;
-  std::vector<TXXFileID> files = ParseResultDatabase(DecodeFileText(ReadWholeFile(path)), path);
+  std::vector<TXXFileID> files = ParseDatabaseBytes(ReadWholeFile(path), path);
   if (files.size() < 2)
     return false;
   (intoDbTable ? M.DbFileIDs : M.FileIDs) = std::move(files);
@@ -490,23 +555,24 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
   // 1. The stored files; nothing is changed until the whole database has been read.
   std::vector<TXXFileID> stored;
   if (EnsureDatabaseFile(path))
-    stored = ParseResultDatabase(DecodeFileText(ReadWholeFile(path)), path);
+    stored = ParseDatabaseBytes(ReadWholeFile(path), path);
   const bool newDatabase = stored.size() < 2;
 
   // 2. The table to write: the files being added, then the stored files they do not repeat.
-  std::vector<TXXFileID> table = M.FileIDs;
-  if (table.empty())
-    table.resize(1);
+  std::vector<TDbEntry> table(1);
+  for (std::size_t i = 1; i < M.FileIDs.size(); ++i)
+    table.push_back(TDbEntry{&M.FileIDs[i], M.FileIDs[i].Descript.str(), {}});
+  const std::size_t added = table.size();
   if (!newDatabase)
     for (std::size_t d = 1; d < stored.size(); ++d) {
       const TXXFileID &storedFile = stored[d];
-      const bool repeated =
-          std::any_of(table.begin() + 1, table.end(), [&](const TXXFileID &f) { return SameFile(f, storedFile); });
+      const bool repeated = std::any_of(table.begin() + 1, table.end(),
+                                        [&](const TDbEntry &e) { return SameFile(*e.File, storedFile); });
       if (repeated) {
         ShowMessage(std::string(WithoutFolder(storedFile.FileName.str())) + " already in database");
         continue;
       }
-      table.push_back(storedFile);
+      table.push_back(TDbEntry{&storedFile, storedFile.Descript.str(), {}});
       RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);
     }
 
@@ -515,24 +581,32 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
     std::string description = " ";
     if (!Dialogs().InputQuery("Beskrivning ny klave (maskin):", "Description", description))
       description = " ";
-    table.back().Descript = description;
+    table.back().Descript = ShortText<80>(description).str();
   }
   // 4. Every file of a caliper takes the description of the caliper's last file.
-  for (std::size_t i = 1; i < table.size(); ++i) {
-    const std::string_view caliper = WithoutFolder(table[i].Caliper.str());
-    for (std::size_t k = table.size() - 1; k >= 1; --k)
-      if (WithoutFolder(table[k].Caliper.str()) == caliper) {
-        table[i].Descript = table[k].Descript;
-        break;
-      }
-  }
+  std::unordered_map<std::string_view, std::size_t> lastOfCaliper;
+  for (std::size_t k = 1; k < table.size(); ++k)
+    lastOfCaliper[WithoutFolder(table[k].File->Caliper.str())] = k;
+  for (std::size_t i = 1; i < table.size(); ++i)
+    table[i].Descript = table[lastOfCaliper[WithoutFolder(table[i].File->Caliper.str())]].Descript;
   // 5.
   if (newDatabase)
     RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);
 
-  // 6. Only a database that is wholly written replaces the old one.
-  ReplaceFileSafely(path, ResultDatabaseText(table));
-  M.FileIDs = std::move(table);
+  // 6. Only a database that is wholly written replaces the old one, and only then does the
+  // table in memory become the table written.
+  ReplaceFileSafely(path, EntriesText(table));
+  std::vector<TXXFileID> appended;
+  for (std::size_t i = added; i < table.size(); ++i)
+    appended.push_back(*table[i].File);
+  for (std::size_t i = 1; i < added; ++i)
+    ApplyEntry(M.FileIDs[i], table[i]);
+  if (M.FileIDs.empty())
+    M.FileIDs.resize(1);
+  for (std::size_t i = added; i < table.size(); ++i) {
+    M.FileIDs.push_back(std::move(appended[i - added]));
+    ApplyEntry(M.FileIDs.back(), table[i]);
+  }
   if (!newDatabase)
     M.DbFileIDs = std::move(stored);
 }

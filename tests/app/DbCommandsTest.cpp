@@ -23,6 +23,7 @@ fs::path KtrFixture(const char *name) {
 class DbCommandsTest : public FormTest {
 protected:
   DbCommandsTest() {
+    fs::create_directory(dir.path() / "data");
     SetDataFolder(dir.path() / "data");
     ProgramStart(f);
   }
