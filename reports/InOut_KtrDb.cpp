@@ -23,31 +23,56 @@ namespace {
 
 // ---- Writing ----
 
-// A text as one field: a TAB or a line end inside it would end the field or the line.
-void AppendText(std::string &out, std::string_view text) {
-  for (char c : text)
-    out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
-  out.push_back('\t');
-}
+// Writes lines of fields into the database text: each line's room is made once and filled in
+// place, each field followed by a TAB.
+class TLineWriter {
+public:
+  explicit TLineWriter(std::string &out) : out_(out), end_(out.size()) {}
+  // Starts a line of at most 19 numbers and texts of `textBytes` bytes in all. Room is made a
+  // block at a time; the text is cut back to what was written at the end.
+  void Begin(std::size_t textBytes = 0) {
+    const std::size_t need = 19 * kNumberRoom + textBytes + 32;
+    if (out_.size() - end_ < need)
+      out_.resize(end_ + need + (std::size_t{1} << 20));
+    p_ = out_.data() + end_;
+  }
+  // A line of its own, a section name.
+  void Line(std::string_view text) {
+    Begin(text.size());
+    p_ = std::copy(text.begin(), text.end(), p_);
+    End();
+  }
+  void Int(std::int64_t v) {
+    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    *p_++ = '\t';
+  }
+  // The shortest decimal that reads back as the same 32-bit value; whole values have no point.
+  void Volume(Single v) {
+    if (!std::isfinite(v))
+      v = 0;
+    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    *p_++ = '\t';
+  }
+  // A text as one field: a TAB or a line end inside it would end the field or the line.
+  void Text(std::string_view text) {
+    for (char c : text)
+      *p_++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+    *p_++ = '\t';
+  }
+  void End() {
+    *p_++ = '\r';
+    *p_++ = '\n';
+    end_ = static_cast<std::size_t>(p_ - out_.data());
+  }
+  // Cuts the text back to the lines written.
+  void Finish() { out_.resize(end_); }
 
-void AppendInt(std::string &out, std::int64_t v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-  out.push_back('\t');
-}
-
-// The shortest decimal that reads back as the same 32-bit value; whole values have no point.
-void AppendVolume(std::string &out, Single v) {
-  if (!std::isfinite(v))
-    v = 0;
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-  out.push_back('\t');
-}
-
-void EndLine(std::string &out) { out.append("\r\n"); }
+private:
+  static constexpr std::size_t kNumberRoom = 24; // "-9223372036854775808" or a float, with its TAB
+  std::string &out_;
+  std::size_t end_;
+  char *p_ = nullptr;
+};
 
 // The counts the layout declares: never more than the records hold, so every record line that
 // follows exists.
@@ -311,6 +336,7 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
       for (const TXXLog &l : s.Log)
         points += static_cast<std::size_t>(PointCountOf(l));
   out.reserve(64 + points * 32);
+  TLineWriter w(out);
   // The stems written of each file, in order.
   std::vector<std::vector<const TXXStm *>> stems(files.size());
   for (std::size_t i = 1; i < files.size(); ++i) {
@@ -320,79 +346,85 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
         stems[i].push_back(&e.File->stm[static_cast<std::size_t>(j)]);
   }
 
-  out.append("File\r\n");
+  w.Line("File");
   for (std::size_t i = 1; i < files.size(); ++i) {
     const TXXFileID &f = *files[i].File;
-    AppendInt(out, static_cast<std::int64_t>(i));
-    AppendText(out, f.FileName.str());
-    AppendText(out, f.MachineApplVer.str());
-    AppendText(out, f.EndDate.str());
-    AppendText(out, f.Machine.str());
-    AppendInt(out, static_cast<std::int64_t>(stems[i].size()));
-    AppendText(out, f.Caliper.str());
-    AppendText(out, ShortText<80>(files[i].Descript).str());
-    EndLine(out);
+    w.Begin(f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() + f.Caliper.size() +
+            files[i].Descript.size());
+    w.Int(static_cast<std::int64_t>(i));
+    w.Text(f.FileName.str());
+    w.Text(f.MachineApplVer.str());
+    w.Text(f.EndDate.str());
+    w.Text(f.Machine.str());
+    w.Int(static_cast<std::int64_t>(stems[i].size()));
+    w.Text(f.Caliper.str());
+    w.Text(ShortText<80>(files[i].Descript).str());
+    w.End();
   }
-  out.append("Stm\r\n");
+  w.Line("Stm");
   for (std::size_t i = 1; i < files.size(); ++i)
     for (std::size_t j = 0; j < stems[i].size(); ++j) {
       const TXXStm &s = *stems[i][j];
-      AppendInt(out, static_cast<std::int64_t>(i));
-      AppendInt(out, static_cast<std::int64_t>(j));
-      AppendInt(out, s.StmNo);
-      AppendInt(out, s.Spcs);
-      AppendInt(out, LogCountOf(s));
-      AppendInt(out, s.StmType);
-      AppendText(out, s.Date.str());
-      EndLine(out);
+      w.Begin(s.Date.size());
+      w.Int(static_cast<std::int64_t>(i));
+      w.Int(static_cast<std::int64_t>(j));
+      w.Int(s.StmNo);
+      w.Int(s.Spcs);
+      w.Int(LogCountOf(s));
+      w.Int(s.StmType);
+      w.Text(s.Date.str());
+      w.End();
     }
-  out.append("Log\r\n");
+  w.Line("Log");
   for (std::size_t i = 1; i < files.size(); ++i)
     for (std::size_t j = 0; j < stems[i].size(); ++j) {
       const TXXStm &s = *stems[i][j];
       for (int k = 0; k < LogCountOf(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
-        AppendInt(out, static_cast<std::int64_t>(i));
-        AppendInt(out, static_cast<std::int64_t>(j));
-        AppendInt(out, k);
-        AppendInt(out, PointCountOf(l));
-        AppendInt(out, l.LogID);
-        AppendInt(out, l.CtrToDiam);
-        AppendInt(out, l.MchToDiam);
-        AppendInt(out, l.AudToDiam);
-        AppendInt(out, l.CtrToLen);
-        AppendInt(out, l.MchToLen);
-        AppendInt(out, l.AudToLen);
-        AppendVolume(out, l.CtrVol);
-        AppendVolume(out, l.MchVol);
-        AppendVolume(out, l.AudVol);
-        AppendInt(out, l.CtrStDiam);
-        AppendInt(out, l.MchStDiam);
-        AppendInt(out, l.AudStDiam);
-        AppendInt(out, l.LogError ? -1 : 0);
-        AppendText(out, l.LogErrorTxt.str());
-        EndLine(out);
+        w.Begin(l.LogErrorTxt.size());
+        w.Int(static_cast<std::int64_t>(i));
+        w.Int(static_cast<std::int64_t>(j));
+        w.Int(k);
+        w.Int(PointCountOf(l));
+        w.Int(l.LogID);
+        w.Int(l.CtrToDiam);
+        w.Int(l.MchToDiam);
+        w.Int(l.AudToDiam);
+        w.Int(l.CtrToLen);
+        w.Int(l.MchToLen);
+        w.Int(l.AudToLen);
+        w.Volume(l.CtrVol);
+        w.Volume(l.MchVol);
+        w.Volume(l.AudVol);
+        w.Int(l.CtrStDiam);
+        w.Int(l.MchStDiam);
+        w.Int(l.AudStDiam);
+        w.Int(l.LogError ? -1 : 0);
+        w.Text(l.LogErrorTxt.str());
+        w.End();
       }
     }
-  out.append("Diam\r\n");
+  w.Line("Diam");
   for (std::size_t i = 1; i < files.size(); ++i)
     for (std::size_t j = 0; j < stems[i].size(); ++j) {
       const TXXStm &s = *stems[i][j];
       for (int k = 0; k < LogCountOf(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
         for (int m = 0; m < PointCountOf(l); ++m) {
-          AppendInt(out, static_cast<std::int64_t>(i));
-          AppendInt(out, static_cast<std::int64_t>(j));
-          AppendInt(out, k);
-          AppendInt(out, m);
-          AppendInt(out, PointAt(l.CtrDiam, m));
-          AppendInt(out, PointAt(l.MchDiam, m));
-          AppendInt(out, PointAt(l.AudDiam, m));
-          AppendInt(out, PointAt(l.Height, m));
-          EndLine(out);
+          w.Begin();
+          w.Int(static_cast<std::int64_t>(i));
+          w.Int(static_cast<std::int64_t>(j));
+          w.Int(k);
+          w.Int(m);
+          w.Int(PointAt(l.CtrDiam, m));
+          w.Int(PointAt(l.MchDiam, m));
+          w.Int(PointAt(l.AudDiam, m));
+          w.Int(PointAt(l.Height, m));
+          w.End();
         }
       }
     }
+  w.Finish();
   return out;
 }
 
