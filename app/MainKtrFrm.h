@@ -6,6 +6,7 @@
 #include "core/MainKtrFun.h"
 #include "ktr/KtrInterpret.h"
 #include "reports/AlarmFunKtr.h"
+#include "reports/ResultDbCommands.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
@@ -257,8 +258,8 @@ public:
   void btnClearFilesClick(TControl *sender);
   void SaveDBClick(TControl *sender);
   void OpenDBClick(TControl *sender);
-  // A result database that cannot be read or written: one message box naming file and problem.
-  void ReportDatabaseProblem(const std::string &problem);
+  // What the result-database commands read and write of this window.
+  TResultDbContext ResultDbContext();
   void btnAlarmClick(TControl *sender);
   void bttnExcelClick(TControl *sender);
   void bttnExcel2Click(TControl *sender);
