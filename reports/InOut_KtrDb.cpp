@@ -323,10 +323,6 @@ bool EnsureDatabaseFile(const std::string &path) {
   return false;
 }
 
-} // namespace
-
-namespace {
-
 // The text of the entries 1 .. last, stems left out skipped and the rest numbered on.
 std::string EntriesText(const std::vector<TDbEntry> &files) {
   std::string out;
