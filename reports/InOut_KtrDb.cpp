@@ -113,15 +113,16 @@ public:
   // Splits a data line into exactly `n` fields, each followed by a TAB.
   void Fields(std::string_view line, std::size_t n, const char *section) {
     fields_.clear();
+    // Fields are short: one walk over the line finds them all.
     std::size_t from = 0;
-    while (from < line.size()) {
-      const std::size_t tab = line.find('\t', from);
-      if (tab == std::string_view::npos)
-        throw Error(lineNo_, std::string("the last field of the line is not followed by a TAB (section \"") +
-                                 section + "\")");
-      fields_.push_back(line.substr(from, tab - from));
-      from = tab + 1;
-    }
+    for (std::size_t k = 0; k < line.size(); ++k)
+      if (line[k] == '\t') {
+        fields_.push_back(line.substr(from, k - from));
+        from = k + 1;
+      }
+    if (from != line.size())
+      throw Error(lineNo_, std::string("the last field of the line is not followed by a TAB (section \"") + section +
+                               "\")");
     if (fields_.size() != n)
       throw Error(lineNo_, std::to_string(fields_.size()) + " fields where a line of the section \"" + section +
                                "\" has " + std::to_string(n));
