@@ -9,7 +9,6 @@ namespace {
 // Commands whose work is not built yet: present in the menus and the tool bar, but disabled so
 // that neither a click nor a short cut can reach them. An entry goes when its handler is built.
 const char *const kCommandsNotBuiltYet[] = {
-    "SaveFile2Db", "ActivateDb1", "Rensadb1",
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "reports/AlarmFunKtr.h"
 #include "reports/AlarmRun.h"
 #include "reports/XlReport.h"
+#include "reports/ResultDbCommands.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
@@ -270,6 +271,8 @@ public:
   void btnClearFilesClick(TControl *sender);
   void SaveDBClick(TControl *sender);
   void OpenDBClick(TControl *sender);
+  // What the result-database commands read and write of this window.
+  TResultDbContext ResultDbContext();
   void btnAlarmClick(TControl *sender);
   void bttnExcelClick(TControl *sender);
   void bttnExcel2Click(TControl *sender);

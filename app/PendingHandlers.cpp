@@ -4,11 +4,6 @@
 #include "app/MainKtrFrm.h"
 
 
-void TFormMain::btnAddFile2DBClick(TControl *) {}
-void TFormMain::btnActivateDBClick(TControl *) {}
-void TFormMain::Rensadb1Click(TControl *) {}
-void TFormMain::SaveDBClick(TControl *) {}
-void TFormMain::OpenDBClick(TControl *) {}
 void TFormMain::bttnBatchClick(TControl *) {}
 void TFormMain::bttnBacthTivraClick(TControl *) {}
 

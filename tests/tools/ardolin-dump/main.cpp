@@ -1,5 +1,7 @@
 // ardolin-dump: opens .ktr files headlessly through the main window's "Open file..." and prints
-// what the window then holds as one JSON document.
+// what the window then holds as one JSON document. With --to-db it runs "File to Db..." into a
+// database instead, with --from-db "Activate Db" (and with --report the report on it).
+#include "DbDumpJson.h"
 #include "MergeDumpJson.h"
 #include "OpenDumpJson.h"
 #include "OverviewDumpJson.h"
@@ -17,10 +19,13 @@ int main(int argc, char **argv) {
   std::string mergeOutput;
   ktrdump::OutputOptions output;
   std::string outputError;
+  std::string toDb, fromDb, description = " ";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (ktrdump::ParseOutputOption(i, argc, argv, output, outputError))
       continue;
+    else if ((a == "--to-db" || a == "--from-db" || a == "--description") && i + 1 < argc)
+      (a == "--to-db" ? toDb : a == "--from-db" ? fromDb : description) = argv[++i];
     else if (a == "--ignore-zero-diam")
       opt.IgnoreZeroDiam = true;
     else if (a == "--ignore-zero-ctr-pos")
@@ -51,6 +56,10 @@ int main(int argc, char **argv) {
     std::cerr << "ardolin-dump: " << outputError << "\n";
     return 2;
   }
+  if (!fromDb.empty()) {
+    std::cout << ktrdump::DumpText(ktrdump::DumpActivatedDb(fromDb, report.Run, opt));
+    return 0;
+  }
   if (files.empty()) {
     std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] [--merge OUTPUT]\n"
                  "                    [--report [--cmbDim=N] [--CmbCtrlType=N] [--cmbSpcs=N] [--cmbStmType=N]\n"
@@ -62,8 +71,14 @@ int main(int argc, char **argv) {
                  "                     [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] ...]\n"
                  "                    [--overview month|week|two-months [--overview-end yyyy-mm-dd]]\n"
                  "                    [--excel FILE.xlsx] [--excel2 FILE.xlsx]\n"
-                 "                    [--copy COMMAND [--grid GRID] | --print COMMAND --pdf FILE] FILE...\n";
+                 "                    [--copy COMMAND [--grid GRID] | --print COMMAND --pdf FILE] FILE...\n"
+                 "       ardolin-dump [options] --to-db DB [--description TEXT] FILE...\n"
+                 "       ardolin-dump [options] --from-db DB [--report]\n";
     return 2;
+  }
+  if (!toDb.empty()) {
+    std::cout << ktrdump::DumpText(ktrdump::DumpFileToDb(toDb, files, description, opt));
+    return 0;
   }
   if (!mergeOutput.empty()) {
     ktrdump::json doc;
