@@ -107,3 +107,60 @@ TEST_F(ResultViewsWindowTest, Screenshots) {
     }
   }
 }
+
+// Not a check: with ARDOLIN_SCREENS_DIR set, saves the result pages after a real report (the
+// revision data button runs one with the top-root table) on the sample file, at two window
+// sizes and in both languages: every result chart, the stem profile of the first and the last
+// stem, the per-file chart on its date axis and the pages of "Övrigt" the report fills.
+TEST_F(ResultViewsWindowTest, ReportScreenshots) {
+  const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");
+  if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
+  QDir().mkpath(dir);
+  Open();
+  window->show();
+  auto save = [&](const QString &name) {
+    Wait(200);
+    window->grab().save(QString(dir) + "/report-" + name + ".png");
+  };
+  for (const QSize size : {QSize(1600, 1000), QSize(1366, 768)}) {
+    window->resize(size);
+    Wait(100);
+    for (bool english : {false, true}) {
+      if (english == form.SwedishLanguage) {
+        form.Language1Click(&form.Language1);
+        // Each report reloads the language flag from the settings.
+        form.SaveSettings();
+      }
+      const QString tag = QString("%1x%2-%3").arg(size.width()).arg(size.height()).arg(english ? "en" : "sv");
+      for (int dim : {0, 2}) {
+        form.cmbDim.UserSelect(dim);
+        form.chbPerStam.SetChecked(true);
+        form.chbSaveDate.SetChecked(false);
+        form.Button1Click(&form.Button1);
+        const QString t = tag + QString("-dim%1").arg(dim);
+        form.PageControl2.SetActivePage(&form.TabSheet5);
+        for (TTabSheet *page : {&form.TabSheet9, &form.TabSheet10, &form.TabSheet14, &form.TabSheetTopButt}) {
+          form.PageControl3.SetActivePage(page);
+          save(t + "-" + QString::fromStdString(page->Name));
+        }
+        form.PageControl3.SetActivePage(&form.TabSheet11);
+        form.bttnBottomClick(&form.bttnBottom);
+        save(t + "-profile-first");
+        form.bttnTopClick(&form.bttnTop);
+        save(t + "-profile-last");
+        form.PageControl2.SetActivePage(&form.TabSheet6);
+        save(t + "-perstem");
+        form.PageControl2.SetActivePage(&form.TabSheet4);
+        for (TTabSheet *page : {&form.TabSheet2, &form.TabSheet15, &form.TabSheetBark, &form.TabSheet16}) {
+          form.PageControl1.SetActivePage(page);
+          save(t + "-" + QString::fromStdString(page->Name));
+        }
+      }
+      form.chbPerStam.SetChecked(false);
+      form.chbSaveDate.SetChecked(true);
+      form.GenRep1Click(&form.GenRep1);
+      form.PageControl2.SetActivePage(&form.TabSheet6);
+      save(tag + "-perfile-dates");
+    }
+  }
+}
