@@ -10,6 +10,7 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QDateTimeAxis>
 #include <QDir>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -73,6 +74,35 @@ TEST_F(ResultViewsWindowTest, ChartsDrawTheirSeries) {
   ASSERT_NE(chart2, nullptr);
   ASSERT_EQ(chart2->series().size(), 1);
   EXPECT_NE(qobject_cast<QAreaSeries *>(chart2->series()[0]), nullptr);
+}
+
+// The per-file chart in time order: its date axis runs over whole days and prints no date twice,
+// also with the single date of one file.
+TEST_F(ResultViewsWindowTest, DateAxisShowsWholeDays) {
+  struct Case {
+    const char *name;
+    std::vector<TDateTime> dates;
+    QDate first, last;
+    int ticks;
+  } cases[] = {
+      {"one date", {EncodeDate(2024, 5, 1)}, QDate(2024, 4, 30), QDate(2024, 5, 2), 3},
+      {"two days", {EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 2)}, QDate(2024, 4, 30), QDate(2024, 5, 3), 4},
+      {"a month", {EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 31)}, QDate(2024, 4, 30), QDate(2024, 6, 1), 5},
+  };
+  for (const Case &c : cases) {
+    TChart chart("Chart3");
+    TChartSeries *mean = chart.AddSeries("Series3", TSeriesKind::Point);
+    mean->XDateTime = true;
+    for (TDateTime d : c.dates) mean->AddXY(d + 0.5, 1); // a time of day does not move the ends
+    TChartWidget widget(chart);
+    const auto axes = widget.Chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1) << c.name;
+    auto *axis = qobject_cast<QDateTimeAxis *>(axes[0]);
+    ASSERT_NE(axis, nullptr) << c.name;
+    EXPECT_EQ(axis->min(), c.first.startOfDay()) << c.name;
+    EXPECT_EQ(axis->max(), c.last.startOfDay()) << c.name;
+    EXPECT_EQ(axis->tickCount(), c.ticks) << c.name;
+  }
 }
 
 TEST_F(ResultViewsWindowTest, Screenshots) {
