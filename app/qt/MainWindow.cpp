@@ -472,10 +472,14 @@ QWidget *TMainWindow::buildResultTotalPage() {
   nav->addWidget(BindLabel(f.lblStmDiagr1_2b), 1, 9);
   nav->addWidget(BindLabel(f.lblStmDiagr2_3b), 1, 10);
   nav->addWidget(BindLabel(f.lblStmDiagr1_3b), 1, 11);
-  nav->addWidget(BindButton(f.bttnFilterStm), 0, 12);
-  nav->addWidget(BindButton(f.bttnFilterAllStm), 1, 12);
-  // A row of its own, so that a narrow window does not cut it off at the right.
+  // The exclusion box and the filter buttons on a row of their own, under the labels: at the
+  // end of the rows above a narrow window would cut them off.
   nav->addWidget(BindCheckBox(f.chbExclStm), 2, 0, 1, 7);
+  auto *filters = new QHBoxLayout;
+  filters->addWidget(BindButton(f.bttnFilterStm));
+  filters->addWidget(BindButton(f.bttnFilterAllStm));
+  filters->addStretch(1);
+  nav->addLayout(filters, 2, 8, 1, 4);
   nav->setColumnStretch(7, 1);
   auto *profile = new QVBoxLayout;
   profile->addWidget(SideScrolling(panel5));
