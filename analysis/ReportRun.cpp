@@ -91,6 +91,48 @@ void ShowOrLog(TMemo &memo, bool batchMode, const std::string &text) {
 
 } // namespace
 
+bool ComputeStemLogVolumes(TXXStm &stem, bool harvesterVolume, Single &outlierTot, Single &taper) {
+  bool machineDbhRead = true;
+  const int logs = LogCount(stem);
+  const Integer barkFunction = BarkFunctionOfSpecies(stem.Spcs);
+  for (Integer l = 0; l < logs; ++l) {
+    TXXLog &log = stem.Log[static_cast<std::size_t>(l)];
+    if (log.NoObsCtr > 1 && log.Height.size() >= 2) {
+      const std::int64_t spacing = static_cast<std::int64_t>(log.Height[1]) - log.Height[0];
+      if (spacing > 0 && log.MchDiam.size() >= 2)
+        taper = static_cast<Single>(
+            static_cast<Extended>(static_cast<std::int64_t>(log.MchDiam[0]) - log.MchDiam[1]) / spacing);
+    }
+    for (const TMeasurer &x : kMeasurers) {
+      // The butt end is the top of the log below, on and under bark; the butt log has none.
+      Single buttOnBark = 0, buttUnderBark = 0;
+      if (l > 0) {
+        const TXXLog &below = stem.Log[static_cast<std::size_t>(l) - 1];
+        buttOnBark = static_cast<Single>(below.*x.ToDiam);
+        buttUnderBark = static_cast<Single>(
+            BarkModel(stem.*x.DBH, stem.Spcs, below.*x.TopPos, below.*x.ToDiam, barkFunction, stem.BarkLat));
+      }
+      bool buttModel = false;
+      if (l == 0) {
+        const TDbhResult dbh = DeriveBreastHeightDiameter(stem, logs, x);
+        buttModel = dbh == TDbhResult::Derived;
+        if (dbh == TDbhResult::Failed)
+          machineDbhRead = false;
+      }
+      const Single onBark = x.Section(l, outlierTot, buttOnBark, taper, stem.*x.DBH, stem.Spcs, log, stem.BarkLat,
+                                      buttModel, true);
+      log.*x.Vol = (x.Machine && harvesterVolume) ? log.MchVolOrg : onBark;
+      log.*x.VolUb = x.Section(l, outlierTot, buttUnderBark, taper, stem.*x.DBH, stem.Spcs, log, stem.BarkLat,
+                               buttModel, false);
+      log.*x.VolTB = x.TopRoot(l, outlierTot, buttOnBark, taper, stem.*x.DBH, stem.Spcs, log, stem.BarkLat,
+                               buttModel, true);
+      log.*x.VolTBUb = x.TopRoot(l, outlierTot, buttUnderBark, taper, stem.*x.DBH, stem.Spcs, log, stem.BarkLat,
+                                 buttModel, false);
+    }
+  }
+  return machineDbhRead;
+}
+
 void ComputeLogVolumes(TMainKtrFun &m, bool harvesterVolume, Single &outlierTot,
                        const std::function<void(const std::string &)> &reportFailure) {
   // The taper runs on from log to log, stem to stem and file to file; the top-root routines of
@@ -100,45 +142,10 @@ void ComputeLogVolumes(TMainKtrFun &m, bool harvesterVolume, Single &outlierTot,
     TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
     bool failureReported = false;
     for (TXXStm &stem : file.stm) {
-      const int logs = LogCount(stem);
-      const Integer barkFunction = BarkFunctionOfSpecies(stem.Spcs);
-      for (Integer l = 0; l < logs; ++l) {
-        TXXLog &log = stem.Log[static_cast<std::size_t>(l)];
-        if (log.NoObsCtr > 1 && log.Height.size() >= 2) {
-          const std::int64_t spacing = static_cast<std::int64_t>(log.Height[1]) - log.Height[0];
-          if (spacing > 0 && log.MchDiam.size() >= 2)
-            taper = static_cast<Single>(
-                static_cast<Extended>(static_cast<std::int64_t>(log.MchDiam[0]) - log.MchDiam[1]) / spacing);
-        }
-        for (const TMeasurer &x : kMeasurers) {
-          // The butt end is the top of the log below, on and under bark; the butt log has none.
-          Single buttOnBark = 0, buttUnderBark = 0;
-          if (l > 0) {
-            const TXXLog &below = stem.Log[static_cast<std::size_t>(l) - 1];
-            buttOnBark = static_cast<Single>(below.*x.ToDiam);
-            buttUnderBark = static_cast<Single>(
-                BarkModel(stem.*x.DBH, stem.Spcs, below.*x.TopPos, below.*x.ToDiam, barkFunction, stem.BarkLat));
-          }
-          bool buttModel = false;
-          if (l == 0) {
-            const TDbhResult dbh = DeriveBreastHeightDiameter(stem, logs, x);
-            buttModel = dbh == TDbhResult::Derived;
-            if (dbh == TDbhResult::Failed && !failureReported) {
-              failureReported = true;
-              if (reportFailure)
-                reportFailure("File nummer " + IntToStr(f) + "  " + file.FileName.str());
-            }
-          }
-          const Single onBark = x.Section(l, outlierTot, buttOnBark, taper, stem.*x.DBH, stem.Spcs, log,
-                                          stem.BarkLat, buttModel, true);
-          log.*x.Vol = (x.Machine && harvesterVolume) ? log.MchVolOrg : onBark;
-          log.*x.VolUb = x.Section(l, outlierTot, buttUnderBark, taper, stem.*x.DBH, stem.Spcs, log, stem.BarkLat,
-                                   buttModel, false);
-          log.*x.VolTB = x.TopRoot(l, outlierTot, buttOnBark, taper, stem.*x.DBH, stem.Spcs, log, stem.BarkLat,
-                                   buttModel, true);
-          log.*x.VolTBUb = x.TopRoot(l, outlierTot, buttUnderBark, taper, stem.*x.DBH, stem.Spcs, log,
-                                     stem.BarkLat, buttModel, false);
-        }
+      if (!ComputeStemLogVolumes(stem, harvesterVolume, outlierTot, taper) && !failureReported) {
+        failureReported = true;
+        if (reportFailure)
+          reportFailure("File nummer " + IntToStr(f) + "  " + file.FileName.str());
       }
     }
   }

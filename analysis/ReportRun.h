@@ -56,6 +56,11 @@ void GenRep1Click(TReportRunContext &ctx, TControl *sender);
 // results keep what the previous run left.
 bool RunAnalysis(TReportRunContext &ctx);
 
+// The log-volume pass over one stem: its breast-height diameters and the twelve volumes of each
+// of its logs. `taper` is the one the logs before left; the stem's logs carry it on. False when
+// the machine's breast-height diameter could not be read; the volumes are computed all the same.
+bool ComputeStemLogVolumes(TXXStm &stem, bool harvesterVolume, Single &outlierTot, Single &taper);
+
 // The log-volume pass: every stem's breast-height diameters and the twelve volumes of every log,
 // for all files and stems, selected or not. `reportFailure` receives the text of a failure to
 // read the machine's breast-height diameter (once per file).

@@ -194,8 +194,9 @@ void ShowStemProfile(TStemProfileContext &ctx) {
     AddPoint(chart, sM1, x, log.MchToDiam);
     if (log.CtrToDiam > 0) AddPoint(chart, sM2, x, log.CtrToDiam);
     if (log.AudToDiam > 0) AddPoint(chart, sM3, x, log.AudToDiam);
-    // The cut: a stroke from below the axis up to the machine's top diameter.
-    AddPoint(chart, sKap, x, -1);
+    // The cut: a stroke from below the axis up to the machine's top diameter, not joined to the
+    // stroke of the cut below.
+    if (TChartSeries *kap = chart.Series(sKap)) kap->AddXYAfterGap(x, -1);
     AddPoint(chart, sKap, x, log.MchToDiam);
     AddPoint(chart, sKap, x, -1);
 

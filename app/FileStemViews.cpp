@@ -3,6 +3,9 @@
 #include "app/MainKtrFrm.h"
 
 #include "analysis/RevisionData.h"
+#include "core/SppFun.h"
+
+#include <optional>
 
 TResultSettings TFormMain::ResultSettings() const {
   TResultSettings s;
@@ -26,9 +29,17 @@ TFileResultsContext TFormMain::FileResultsContext() {
                              chbHarvVol.Checked(),
                              chbCalcMissingTopDiam.Checked(),
                              [this] { ApplyLogSelection(); },
-                             // The report run's log-volume pass plugs in here; without it the
-                             // volumes are those the run left.
-                             TStemVolumePass{}};
+                             [this](int f, int s, Single &taper) { StemLogVolumes(f, s, taper); }};
+}
+
+void TFormMain::StemLogVolumes(int file, int stem, Single &taper) {
+  // The report run's pass over one stem. The run has already told of a machine diameter it could
+  // not read, so nothing is said here; in a batch run the bark model's messages go to the memo.
+  std::optional<TSppMessageSinkScope> sink;
+  if (BatchMode)
+    sink.emplace([this](const std::string &text) { MemoErrorLog.Add(text); });
+  ComputeStemLogVolumes(MainKtrFun.FileIDs[static_cast<std::size_t>(file)].stm[static_cast<std::size_t>(stem)],
+                        chbHarvVol.Checked(), OutlierTot, taper);
 }
 
 TTopRootContext TFormMain::TopRootContext() {

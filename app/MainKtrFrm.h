@@ -315,6 +315,8 @@ public:
   // What the result views, the stem profile and its navigation read and write of this window.
   TResultSettings ResultSettings() const;
   TFileResultsContext FileResultsContext();
+  // The report run's log-volume pass over one selected stem, for the per-file and per-stem results.
+  void StemLogVolumes(int file, int stem, Single &taper);
   TTopRootContext TopRootContext();
   TStemProfileContext StemProfileContext();
   // Draws the stem CurStemNo of the period; filters the stem StemNo of the period (0: all).

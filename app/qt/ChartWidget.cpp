@@ -315,10 +315,19 @@ void TChartWidget::Rebuild() {
       ApplyAxis(vx, chart_.BottomAxis, xmin, xmax);
     } else {
       x->setTitleText(QStr(chart_.BottomAxis.Title));
-      AutoRange(xmin, xmax);
-      if (xmin == 0 && xmax == 1) xmax = 86400000.0; // no dates yet: one day
-      x->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmin)),
-                  QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmax)));
+      if (xmin > xmax) {
+        // No dates yet: one day.
+        x->setRange(QDateTime::fromMSecsSinceEpoch(0), QDateTime::fromMSecsSinceEpoch(86400000));
+      } else {
+        // Whole days from the day before the first date to the day after the last, and never
+        // more labels than days, so that no date is printed twice (one file gives one date).
+        auto *dx = static_cast<QDateTimeAxis *>(x);
+        const QDate first = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmin)).date().addDays(-1);
+        const QDate last = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmax)).date().addDays(1);
+        const qint64 days = first.daysTo(last);
+        dx->setTickCount(static_cast<int>(std::min<qint64>(days + 1, 5)));
+        dx->setRange(first.startOfDay(), last.startOfDay());
+      }
     }
     ApplyAxis(y, chart_.LeftAxis, ymin, ymax);
     // Counts start at the zero line.

@@ -57,6 +57,15 @@ int TGridView::headerPixels(int col) const {
   return need;
 }
 
+int TGridView::valuePixels(int col) const {
+  // The first rows stand for the rest: a grid of many thousand rows is never read whole here.
+  const TStringGrid &g = model_->Grid();
+  int need = 0;
+  const int rows = std::min(g.RowCount(), kFittedRows);
+  for (int r = g.FixedRows(); r < rows; ++r) need = std::max(need, textPixels(QStr(g.Cell(col, r))));
+  return need;
+}
+
 bool TGridView::viewportEvent(QEvent *event) {
   // A cell whose text does not fit shows it whole as a tool tip; a cell that fits shows none.
   if (event->type() == QEvent::ToolTip) {
@@ -94,11 +103,16 @@ void TGridView::ApplyLayout() {
   if (v->defaultSectionSize() != rowHeight) v->setDefaultSectionSize(rowHeight);
   for (int r = 0; r < g.RowCount(); ++r)
     if (v->sectionSize(r) != rowHeight) v->resizeSection(r, rowHeight);
-  // Widths from the design are minimums: a header or row label is never cut. A column the
+  // Widths from the design are minimums: a header or row label is never cut, nor a value in the
+  // first rows (dates, names), up to a width that leaves room for the next columns. A column the
   // design hides (0 to 2 pixels wide) stays hidden.
   for (int c = 0; c < g.ColCount(); ++c) {
     const int designWidth = g.ColWidth(c);
-    const int w = designWidth <= 2 ? designWidth : std::max(colPixels(designWidth), headerPixels(c));
+    int w = designWidth;
+    if (designWidth > 2) {
+      w = std::max(colPixels(designWidth), headerPixels(c));
+      w = std::max(w, std::min(kMaxFittedWidth, valuePixels(c)));
+    }
     if (h->sectionSize(c) != w) h->resizeSection(c, w);
   }
   setEnabled(g.Enabled());

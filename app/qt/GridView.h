@@ -23,6 +23,10 @@ public:
   int headerPixels(int col) const;
   // The pixels a cell's text needs, padding included.
   int textPixels(const QString &text) const;
+  // The width the values of a column need, read from its first kFittedRows rows.
+  int valuePixels(int col) const;
+  static constexpr int kFittedRows = 200;
+  static constexpr int kMaxFittedWidth = 320;
 
 protected:
   bool viewportEvent(QEvent *event) override;

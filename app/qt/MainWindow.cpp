@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QChart>
+#include <QLegend>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -44,6 +46,10 @@
 namespace {
 
 // A row of controls that scrolls sideways in a narrow window instead of widening it.
+// The least height of a chart that shares its page with a grid: title, axis labels and titles
+// and a plot a forester can read.
+constexpr int kMinChartHeight = 260;
+
 QWidget *SideScrolling(QWidget *row) {
   auto *scroll = new QScrollArea;
   scroll->setObjectName(row->objectName() + "Scroll");
@@ -404,12 +410,13 @@ QWidget *TMainWindow::buildResultTotalPage() {
   }
   addCopyPopup(result);
   addCopyPopup(result2b);
+  // The regression line under the counts: beside them its text would run out of a laptop's window.
   auto *regr = new QVBoxLayout;
+  regr->addWidget(result2b, 0, Qt::AlignTop);
   regr->addWidget(BindLabel(f.Label5));
   regr->addWidget(BindLabel(f.lblRegrLine));
   regr->addStretch(1);
   p->addWidget(result, 0);
-  p->addWidget(result2b, 0, Qt::AlignTop);
   p->addLayout(regr, 0);
   p->addStretch(1);
   // Tall enough for the seven result rows, whatever the font.
@@ -467,13 +474,21 @@ QWidget *TMainWindow::buildResultTotalPage() {
   nav->addWidget(BindLabel(f.lblStmDiagr1_2b), 1, 9);
   nav->addWidget(BindLabel(f.lblStmDiagr2_3b), 1, 10);
   nav->addWidget(BindLabel(f.lblStmDiagr1_3b), 1, 11);
-  nav->addWidget(BindButton(f.bttnFilterStm), 0, 12);
-  nav->addWidget(BindButton(f.bttnFilterAllStm), 1, 12);
-  nav->addWidget(BindCheckBox(f.chbExclStm), 0, 13, 2, 1);
+  // The exclusion box and the filter buttons on a row of their own, under the labels: at the
+  // end of the rows above a narrow window would cut them off.
+  nav->addWidget(BindCheckBox(f.chbExclStm), 2, 0, 1, 7);
+  auto *filters = new QHBoxLayout;
+  filters->addWidget(BindButton(f.bttnFilterStm));
+  filters->addWidget(BindButton(f.bttnFilterAllStm));
+  filters->addStretch(1);
+  nav->addLayout(filters, 2, 8, 1, 4);
   nav->setColumnStretch(7, 1);
   auto *profile = new QVBoxLayout;
   profile->addWidget(SideScrolling(panel5));
-  profile->addWidget(new TChartWidget(f.Chart5), 1);
+  // Six series: their legend goes beside the plot, which keeps the page's height for the stem.
+  auto *profileChart = new TChartWidget(f.Chart5);
+  profileChart->Chart()->legend()->setAlignment(Qt::AlignRight);
+  profile->addWidget(profileChart, 1);
   auto *logGrid = new TGridView(f.sgLogPerStem);
   logGrid->setFixedHeight(4 * 24 + 6);
   profile->addWidget(logGrid);
@@ -481,11 +496,17 @@ QWidget *TMainWindow::buildResultTotalPage() {
   auto *ovality = new QVBoxLayout;
   ovality->addWidget(new TChartWidget(f.Chart7));
 
+  // The chart keeps room for its axes however many stems the table lists.
   auto *topButt = new QSplitter(Qt::Vertical);
-  topButt->addWidget(new TChartWidget(f.Chart1VolUb));
+  auto *topButtChart = new TChartWidget(f.Chart1VolUb);
+  topButtChart->setMinimumHeight(kMinChartHeight);
+  topButt->addWidget(topButtChart);
   auto *topButtGrid = new TGridView(f.grdTopButtVol);
   addCopyPopup(topButtGrid);
   topButt->addWidget(topButtGrid);
+  topButt->setChildrenCollapsible(false);
+  topButt->setStretchFactor(0, 1);
+  topButt->setStretchFactor(1, 1);
   auto *topButtLayout = new QVBoxLayout;
   topButtLayout->addWidget(topButt);
 
@@ -510,7 +531,11 @@ QWidget *TMainWindow::buildPerStemPage() {
   auto *grid = new TGridView(f.grdFileRes);
   addCopyPopup(grid);
   split->addWidget(grid);
-  split->addWidget(new TChartWidget(f.Chart3));
+  // The chart keeps room for its axes however many rows the table has.
+  auto *chart = new TChartWidget(f.Chart3);
+  chart->setMinimumHeight(kMinChartHeight);
+  split->addWidget(chart);
+  split->setChildrenCollapsible(false);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 1);
   auto *l = new QVBoxLayout;

@@ -152,6 +152,10 @@ TEST(StemProfile, DrawsTheStem) {
   EXPECT_EQ(Points(p.chart, 1), (XY{{130, 302}, {400, 282}}));
   EXPECT_EQ(Points(p.chart, 2), (XY{{130, 301}, {230, 291}, {750, 198}}));
   EXPECT_EQ(Points(p.chart, 3), (XY{{400, -1}, {400, 280}, {400, -1}, {750, -1}, {750, 200}, {750, -1}}));
+  // Each cut is a stroke of its own: the line is broken before it.
+  std::vector<bool> starts;
+  for (const TChartPoint &pt : p.chart.Series(3)->Points()) starts.push_back(pt.StartsSegment);
+  EXPECT_EQ(starts, (std::vector<bool>{true, false, false, true, false, false}));
   EXPECT_EQ(Points(p.chart, 4), (XY{{870, 6}}));
   EXPECT_TRUE(Points(p.chart, 5).empty());
   ASSERT_EQ(p.grid.ColCount(), 3);

@@ -165,3 +165,128 @@ TEST(DumpTool, StoresFilesInADatabaseAndActivatesIt) {
     for (const char *k : {"StmNo", "Date", "Spcs", "noLogs"}) EXPECT_EQ(read["stm"][j][k], written["stm"][j][k]) << k;
   EXPECT_EQ(read["stm"][0]["Log"][0]["MchDiam"], written["stm"][0]["Log"][0]["MchDiam"]);
 }
+
+namespace {
+
+std::string AnalysisFixture(const char *name) {
+  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / name).lexically_normal().string();
+}
+
+// The report of `arguments` on views.ktr, run through the tool.
+json ViewsReport(const std::string &arguments) {
+  int rc = 0;
+  const std::string out = RunTool(arguments + " \"" + AnalysisFixture("views.ktr") + "\"", rc);
+  EXPECT_EQ(rc, 0) << out;
+  json report = json::parse(out)["report"];
+  EXPECT_FALSE(report.contains("error")) << report["error"];
+  return report;
+}
+
+// Compares a dumped row with the expected one; "*" marks a cell these tests do not work out
+// (fields the reader fills by rules of its own).
+void ExpectRow(const json &row, const std::vector<std::string> &expected, const std::string &what) {
+  ASSERT_TRUE(row.is_array()) << what;
+  for (std::size_t c = 0; c < expected.size(); ++c)
+    if (expected[c] != "*") {
+      EXPECT_EQ(row.at(c), expected[c]) << what << ", column " << c;
+    }
+}
+
+void ExpectGrid(const json &grid, int rowCount, const std::vector<std::vector<std::string>> &rows,
+                const std::string &what) {
+  EXPECT_EQ(grid["RowCount"], rowCount) << what;
+  ASSERT_EQ(grid["Rows"].size(), rows.size() + 1) << what << ": the header and the rows";
+  for (std::size_t r = 0; r < rows.size(); ++r) ExpectRow(grid["Rows"][r + 1], rows[r], what + " row " + std::to_string(r + 1));
+}
+
+void ExpectSeries(const json &series, const std::vector<std::pair<double, double>> &points, const std::string &what) {
+  ASSERT_EQ(series.size(), points.size()) << what << ": " << series.dump();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(series[i][0].get<double>(), points[i].first, 0.01) << what << " point " << i;
+    EXPECT_NEAR(series[i][1].get<double>(), points[i].second, 0.0001) << what << " point " << i;
+  }
+}
+
+} // namespace
+
+// Worked out by hand: tests/analysis/fixtures/EXPECTED.md, views.ktr.
+TEST(DumpTool, ResultsPerStemAndPerFile) {
+  const std::string inputs = "--cmbDim=0 --edtDev=1 --rbtStepLen --chbHarvVol=0";
+  const json perStem = ViewsReport("--report " + inputs + " --chbPerStam=1");
+  ExpectGrid(perStem["grdFileRes"], 3,
+             {{"views.ktr", "Harv-X", "Rev", "Anna", "*", "*", "2023-05-31", "2023-05-02", "Site-X", "K1ss",
+               "2.00", "0.71", "5", "20.00", "100.00", "31", "5", "1", "", "OK", "gpx1", "*", "*", "*", "*",
+               "6000000", "", "", "", "", "0.000000", "0.000000", "31", "31", "0", "", ""},
+              {"views.ktr", "Harv-X", "-", "Anna", "*", "*", "2023-05-31", "2023-05-03", "Site-X", "-", "1.33",
+               "2.08", "3", "33.33", "33.33", "32", "0", "2", "", "-", "gpx1", "*", "*", "*", "*", "6000000", "",
+               "", "", "", "0.000000", "0.000000", "32", "0", "0", "", ""}},
+             "grdFileRes per stem");
+  const json &chart3 = perStem["Chart3"];
+  ExpectSeries(chart3["Series3"], {{1, 2}, {2, 1.3333}}, "Chart3 mean");
+  ExpectSeries(chart3["Series7"], {{1, 2.7071}, {2, 3.4150}}, "Chart3 mean + sd");
+  ExpectSeries(chart3["Series8"], {{1, 1.2929}, {2, -0.7483}}, "Chart3 mean - sd");
+
+  // Per file: one row and the empty row after it; the volumes of both stems.
+  const json perFile = ViewsReport("--report " + inputs + " --chbPerStam=0");
+  ExpectGrid(perFile["grdFileRes"], 3,
+             {{"views.ktr", "Harv-X", "Rev", "Anna", "*", "*", "2023-05-31", "-", "Site-X", "K1ss", "1.75", "1.28",
+               "8", "25.00", "75.00", "-", "-", "2", "*", "-", "gpx1", "*", "*", "*", "*", "6000000", "388.3",
+               "246.7", "246.7", "450.0", "0.0000000", "0.0000000", "32", "0", "0", "2", "3"}},
+             "grdFileRes per file");
+  ExpectSeries(perFile["Chart3"]["Series3"], {{1, 1.75}}, "Chart3 per file");
+  ExpectSeries(perFile["Chart3"]["Series7"], {{1, 3.0317}}, "Chart3 per file, mean + sd");
+}
+
+TEST(DumpTool, StemProfileOfTheFirstStem) {
+  const json report = ViewsReport("--report --cmbDim=0");
+  const json &chart5 = report["Chart5"];
+  ExpectSeries(chart5["M1"], {{50, 322}, {100, 312}, {100, 303}, {300, 281}, {500, 262}}, "M1");
+  ExpectSeries(chart5["M2"], {{50, 320}, {100, 310}, {100, 300}, {300, 280}, {500, 260}}, "M2");
+  ExpectSeries(chart5["M3"], {{50, 321}, {100, 311}, {100, 300}, {300, 280}, {500, 260}}, "M3");
+  ExpectSeries(chart5["Kap"], {{100, -1}, {100, 312}, {100, -1}, {500, -1}, {500, 262}, {500, -1}}, "Kap");
+  EXPECT_TRUE(chart5["Topplängd"].empty());
+  EXPECT_TRUE(chart5["Kiljunen"].empty());
+  EXPECT_EQ(report["sgLogPerStem"]["ColCount"], 3);
+  EXPECT_EQ(report["sgLogPerStem"]["Rows"],
+            json::parse(R"([["ProductName", "", ""], ["ProductInfo", "", ""],
+                            ["Sågbar enl rev", "Sågbar\r ", "\r "], ["Orsak stamfel", "-", "-"]])"));
+}
+
+// The revision data button runs the report with the harvester's volumes and the top-root table.
+TEST(DumpTool, TopRootTableAndRevisionData) {
+  const json report = ViewsReport("--revision --cmbDim=2 --edtDev=1 --rbtStepLen");
+  ExpectGrid(report["grdTopButtVol"], 5,
+             {{"31", "300", "243", "23.6%", "275", "215", "27.8%", "1", "*", "-", "OK", "OK", "", "views.ktr", "-",
+               "gpx1", "sdc1", "300", "247", "247", "247", "243", "*", "*", "*", "*", "*", ""},
+              {"32", "", "", "", "", "", "", "2", "*", "-", "-", "-", "", "views.ktr", "-", "gpx1", "sdc1", "", "",
+               "", "", "", "", "", "", "", "", ""},
+              {"Total", "300", "243", "23.5%", "275", "215", "27.9%"},
+              {"Stddev", "", "", "", "", "", ""}},
+             "grdTopButtVol");
+  const json &chart = report["Chart1VolUb"];
+  ExpectSeries(chart["PointSeries6"], {{215.13, 27.8307}}, "random stems");
+  EXPECT_TRUE(chart["PointSeries7"].empty());
+  ExpectSeries(chart["LineSeries3"], {{215.13, 0}}, "zero line");
+
+  ExpectGrid(report["sgRevStm"], 3,
+             {{"views.ktr", "Harv-X", "31", "*", "0", "300", "12", "0", "0", "0", "0"},
+              {"views.ktr", "Harv-X", "32", "*", "0", "0", "0", "0", "0", "0", "0"}},
+             "sgRevStm");
+  ExpectGrid(report["sgRevLog"], 4,
+             {{"views.ktr", "Harv-X", "31", "1", "0.00", "", "45.00", "", "100", "311", "0", "*", "Rev", "Sågbar"},
+              {"views.ktr", "Harv-X", "31", "2", "246.72", "242.63", "230.00", "215.13", "400", "260", "245", "*",
+               "Rev", "Ej def"},
+              {"views.ktr", "Harv-X", "32", "1", "0.00", "", "0.00", "", "0", "0", "0", "*", "-", "Ej def"}},
+             "sgRevLog");
+  ExpectGrid(report["sgRevDia"], 10,
+             {{"views.ktr", "Harv-X", "31", "1", "321", "12", "309", "50", "DBH", "*", "Rev", "Sågbar"},
+              {"views.ktr", "Harv-X", "31", "1", "311", "", "", "90", "Log_top", "*", "Rev", "Sågbar"},
+              {"views.ktr", "Harv-X", "31", "2", "300", "20", "280", "100", "Butt-end", "*", "Rev", "Ej def"},
+              {"views.ktr", "Harv-X", "31", "2", "300", "", "", "100", "", "*", "Rev", "Ej def"},
+              {"views.ktr", "Harv-X", "31", "2", "280", "", "", "300", "", "*", "Rev", "Ej def"},
+              {"views.ktr", "Harv-X", "31", "2", "260", "15", "245", "490", "Log_top", "*", "Rev", "Ej def"},
+              {"views.ktr", "Harv-X", "32", "1", "0", "", "", "50", "DBH", "*", "-", "Ej def"},
+              {"views.ktr", "Harv-X", "32", "1", "0", "", "", "150", "", "*", "-", "Ej def"},
+              {"views.ktr", "Harv-X", "32", "1", "0", "", "", "-10", "Log_top", "*", "-", "Ej def"}},
+             "sgRevDia");
+}

@@ -48,6 +48,32 @@ TEST_F(GenerateReportTest, F6ComputesTheVolumesAndPreparesTheViews) {
   EXPECT_EQ(Stored("VolDev"), "3");
 }
 
+// The results per file recompute the volumes of the selected stems, carrying the taper only
+// through them: with taper_first.ktr unticked, taper_second.ktr's log starts again from taper 0.
+TEST_F(GenerateReportTest, ResultsPerFileRecomputeTheVolumesOfTheSelectedStems) {
+  Open({RunFixture("taper_first.ktr"), RunFixture("taper_second.ktr")});
+  f.chkBxLMachine.SetChecked(0, false);
+  f.chbPerStam.SetChecked(false);
+  f.chbHarvVol.SetChecked(false);
+  ASSERT_TRUE(f.PressShortCut("F6"));
+
+  // The run's own pass went through both files: taper_first keeps what it computed there.
+  EXPECT_NEAR(f.MainKtrFun.FileIDs.at(1).stm.at(0).Log.at(0).MchVol, 293.33, 0.01);
+  // The per-file pass: F(300, 300, 6) + F(295, 285, 40) = 306.65 instead of the run's 307.21.
+  EXPECT_NEAR(f.MainKtrFun.FileIDs.at(2).stm.at(0).Log.at(0).MchVol, 306.65, 0.01);
+  ASSERT_EQ(f.grdFileRes.Cell(0, 1), "taper_second.ktr");
+  EXPECT_EQ(f.grdFileRes.Cell(26, 1), "306.6");
+  EXPECT_EQ(f.grdFileRes.Cell(0, 2), "") << "one file row only";
+
+  // Per stem alike; in the volume dimension the stem row shows the whole number.
+  f.chbPerStam.SetChecked(true);
+  f.cmbDim.UserSelect(2);
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  ASSERT_EQ(f.grdFileRes.Cell(15, 1), "22");
+  EXPECT_NEAR(f.MainKtrFun.FileIDs.at(2).stm.at(0).Log.at(0).MchVol, 306.65, 0.01);
+  EXPECT_EQ(f.grdFileRes.Cell(26, 1), "307");
+}
+
 TEST_F(GenerateReportTest, F6WithoutControlDataStopsWithItsMessages) {
   ASSERT_TRUE(f.PressShortCut("F6"));
   EXPECT_EQ(dialogs.MessageTexts(), (std::vector<std::string>{"Inga M2 diametervärden i filen alls!",

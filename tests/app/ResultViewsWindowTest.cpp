@@ -10,6 +10,7 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QDateTimeAxis>
 #include <QDir>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -75,6 +76,35 @@ TEST_F(ResultViewsWindowTest, ChartsDrawTheirSeries) {
   EXPECT_NE(qobject_cast<QAreaSeries *>(chart2->series()[0]), nullptr);
 }
 
+// The per-file chart in time order: its date axis runs over whole days and prints no date twice,
+// also with the single date of one file.
+TEST_F(ResultViewsWindowTest, DateAxisShowsWholeDays) {
+  struct Case {
+    const char *name;
+    std::vector<TDateTime> dates;
+    QDate first, last;
+    int ticks;
+  } cases[] = {
+      {"one date", {EncodeDate(2024, 5, 1)}, QDate(2024, 4, 30), QDate(2024, 5, 2), 3},
+      {"two days", {EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 2)}, QDate(2024, 4, 30), QDate(2024, 5, 3), 4},
+      {"a month", {EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 31)}, QDate(2024, 4, 30), QDate(2024, 6, 1), 5},
+  };
+  for (const Case &c : cases) {
+    TChart chart("Chart3");
+    TChartSeries *mean = chart.AddSeries("Series3", TSeriesKind::Point);
+    mean->XDateTime = true;
+    for (TDateTime d : c.dates) mean->AddXY(d + 0.5, 1); // a time of day does not move the ends
+    TChartWidget widget(chart);
+    const auto axes = widget.Chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1) << c.name;
+    auto *axis = qobject_cast<QDateTimeAxis *>(axes[0]);
+    ASSERT_NE(axis, nullptr) << c.name;
+    EXPECT_EQ(axis->min(), c.first.startOfDay()) << c.name;
+    EXPECT_EQ(axis->max(), c.last.startOfDay()) << c.name;
+    EXPECT_EQ(axis->tickCount(), c.ticks) << c.name;
+  }
+}
+
 TEST_F(ResultViewsWindowTest, Screenshots) {
   const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");
   if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
@@ -104,6 +134,63 @@ TEST_F(ResultViewsWindowTest, Screenshots) {
         Wait(150);
         window->grab().save(QString(dir) + "/other-" + tag + "-" + QString::fromStdString(page->Name) + ".png");
       }
+    }
+  }
+}
+
+// Not a check: with ARDOLIN_SCREENS_DIR set, saves the result pages after a real report (the
+// revision data button runs one with the top-root table) on the sample file, at two window
+// sizes and in both languages: every result chart, the stem profile of the first and the last
+// stem, the per-file chart on its date axis and the pages of "Övrigt" the report fills.
+TEST_F(ResultViewsWindowTest, ReportScreenshots) {
+  const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");
+  if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
+  QDir().mkpath(dir);
+  Open();
+  window->show();
+  auto save = [&](const QString &name) {
+    Wait(200);
+    window->grab().save(QString(dir) + "/report-" + name + ".png");
+  };
+  for (const QSize size : {QSize(1600, 1000), QSize(1366, 768)}) {
+    window->resize(size);
+    Wait(100);
+    for (bool english : {false, true}) {
+      if (english == form.SwedishLanguage) {
+        form.Language1Click(&form.Language1);
+        // Each report reloads the language flag from the settings.
+        form.SaveSettings();
+      }
+      const QString tag = QString("%1x%2-%3").arg(size.width()).arg(size.height()).arg(english ? "en" : "sv");
+      for (int dim : {0, 2}) {
+        form.cmbDim.UserSelect(dim);
+        form.chbPerStam.SetChecked(true);
+        form.chbSaveDate.SetChecked(false);
+        form.Button1Click(&form.Button1);
+        const QString t = tag + QString("-dim%1").arg(dim);
+        form.PageControl2.SetActivePage(&form.TabSheet5);
+        for (TTabSheet *page : {&form.TabSheet9, &form.TabSheet10, &form.TabSheet14, &form.TabSheetTopButt}) {
+          form.PageControl3.SetActivePage(page);
+          save(t + "-" + QString::fromStdString(page->Name));
+        }
+        form.PageControl3.SetActivePage(&form.TabSheet11);
+        form.bttnBottomClick(&form.bttnBottom);
+        save(t + "-profile-first");
+        form.bttnTopClick(&form.bttnTop);
+        save(t + "-profile-last");
+        form.PageControl2.SetActivePage(&form.TabSheet6);
+        save(t + "-perstem");
+        form.PageControl2.SetActivePage(&form.TabSheet4);
+        for (TTabSheet *page : {&form.TabSheet2, &form.TabSheet15, &form.TabSheetBark, &form.TabSheet16}) {
+          form.PageControl1.SetActivePage(page);
+          save(t + "-" + QString::fromStdString(page->Name));
+        }
+      }
+      form.chbPerStam.SetChecked(false);
+      form.chbSaveDate.SetChecked(true);
+      form.GenRep1Click(&form.GenRep1);
+      form.PageControl2.SetActivePage(&form.TabSheet6);
+      save(tag + "-perfile-dates");
     }
   }
 }

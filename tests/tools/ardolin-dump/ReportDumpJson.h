@@ -29,16 +29,20 @@ inline const std::vector<std::string> &ReportControls() {
 
 struct ReportOptions {
   bool Run = false;
+  // --revision: "Uppdatera revisiondata" (Button1) instead of "Generate report"; it runs the
+  // report itself and then fills the revision grids.
+  bool RevisionData = false;
   // Control name and value, in the order given; the dimension is set first.
   std::vector<std::pair<std::string, std::string>> Inputs;
 };
 
-// Takes "--report" and the inputs "--NAME=VALUE" (or "--NAME" for a check box or radio button to
+// Takes "--report" or "--revision" and the inputs "--NAME=VALUE" (or "--NAME" for a check box or radio button to
 // be checked) of controls named cmb..., Cmb..., chb..., rbt..., edt... and DateP...; false for any
 // other argument.
 inline bool ParseReportOption(const std::string &arg, ReportOptions &r) {
-  if (arg == "--report") {
+  if (arg == "--report" || arg == "--revision") {
     r.Run = true;
+    r.RevisionData = r.RevisionData || arg == "--revision";
     return true;
   }
   if (arg.rfind("--", 0) != 0)
@@ -132,7 +136,7 @@ inline json ReportControlJson(const TControl &c) {
   return c.Caption();
 }
 
-// Sets the inputs, runs "Generate report" and returns what the report shows. A failure of the
+// Sets the inputs, runs "Generate report" (or the revision data button) and returns what the report shows. A failure of the
 // command (an input that does not fit, a number an edit does not hold) is returned as "error".
 inline json RunReport(TFormMain &form, const ReportOptions &r) {
   json out = json::object();
@@ -142,7 +146,10 @@ inline json RunReport(TFormMain &form, const ReportOptions &r) {
     std::stable_partition(inputs.begin(), inputs.end(), [](const auto &i) { return i.first == "cmbDim"; });
     for (const auto &[name, value] : inputs)
       SetReportInput(form, name, value);
-    form.GenRep1Click(&form.GenRep1);
+    if (r.RevisionData)
+      form.Button1Click(&form.Button1);
+    else
+      form.GenRep1Click(&form.GenRep1);
   } catch (const std::exception &e) {
     out["error"] = e.what();
   }

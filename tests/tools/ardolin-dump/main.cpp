@@ -62,7 +62,7 @@ int main(int argc, char **argv) {
   }
   if (files.empty()) {
     std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] [--merge OUTPUT]\n"
-                 "                    [--report [--cmbDim=N] [--CmbCtrlType=N] [--cmbSpcs=N] [--cmbStmType=N]\n"
+                 "                    [--report|--revision [--cmbDim=N] [--CmbCtrlType=N] [--cmbSpcs=N] [--cmbStmType=N]\n"
                  "                     [--CmbOperator=N|TEXT] [--chbOnlyM3Stems] [--chbHarvVol] [--chbPerStam]\n"
                  "                     [--chbTopButt] [--chbCalcMissingTopDiam] [--rbtLinearLen|--rbtLinearOrigo|\n"
                  "                     --rbtStepLen|--rbtSteplenMedian] [--edtDev=N] [--edtOutlierTot=N]\n"
