@@ -359,6 +359,8 @@ const TCaptionText kMenuCaptions[] = {
     {"File1", {"Fil", "File"}},
     {"Open1", {"Öppna ktr-fil...", "Open ktr-file..."}},
     {"Clearfiles1", {"Rensa filer", "Clear files"}},
+    {"BatchPerFile1", {"Batch-körning per fil...", "Batch run per file..."}},
+    {"BatchPerHarvester1", {"Batch-körning per skördare...", "Batch run per harvester..."}},
     {"Language1", {"English", "Svenska"}},
     {"Copy1", {"Kopiera", "Copy"}},
     {"Print1", {"Skriv ut", "Print"}},

@@ -34,7 +34,7 @@ void TFormMain::registerControls() {
   for (TControl *c : std::initializer_list<TControl *>{
            &Form, &StatusBar1,
            // menus
-           &Db1, &SaveFile2Db, &ActivateDb1, &Rensadb1, &File1, &Open1, &Clearfiles1, &GenRep1, &MergeHqcFiles, &Copy1,
+           &Db1, &SaveFile2Db, &ActivateDb1, &Rensadb1, &File1, &Open1, &Clearfiles1, &BatchPerFile1, &BatchPerHarvester1, &GenRep1, &MergeHqcFiles, &Copy1,
            &CopyChartDiff, &CopyChartFreq, &CopyChartDiffFile1, &CopyChartAlarm, &CopyDataResults, &CopyData,
            &CopyResults, &CopyAlarm, &CopyResultPerFile1, &Print1, &PrintCharts, &PrintDataResults1, &PrintResult1,
            &Language1, &About1, &Markera1, &Avmarkera1, &MenuItem1,
@@ -85,6 +85,8 @@ void TFormMain::setDesignValues() {
   Open1.ShortCut = "F4";
   Clearfiles1.SetCaption("Clear files");
   Clearfiles1.ShortCut = "F5";
+  BatchPerFile1.SetCaption("Batch-körning per fil...");
+  BatchPerHarvester1.SetCaption("Batch-körning per skördare...");
   GenRep1.SetCaption("Generate report");
   GenRep1.ShortCut = "F6";
   MergeHqcFiles.SetCaption("Merge Hqc-files...");
@@ -384,6 +386,8 @@ void TFormMain::bindHandlers() {
   bttnExcel2.OnClick = on(&TFormMain::bttnExcel2Click);
   bttnBatch.OnClick = on(&TFormMain::bttnBatchClick);
   bttnBacthTivra.OnClick = on(&TFormMain::bttnBacthTivraClick);
+  BatchPerFile1.OnClick = on(&TFormMain::bttnBatchClick);
+  BatchPerHarvester1.OnClick = on(&TFormMain::bttnBacthTivraClick);
 
   DatePBegin.OnChange = on(&TFormMain::chkBxLMachineClick);
   DatePEnd.OnChange = on(&TFormMain::chkBxLMachineClick);
@@ -429,7 +433,7 @@ void TFormMain::bindHandlers() {
 void TFormMain::buildCommandTable() {
   menuBar_ = {
       {&Db1, {&SaveFile2Db, &ActivateDb1, &Rensadb1}},
-      {&File1, {&Open1, &Clearfiles1}},
+      {&File1, {&Open1, &Clearfiles1, &BatchPerFile1, &BatchPerHarvester1}},
       {&GenRep1, {}},
       {&MergeHqcFiles, {}},
       {&Copy1,
@@ -450,6 +454,8 @@ void TFormMain::buildCommandTable() {
       {&Clearfiles1, &btnClearFiles, "F5"},
       {&GenRep1, &btnGenerateReport, "F6"},
       {&MergeHqcFiles, &bttnMergeFiles, ""},
+      {&BatchPerFile1, &bttnBatch, ""},
+      {&BatchPerHarvester1, &bttnBacthTivra, ""},
       {&Language1, nullptr, ""},
       {&About1, nullptr, ""},
   };

@@ -9,6 +9,4 @@ void TFormMain::btnActivateDBClick(TControl *) {}
 void TFormMain::Rensadb1Click(TControl *) {}
 void TFormMain::SaveDBClick(TControl *) {}
 void TFormMain::OpenDBClick(TControl *) {}
-void TFormMain::bttnBatchClick(TControl *) {}
-void TFormMain::bttnBacthTivraClick(TControl *) {}
 
