@@ -21,8 +21,9 @@ public:
   explicit TReplacingOutput(std::string target) : target_(std::move(target)), temp_(target_ + ".part") {}
   ~TReplacingOutput() {
     if (committed_) return;
+    // Only a file this run may have written goes; anything else of that name is not ours.
     std::error_code ec;
-    fs::remove(temp_, ec);
+    if (fs::is_regular_file(temp_, ec)) fs::remove(temp_, ec);
   }
   TReplacingOutput(const TReplacingOutput &) = delete;
   TReplacingOutput &operator=(const TReplacingOutput &) = delete;

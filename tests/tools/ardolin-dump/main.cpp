@@ -1,5 +1,6 @@
 // ardolin-dump: opens .ktr files headlessly through the main window's "Open file..." and prints
 // what the window then holds as one JSON document.
+#include "BatchDumpJson.h"
 #include "MergeDumpJson.h"
 #include "OpenDumpJson.h"
 #include "OverviewDumpJson.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv) {
   ktrdump::OverviewOptions overview;
   std::vector<std::string> files;
   std::string mergeOutput;
+  ktrdump::BatchOptions batch;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--ignore-zero-diam")
@@ -24,6 +26,12 @@ int main(int argc, char **argv) {
       opt.English = true;
     else if (a == "--merge" && i + 1 < argc)
       mergeOutput = argv[++i];
+    else if (a == "--batch-per-file" && i + 1 < argc)
+      batch.PerFile = argv[++i];
+    else if (a == "--batch-per-harvester" && i + 1 < argc)
+      batch.PerHarvester = argv[++i];
+    else if (a == "--gpx" && i + 1 < argc)
+      batch.Gpx = argv[++i];
     else if (ktrdump::ParseReportOption(a, report))
       ;
     else if (a == "--overview" && i + 1 < argc) {
@@ -51,7 +59,9 @@ int main(int argc, char **argv) {
                  "                     [--edtMinLogD=N] [--edtMaxLogD=N] [--edtMinLogNo=N] [--edtMaxLogNo=N]\n"
                  "                     [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] ...]\n"
                  "                    [--overview month|week|two-months [--overview-end yyyy-mm-dd]]\n"
-                 "                    [--excel FILE.xlsx] [--excel2 FILE.xlsx] FILE...\n";
+                 "                    [--excel FILE.xlsx] [--excel2 FILE.xlsx]\n"
+                 "                    [--batch-per-file OUTPUT | --batch-per-harvester OUTPUT] [--gpx N]\n"
+                 "                     [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] [--cmbPeriod=N] ...] FILE...\n";
     return 2;
   }
   if (!mergeOutput.empty()) {
@@ -59,6 +69,17 @@ int main(int argc, char **argv) {
     const bool ok = ktrdump::DumpMergedFiles(mergeOutput, files, opt, doc);
     std::cout << ktrdump::DumpText(doc);
     return ok ? 0 : 1;
+  }
+  // A batch takes the report's inputs (the period pickers above all) as set before it runs.
+  if (batch.Run()) {
+    std::string written;
+    try {
+      std::cout << ktrdump::DumpText(ktrdump::RunBatch(batch, files, opt, report.Inputs, written));
+    } catch (const std::invalid_argument &e) {
+      std::cerr << "ardolin-dump: " << e.what() << "\n";
+      return 2;
+    }
+    return written.empty() ? 1 : 0;
   }
   if (!report.Run && !report.Inputs.empty()) {
     std::cerr << "ardolin-dump: --" << report.Inputs.front().first << " needs --report\n";
