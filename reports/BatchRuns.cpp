@@ -199,6 +199,26 @@ void AppendBatchSummaryRows(TStringGrid &summary, int &row, const std::string &g
   row += kSummaryRowsPerRun;
 }
 
+namespace {
+
+// The listed files the open command marked corrupt, one line each: the path and what the reader
+// reported for it (the line after its "Problem med filen: " line in the error memo).
+std::string UnreadFiles(const THarvesterBatchContext &ctx) {
+  std::string out;
+  const std::vector<std::string> &memo = ctx.MemoErrorLog.Lines();
+  for (int i = 1; i <= ctx.M.HighFile(); ++i) {
+    if (!ctx.M.FileIDs[static_cast<std::size_t>(i)].CorruptFile) continue;
+    const std::string path = ctx.grdKtrFile.Cell(0, i);
+    std::string problem;
+    for (std::size_t k = 0; k + 1 < memo.size(); ++k)
+      if (memo[k] == "Problem med filen: " + path) problem = memo[k + 1];
+    out += "\n" + path + (problem.empty() ? std::string() : ": " + problem);
+  }
+  return out;
+}
+
+} // namespace
+
 std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
   const bool sv = ctx.SwedishLanguage;
   ctx.DatabaseMode = false;
@@ -214,6 +234,15 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
     const std::string first = ctx.grdKtrFile.RowCount() > 2 ? ctx.grdKtrFile.Cell(0, 1) : std::string();
     if (first.empty()) {
       Cancelled(sv);
+      return {};
+    }
+    // A summary that leaves out a file of the harvester unnoticed would mislead: a file that
+    // could not be read ends the run, named with its problem.
+    const std::string unread = UnreadFiles(ctx);
+    if (!unread.empty()) {
+      MessageDlg(std::string(Lang(sv, "Filer som inte kunde läsas:", "Files that could not be read:")) + unread + "\n" +
+                     Lang(sv, "Batch-körningen avbröts.", "The batch run was cancelled."),
+                 TMsgDlgType::mtError, TMsgButtons::OK);
       return {};
     }
     std::string target;

@@ -60,8 +60,9 @@ struct THarvesterBatchContext {
 
 // "Tivras Halvsens batch": asks for the gpx number, lets the open command read the harvester's
 // files, asks where the summary goes (default: beside the first file), runs the seven
-// selections and writes the summary. Every way out resets BatchMode and the cursor; a failure
-// leaves an existing summary file as it was. Returns the written file, or empty.
+// selections and writes the summary. A listed file that cannot be read ends the run with a
+// message naming it. Every way out resets BatchMode and the cursor; a failure leaves an
+// existing summary file as it was. Returns the written file, or empty.
 std::string RunHarvesterBatch(THarvesterBatchContext &ctx);
 
 // ---- Per file ----

@@ -191,6 +191,20 @@ TEST_F(BatchRunsTest, CancelledOrRefusedRunsWriteNothingAndSaySo) {
   }
 }
 
+TEST_F(BatchRunsTest, PerHarvesterEndsAtAFileThatCannotBeRead) {
+  const fs::path out = tmp.path() / "summary.txt";
+  Script("42", {Fixture("harvester_a.ktr"), Fixture("broken.hqc")}, out.string());
+  f.bttnBacthTivraClick(&f.bttnBacthTivra);
+  ExpectStateReset();
+  const std::vector<std::string> messages = dialogs.MessageTexts();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Filer som inte kunde läsas:\n" + Fixture("broken.hqc") + ": ", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("\nBatch-körningen avbröts."), std::string::npos);
+  EXPECT_EQ(messages[0].find("harvester_a"), std::string::npos);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(dialogs.FileRequests.size(), 1u) << "no save dialog";
+}
+
 TEST_F(BatchRunsTest, TheDefaultOutputLiesBesideTheFirstFile) {
   dialogs.InputAnswers = {"7"};
   dialogs.OpenAnswers = {{Fixture("harvester_a.ktr")}};
