@@ -325,6 +325,9 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
         const std::string name = FileNameOnly(path);
         TBatchModeScope::Busy();
         if (ctx.Steps.ClearFiles) ctx.Steps.ClearFiles();
+        // The grid holds this file's rows alone: rows an earlier file left would be written again
+        // when this file's report does not run.
+        ctx.grdFileRes.SetRowCount(2);
         ctx.grdKtrFile.SetCell(0, 1, path);
         WidenColumnFor(ctx.grdKtrFile, 0, path);
         ctx.grdKtrFile.SetRowHeight(1, 17);

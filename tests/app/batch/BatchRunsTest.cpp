@@ -114,6 +114,24 @@ TEST_F(BatchRunsTest, PerFileNamesADocumentThatDoesNotLoadAndGoesOn) {
   EXPECT_EQ(good[38], "") << "an empty gpx number gives an empty column";
 }
 
+TEST_F(BatchRunsTest, PerFileWritesOneRowForAFileWhoseReportDoesNotRun) {
+  const std::string out = (tmp.path() / "result.txt").string();
+  const std::string noControl =
+      (testsupport::FixturesDir() / ".." / ".." / ".." / "analysis" / "fixtures" / "no_control_points.ktr")
+          .lexically_normal()
+          .string();
+  Script("3", {Fixture("harvester_a.ktr"), noControl}, out);
+  f.bttnBatchClick(&f.bttnBatch);
+  ExpectStateReset();
+  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
+  ASSERT_EQ(lines.size(), 4u) << "heading, two stems, and one row for the file without control data";
+  const std::vector<std::string> last = Fields(lines[3]);
+  EXPECT_EQ(last[0], "no_control_points.ktr");
+  EXPECT_EQ(last[10], "");
+  EXPECT_EQ(last[38], "3");
+}
+
 TEST_F(BatchRunsTest, PerHarvesterWritesSevenRunsOfFifteenRows) {
   const std::string out = (tmp.path() / "summary.txt").string();
   f.DatePBegin.SetDate(StrToDate("2023-01-01"));
