@@ -359,6 +359,8 @@ const TCaptionText kMenuCaptions[] = {
     {"File1", {"Fil", "File"}},
     {"Open1", {"Öppna ktr-fil...", "Open ktr-file..."}},
     {"Clearfiles1", {"Rensa filer", "Clear files"}},
+    {"Excelrapport1", {"Excel-rapport", "Excel report"}},
+    {"Excelrapport21", {"Excel-rapport 2", "Excel report 2"}},
     {"BatchPerFile1", {"Batch-körning per fil...", "Batch run per file..."}},
     {"BatchPerHarvester1", {"Batch-körning per skördare...", "Batch run per harvester..."}},
     {"Language1", {"English", "Svenska"}},

@@ -9,7 +9,6 @@ namespace {
 // Commands whose work is not built yet: present in the menus and the tool bar, but disabled so
 // that neither a click nor a short cut can reach them. An entry goes when its handler is built.
 const char *const kCommandsNotBuiltYet[] = {
-    "SaveFile2Db", "ActivateDb1", "Rensadb1",
 };
 
 } // namespace
@@ -34,7 +33,7 @@ void TFormMain::registerControls() {
   for (TControl *c : std::initializer_list<TControl *>{
            &Form, &StatusBar1,
            // menus
-           &Db1, &SaveFile2Db, &ActivateDb1, &Rensadb1, &File1, &Open1, &Clearfiles1, &BatchPerFile1, &BatchPerHarvester1, &GenRep1, &MergeHqcFiles, &Copy1,
+           &Db1, &SaveFile2Db, &ActivateDb1, &Rensadb1, &File1, &Open1, &Clearfiles1, &Excelrapport1, &Excelrapport21, &BatchPerFile1, &BatchPerHarvester1, &GenRep1, &MergeHqcFiles, &Copy1,
            &CopyChartDiff, &CopyChartFreq, &CopyChartDiffFile1, &CopyChartAlarm, &CopyDataResults, &CopyData,
            &CopyResults, &CopyAlarm, &CopyResultPerFile1, &Print1, &PrintCharts, &PrintDataResults1, &PrintResult1,
            &Language1, &About1, &Markera1, &Avmarkera1, &MenuItem1,
@@ -85,6 +84,8 @@ void TFormMain::setDesignValues() {
   Open1.ShortCut = "F4";
   Clearfiles1.SetCaption("Clear files");
   Clearfiles1.ShortCut = "F5";
+  Excelrapport1.SetCaption("Excel-rapport");
+  Excelrapport21.SetCaption("Excel-rapport 2");
   BatchPerFile1.SetCaption("Batch-körning per fil...");
   BatchPerHarvester1.SetCaption("Batch-körning per skördare...");
   GenRep1.SetCaption("Generate report");
@@ -383,6 +384,8 @@ void TFormMain::bindHandlers() {
   MenuItem1.OnClick = on(&TFormMain::MenuItem1Click);
   btnAlarm.OnClick = on(&TFormMain::btnAlarmClick);
   bttnExcel.OnClick = on(&TFormMain::bttnExcelClick);
+  Excelrapport1.OnClick = on(&TFormMain::bttnExcelClick);
+  Excelrapport21.OnClick = on(&TFormMain::bttnExcel2Click);
   bttnExcel2.OnClick = on(&TFormMain::bttnExcel2Click);
   bttnBatch.OnClick = on(&TFormMain::bttnBatchClick);
   bttnBacthTivra.OnClick = on(&TFormMain::bttnBacthTivraClick);
@@ -433,7 +436,7 @@ void TFormMain::bindHandlers() {
 void TFormMain::buildCommandTable() {
   menuBar_ = {
       {&Db1, {&SaveFile2Db, &ActivateDb1, &Rensadb1}},
-      {&File1, {&Open1, &Clearfiles1, &BatchPerFile1, &BatchPerHarvester1}},
+      {&File1, {&Open1, &Clearfiles1, &Excelrapport1, &Excelrapport21, &BatchPerFile1, &BatchPerHarvester1}},
       {&GenRep1, {}},
       {&MergeHqcFiles, {}},
       {&Copy1,
@@ -454,6 +457,8 @@ void TFormMain::buildCommandTable() {
       {&Clearfiles1, &btnClearFiles, "F5"},
       {&GenRep1, &btnGenerateReport, "F6"},
       {&MergeHqcFiles, &bttnMergeFiles, ""},
+      {&Excelrapport1, &bttnExcel, ""},
+      {&Excelrapport21, &bttnExcel2, ""},
       {&BatchPerFile1, &bttnBatch, ""},
       {&BatchPerHarvester1, &bttnBacthTivra, ""},
       {&Language1, nullptr, ""},

@@ -18,6 +18,7 @@
 #include "reports/AlarmRun.h"
 #include "reports/BatchRuns.h"
 #include "reports/XlReport.h"
+#include "reports/ResultDbCommands.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
@@ -69,6 +70,8 @@ public:
   // ---- Menus ----
   TMenuItem Db1{"Db1"}, SaveFile2Db{"SaveFile2Db"}, ActivateDb1{"ActivateDb1"}, Rensadb1{"Rensadb1"};
   TMenuItem File1{"File1"}, Open1{"Open1"}, Clearfiles1{"Clearfiles1"};
+  // The two Excel reports, whose tool buttons stay hidden: reachable from the file menu.
+  TMenuItem Excelrapport1{"Excelrapport1"}, Excelrapport21{"Excelrapport21"};
   // The two batch runs, whose tool buttons stay hidden: reachable from the file menu.
   TMenuItem BatchPerFile1{"BatchPerFile1"}, BatchPerHarvester1{"BatchPerHarvester1"};
   TMenuItem GenRep1{"GenRep1"};
@@ -272,6 +275,8 @@ public:
   void btnClearFilesClick(TControl *sender);
   void SaveDBClick(TControl *sender);
   void OpenDBClick(TControl *sender);
+  // What the result-database commands read and write of this window.
+  TResultDbContext ResultDbContext();
   void btnAlarmClick(TControl *sender);
   void bttnExcelClick(TControl *sender);
   void bttnExcel2Click(TControl *sender);

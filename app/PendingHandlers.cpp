@@ -4,9 +4,4 @@
 #include "app/MainKtrFrm.h"
 
 
-void TFormMain::btnAddFile2DBClick(TControl *) {}
-void TFormMain::btnActivateDBClick(TControl *) {}
-void TFormMain::Rensadb1Click(TControl *) {}
-void TFormMain::SaveDBClick(TControl *) {}
-void TFormMain::OpenDBClick(TControl *) {}
 

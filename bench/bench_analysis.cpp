@@ -271,6 +271,18 @@ void BM_CalcClassDeviation(benchmark::State &state) {
 }
 BENCHMARK(BM_CalcClassDeviation)->ArgsProduct({{0, 1}, {0, 1, 2, 10}, {0, 2}})->Unit(benchmark::kMillisecond);
 
+// The class median from sorted lists, as for a limit too wide to count the differences per
+// value: what the median by counting saves.
+void BM_CalcClassDeviationMedianBySort(benchmark::State &state) {
+  TMainKtrFun &m = Table(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Integer len = 50;
+    CalcClassDeviation(m, 1 << 22, len, 0, 0, 0, 0, 0, kAll, 2);
+    benchmark::DoNotOptimize(m.ClassResult.MeanDiff.data());
+  }
+}
+BENCHMARK(BM_CalcClassDeviationMedianBySort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_CalcClassDeviationAlarm(benchmark::State &state) {
   TMainKtrFun &m = Table(static_cast<int>(state.range(0)));
   for (auto _ : state) {

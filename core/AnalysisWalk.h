@@ -41,7 +41,7 @@ TWalkScope FileScope(const TMainKtrFun &m, Integer FileNo, Integer StemNo = -1);
 // The stem tests in their order: species, the selection (StemSelected), stem type, operator.
 bool StemTaken(TMainKtrFun &m, int file, int stem, Integer Spcs, Integer StmType, const std::string &Operator);
 
-// Calls onLog(file, log) for every log without an error or exclusion mark of every stem taken,
+// Calls onLog(file, stem, log) for every log without an error or exclusion mark of every stem taken,
 // in scan order: files, stems, logs.
 template <class OnLog>
 void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integer StmType,
@@ -116,20 +116,24 @@ inline bool Accepted(double R, Single D, Integer lo, Integer hi, Single OutlierT
 template <class OnLog>
 void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integer StmType,
                         const std::string &Operator, OnLog &&onLog) {
+  std::vector<int> taken;
   for (int f = w.fileFrom; f <= w.fileTo; ++f) {
     if (w.testFile && !StemSelected(m, f, -1))
       continue;
     const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
     const int stemCount = static_cast<int>(file.stm.size());
     const int stems = w.byNoStms ? std::clamp(file.noStms, 0, stemCount) : stemCount;
-    for (int s = 0; s < stems; ++s) {
-      if ((w.stemNo != -1 && w.stemNo != s) || !StemTaken(m, f, s, Spcs, StmType, Operator))
-        continue;
+    // The file's stems are tested first, then the logs of those taken are read one after another.
+    taken.clear();
+    for (int s = 0; s < stems; ++s)
+      if ((w.stemNo == -1 || w.stemNo == s) && StemTaken(m, f, s, Spcs, StmType, Operator))
+        taken.push_back(s);
+    for (int s : taken) {
       const TXXStm &stm = file.stm[static_cast<std::size_t>(s)];
       for (int k = 0; k < LogCount(stm); ++k) {
         const TXXLog &log = stm.Log[static_cast<std::size_t>(k)];
         if (!log.LogError && !log.LogExcl)
-          onLog(file, log);
+          onLog(file, stm, log);
       }
     }
   }

@@ -42,21 +42,24 @@ void BuildClassTable(TInterval &ci, Integer &IntervalLen, Integer IntervalStart,
 std::size_t EvaluatedClasses(const TInterval &ci) { return ci.Classes.size() >= 2 ? ci.Classes.size() - 2 : 0; }
 
 // Finds the class of a value: index c with Classes[c] <= x < Classes[c + 1], or -1 when x lies in
-// none (the last entry starts no class). The starts are equally spaced, so the quotient finds the
-// class; the exact comparisons (in doubles) settle a quotient rounded across a class start.
+// none (the last entry starts no class). The starts are equally spaced (Classes[c] = Classes[0] +
+// c * length, exact in doubles), so the quotient finds the class; the exact comparisons settle a
+// quotient rounded across a class start.
 class TClassIndex {
 public:
   explicit TClassIndex(const std::vector<Integer> &classes)
-      : classes_(classes), last_(static_cast<std::int64_t>(classes.size()) - 1) {
-    if (last_ >= 1)
-      inverseStep_ = 1 / (static_cast<double>(classes[1]) - classes[0]);
+      : last_(static_cast<std::int64_t>(classes.size()) - 1), first_(classes.empty() ? 0 : classes[0]) {
+    if (last_ >= 1) {
+      step_ = static_cast<double>(classes[1]) - classes[0];
+      inverseStep_ = 1 / step_;
+    }
   }
 
   std::int64_t Of(Single x) const {
     const double v = x;
-    if (last_ < 1 || !(v >= Start(0)) || !(v < Start(last_)))
+    if (last_ < 1 || !(v >= first_) || !(v < Start(last_)))
       return -1;
-    std::int64_t c = std::min(static_cast<std::int64_t>((v - Start(0)) * inverseStep_), last_ - 1);
+    std::int64_t c = std::min(static_cast<std::int64_t>((v - first_) * inverseStep_), last_ - 1);
     while (c > 0 && v < Start(c))
       --c;
     while (c + 1 < last_ && v >= Start(c + 1))
@@ -65,10 +68,9 @@ public:
   }
 
 private:
-  double Start(std::int64_t c) const { return classes_[static_cast<std::size_t>(c)]; }
-  const std::vector<Integer> &classes_;
+  double Start(std::int64_t c) const { return first_ + static_cast<double>(c) * step_; }
   std::int64_t last_;
-  double inverseStep_ = 0;
+  double first_, step_ = 1, inverseStep_ = 1;
 };
 
 // An observation counts when its difference is within the outlier limit, the limit included.
@@ -76,7 +78,7 @@ bool WithinLimit(Single y, Integer OutlierInt) {
   return std::fabs(static_cast<double>(y)) <= static_cast<double>(OutlierInt);
 }
 
-// Calls f(x, y, log) for every observation in scan order: x the reference, y the difference.
+// Calls f(x, y, stem, log) for every observation in scan order: x the reference, y the difference.
 template <class F>
 void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
                         const std::string &Operator, F &&f) {
@@ -84,8 +86,8 @@ void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTy
     return;
   TWalkScope w = FileScope(m, 0);
   w.testFile = false;
-  ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &, const TXXLog &log) {
-    ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(static_cast<Single>(R), D, log); });
+  ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
+    ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(static_cast<Single>(R), D, stm, log); });
   });
 }
 
@@ -106,42 +108,70 @@ Single CountedMedian(const Integer *counts, std::int64_t span, Integer outlier, 
   return static_cast<Single>((static_cast<Extended>(valueAt(m2)) + valueAt(m)) / 2);
 }
 
-// Methods 1 (class mean) and 2 (class median) in one scan; each class adds its differences in
-// scan order. Whole-number differences (diameters, lengths) are counted per value for the
-// median when the table of counts stays small; otherwise they are listed and sorted.
-void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
-                 Integer CtrlType, const std::string &Operator, Integer Method) {
-  const std::size_t evaluated = EvaluatedClasses(ci);
-  const std::int64_t span = 2 * static_cast<std::int64_t>(OutlierInt) + 1;
-  const bool counted = Method == 2 && (Dim == 0 || Dim == 1) && OutlierInt >= 0 &&
-                       span * static_cast<std::int64_t>(evaluated) <= kMaxCountedCells;
-  std::vector<Single> sums(Method == 1 ? evaluated : 0, 0);
-  std::vector<Integer> valueCounts(counted ? static_cast<std::size_t>(span) * evaluated : 0, 0);
-  std::vector<std::vector<Single>> lists(Method == 2 && !counted ? evaluated : 0);
-  const TClassIndex classOf(ci.Classes);
-  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator, [&](Single x, Single y, const TXXLog &) {
-    const std::int64_t c = classOf.Of(x);
-    if (c < 0 || static_cast<std::size_t>(c) >= evaluated || !WithinLimit(y, OutlierInt))
+// The class values of the step methods, 1 (class mean) and 2 (class median), fed with the
+// observations in scan order; each class adds its differences in that order. Whole-number
+// differences (diameters, lengths) are counted per value for the median when the table of counts
+// stays small; otherwise they are listed and sorted.
+class TStepClasses {
+public:
+  TStepClasses(const TInterval &ci, Integer OutlierInt, Integer Dim, Integer Method)
+      : classOf_(ci.Classes), evaluated_(EvaluatedClasses(ci)), outlier_(OutlierInt), method_(Method),
+        span_(2 * static_cast<std::int64_t>(OutlierInt) + 1) {
+    counted_ = Method == 2 && (Dim == 0 || Dim == 1) && OutlierInt >= 0 &&
+               span_ * static_cast<std::int64_t>(evaluated_) <= kMaxCountedCells;
+    counts_.assign(evaluated_, 0);
+    sums_.assign(Method == 1 ? evaluated_ : 0, 0);
+    valueCounts_.assign(counted_ ? static_cast<std::size_t>(span_) * evaluated_ : 0, 0);
+    lists_.resize(Method == 2 && !counted_ ? evaluated_ : 0);
+  }
+
+  void Add(Single x, Single y) {
+    const std::int64_t c = classOf_.Of(x);
+    if (c < 0 || static_cast<std::size_t>(c) >= evaluated_ || !WithinLimit(y, outlier_))
       return;
     const std::size_t k = static_cast<std::size_t>(c);
-    ++ci.MeanN[k];
-    if (Method == 1)
-      AddTo(sums[k], y);
-    else if (counted)
-      ++valueCounts[k * static_cast<std::size_t>(span) + static_cast<std::size_t>(static_cast<std::int64_t>(y) + OutlierInt)];
+    ++counts_[k];
+    if (method_ == 1)
+      AddTo(sums_[k], y);
+    else if (counted_)
+      ++valueCounts_[k * static_cast<std::size_t>(span_) + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier_)];
     else
-      lists[k].push_back(y);
-  });
-  for (std::size_t k = 0; k < evaluated; ++k) {
-    if (ci.MeanN[k] == 0)
-      continue;
-    if (Method == 1)
-      ci.MeanDiff[k] = static_cast<Single>(static_cast<Extended>(sums[k]) / ci.MeanN[k]);
-    else if (counted)
-      ci.MeanDiff[k] = CountedMedian(&valueCounts[k * static_cast<std::size_t>(span)], span, OutlierInt, ci.MeanN[k]);
-    else
-      ci.MeanDiff[k] = ClassMedian(lists[k]);
+      lists_[k].push_back(y);
   }
+
+  // MeanN and MeanDiff of the evaluated classes.
+  void Write(TInterval &ci) {
+    for (std::size_t k = 0; k < evaluated_; ++k) {
+      ci.MeanN[k] = counts_[k];
+      if (counts_[k] == 0)
+        continue;
+      if (method_ == 1)
+        ci.MeanDiff[k] = static_cast<Single>(static_cast<Extended>(sums_[k]) / counts_[k]);
+      else if (counted_)
+        ci.MeanDiff[k] = CountedMedian(&valueCounts_[k * static_cast<std::size_t>(span_)], span_, outlier_, counts_[k]);
+      else
+        ci.MeanDiff[k] = ClassMedian(lists_[k]);
+    }
+  }
+
+private:
+  TClassIndex classOf_;
+  std::size_t evaluated_;
+  Integer outlier_, method_;
+  std::int64_t span_;
+  bool counted_ = false;
+  std::vector<Integer> counts_;
+  std::vector<Single> sums_;
+  std::vector<Integer> valueCounts_;
+  std::vector<std::vector<Single>> lists_;
+};
+
+void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
+                 Integer CtrlType, const std::string &Operator, Integer Method) {
+  TStepClasses classes(ci, OutlierInt, Dim, Method);
+  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator,
+                     [&](Single x, Single y, const TXXStm &, const TXXLog &) { classes.Add(x, y); });
+  classes.Write(ci);
 }
 
 // Least-squares line over the observations with x > 0 within the limit: method 0 with intercept,
@@ -154,7 +184,7 @@ void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, 
   Single sumX = 0, sumY = 0;
   Integer cnt = 0;
   const TClassIndex classOf(ci.Classes);
-  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator, [&](Single x, Single y, const TXXLog &log) {
+  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator, [&](Single x, Single y, const TXXStm &, const TXXLog &log) {
     if (!(x > 0) || !WithinLimit(y, OutlierInt))
       return;
     AddTo(sumY, y);
@@ -207,18 +237,25 @@ Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &Inte
   TInterval &ci = m.ClassResult;
   BuildClassTable(ci, IntervalLen, IntervalStart, Method, 2000);
   const std::size_t evaluated = EvaluatedClasses(ci);
-  // Per stem type (1 operator-selected, 2 random) the class values and counts; as many classes as
-  // the table has, so that no class is left out.
+  // Per stem type (1 operator-selected, 2 random) the class values and counts, both gathered in one
+  // scan; each type's classes are those its own run would give. As many classes as the table has,
+  // so that no class is left out.
   std::vector<Single> mean[2] = {std::vector<Single>(evaluated, 0), std::vector<Single>(evaluated, 0)};
   std::vector<Integer> count[2] = {std::vector<Integer>(evaluated, 0), std::vector<Integer>(evaluated, 0)};
-  for (Integer t = 1; t <= 2; ++t) {
-    if (Method == 1 || Method == 2)
-      StepClasses(m, ci, OutlierInt, 0, Spcs, t, CtrlType, Operator, Method);
-    for (std::size_t c = 0; c < evaluated; ++c) {
-      mean[t - 1][c] = ci.MeanDiff[c];
-      count[t - 1][c] = ci.MeanN[c];
-      ci.MeanDiff[c] = 0;
-      ci.MeanN[c] = 0;
+  if (Method == 1 || Method == 2) {
+    TStepClasses byType[2] = {TStepClasses(ci, OutlierInt, 0, Method), TStepClasses(ci, OutlierInt, 0, Method)};
+    ForEachObservation(m, 0, Spcs, 0, CtrlType, Operator, [&](Single x, Single y, const TXXStm &stm, const TXXLog &) {
+      if (stm.StmType == 1 || stm.StmType == 2)
+        byType[stm.StmType - 1].Add(x, y);
+    });
+    for (int t = 0; t < 2; ++t) {
+      byType[t].Write(ci);
+      for (std::size_t c = 0; c < evaluated; ++c) {
+        mean[t][c] = ci.MeanDiff[c];
+        count[t][c] = ci.MeanN[c];
+        ci.MeanDiff[c] = 0;
+        ci.MeanN[c] = 0;
+      }
     }
   }
   Single sum = 0;

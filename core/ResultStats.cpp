@@ -19,7 +19,7 @@ namespace {
 template <class F>
 void ForEachAccepted(TMainKtrFun &m, const TWalkScope &w, Integer lo, Integer hi, Integer mode, Integer Spcs,
                      Integer StmType, Integer CtrlType, const std::string &Operator, Single OutlierTot, F &&f) {
-  ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &file, const TXXLog &log) {
+  ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &file, const TXXStm &, const TXXLog &log) {
     ForEachValue(log, mode, CtrlType, [&](double R, double C, Single D) {
       if (Accepted(R, D, lo, hi, OutlierTot))
         f(file, R, C, D);
@@ -177,7 +177,7 @@ Integer WriteLogCounter(TMainKtrFun &m, Single bandLow, Single bandHigh, Integer
 Single CalcVolumeBlock(TMainKtrFun &m, Integer lo, Integer hi, Integer kind, Integer Spcs, Integer StmType,
                        Integer fieldCode, Integer StemNo, Integer FileNo, const std::string &Operator) {
   Single sum = 0;
-  ForEachSelectedLog(m, FileScope(m, FileNo, StemNo), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXLog &log) {
+  ForEachSelectedLog(m, FileScope(m, FileNo, StemNo), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &, const TXXLog &log) {
     Single v = 0;
     if (VolumeField(log, kind, fieldCode, v) && v > 0 && lo < static_cast<double>(v) && static_cast<double>(v) <= hi)
       AddTo(sum, v);
@@ -199,7 +199,7 @@ Single CalcAutoScale(TMainKtrFun &m, Integer /*lo*/, Integer /*hi*/, Integer Dim
     if (c != 0 && r != 0)
       consider(std::llabs(static_cast<std::int64_t>(c) - r));
   };
-  ForEachSelectedLog(m, FileScope(m, m.CurFileNo), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXLog &log) {
+  ForEachSelectedLog(m, FileScope(m, m.CurFileNo), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &, const TXXLog &log) {
     if (Dim == 0) {
       wholePair(ctrRef ? log.CtrStDiam : log.AudStDiam, ctrCmp ? log.CtrStDiam : log.MchStDiam);
       wholePair(ctrRef ? log.CtrToDiam : log.AudToDiam, ctrCmp ? log.CtrToDiam : log.MchToDiam);

@@ -49,10 +49,12 @@ void FormatAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, TStringGri
   SetAllRowHeights(grdSummary, 17);
 
   // 3: column widths.
-  for (int c = 2; c < grdAlarm.ColCount(); ++c) grdAlarm.SetColWidth(c, 40);
-  grdAlarm.SetColWidth(0, 75);
+  // A little wider than the original's small font needed, so that period headers such as
+  // " mar 17 " and the label "Diameter, mm" are not cut off.
+  for (int c = 2; c < grdAlarm.ColCount(); ++c) grdAlarm.SetColWidth(c, 46);
+  grdAlarm.SetColWidth(0, 85);
   grdAlarm.SetColWidth(1, 100);
-  for (int c = 2; c < grdSummary.ColCount(); ++c) grdSummary.SetColWidth(c, 43);
+  for (int c = 2; c < grdSummary.ColCount(); ++c) grdSummary.SetColWidth(c, 46);
   grdSummary.SetColWidth(0, 60);
   grdSummary.SetColWidth(1, 125);
   grdSummary.SetColWidth(2, 1);

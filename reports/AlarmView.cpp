@@ -104,7 +104,10 @@ void ShowAlarmChart(const TStringGrid &g, TChart &chart, const std::string &toda
   chart.BottomAxis.Automatic = true;
   chart.SetTitleText(g.Cell(1, m));
   for (int col = 4; col <= 15; ++col) {
-    const std::string &label = g.Cell(col, 0);
+    // The blanks that pad the grid's header would only crowd the axis labels.
+    std::string label = g.Cell(col, 0);
+    label.erase(0, label.find_first_not_of(' '));
+    label.erase(label.find_last_not_of(' ') + 1);
     for (int i = 0; i < 3; ++i) {
       TChartSeries *s = chart.Series(i);
       Extended v = 0;

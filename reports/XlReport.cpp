@@ -29,11 +29,11 @@ private:
 
 void Bold(TXlFormat &f) { f.Bold = true; }
 
-// A value the original typed into a cell as text: the spreadsheet reads a number from it. Stem
-// numbers of more than 15 digits would lose digits as numbers, so they stay texts.
+// A value the original typed into a cell as text: the spreadsheet reads a number from it. Whole
+// numbers of more than 15 digits (stem numbers) would lose digits as numbers, so they stay texts.
 void PutTyped(TXlSheet &s, int row, int col, const std::string &text) {
   const std::string digits = text.size() > 0 && text[0] == '-' ? text.substr(1) : text;
-  if (digits.size() > 15) {
+  if (digits.size() > 15 && digits.find_first_not_of("0123456789") == std::string::npos) {
     s.SetText(row, col, text);
     return;
   }

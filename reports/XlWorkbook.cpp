@@ -195,7 +195,8 @@ void WriteSeries(lxw_chart *chart, const TXlChart &c, const TXlSeries &s) {
     for (std::size_t i = 0; i < points.size(); ++i) {
       auto it = s.PointMarkerColors.find(static_cast<int>(i));
       if (it != s.PointMarkerColors.end()) {
-        fills[i].color = it->second;
+        // Only the marker's outline takes the colour, as the series' own markers have no fill.
+        fills[i].none = LXW_TRUE;
         lines[i].color = it->second;
         points[i].fill = &fills[i];
         points[i].line = &lines[i];

@@ -373,6 +373,8 @@ QWidget *TMainWindow::buildAlarmPage() {
   bottom->addWidget(BindMemo(f.RichEdit2));
   bottom->setStretchFactor(0, 3);
   bottom->setStretchFactor(1, 1);
+  // The chart's twelve period labels need most of the width.
+  bottom->setSizes({3000, 1000});
   auto *split = new QSplitter(Qt::Vertical);
   split->addWidget(grid);
   split->addWidget(bottom);

@@ -93,7 +93,7 @@ TWrapTabBar::TWrapTabBar(QTabWidget *tabs, QWidget *parent) : QWidget(parent), t
   // Tab-like: the current page's button stands out as the current tab does.
   setStyleSheet("QToolButton { padding: 3px 8px; border: 1px solid palette(mid); border-bottom: none;"
                 " background: palette(button); }"
-                "QToolButton:checked { background: palette(base); font-weight: bold; }");
+                "QToolButton:checked { background: palette(base); border-color: palette(dark); }");
   connect(group_, &QButtonGroup::idClicked, tabs_, [this](int id) { tabs_->setCurrentIndex(id); });
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { Sync(); });
   tabs_->tabBar()->hide();

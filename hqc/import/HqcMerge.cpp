@@ -1,6 +1,6 @@
 #include "hqc/import/HqcMerge.h"
 
-#include "hqc/import/HqcVersion.h"
+#include "hqc/import/HqcReader.h"
 
 #include "HarvestingQualityControl_V2p0_no_documentation.h"
 #include "HarvestingQualityControl_V2p1_no_documentation.h"
@@ -9,8 +9,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -119,12 +117,14 @@ Ref<IXMLNode> ListParent(const TDocParts &p, std::size_t list, const TMergePolic
   return list == kSpeciesList && policy.SpeciesGroupsInMachine ? p.Machine : p.ControlValues;
 }
 
-std::string ReadFileBytes(const std::string &file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw EHqcMergeError(file + ": the file cannot be read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+// The version a file's root declares, as the open command reads it.
+std::string DeclaredVersion(const std::string &file) {
+  try {
+    Ref<IXMLDocument> doc = TXMLDocument::LoadFromFile(file);
+    return HqcDocumentVersion(*doc);
+  } catch (const std::exception &e) {
+    throw EHqcMergeError(file + ": " + e.what());
+  }
 }
 
 Ref<IXMLNode> LoadDocument(const TMergePolicy &policy, const std::string &file) {
@@ -196,7 +196,7 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string &file = files[i];
     if (i > 0) {
-      const std::string version = FindHqcVersion(ReadFileBytes(file));
+      const std::string version = DeclaredVersion(file);
       if (version.empty()) {
         report.LeftOut.push_back({file, "no supported schema version"});
         continue;

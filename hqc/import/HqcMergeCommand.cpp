@@ -1,14 +1,12 @@
 #include "hqc/import/HqcMergeCommand.h"
 
 #include "hqc/import/HqcMerge.h"
-#include "hqc/import/HqcVersion.h"
+#include "hqc/import/HqcReader.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -47,20 +45,17 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
   std::vector<std::string> files;
   if (!Dialogs().OpenDialog(request, files) || files.empty()) return "";
 
-  // The first file decides the version, the object and the output name.
-  std::string text;
-  {
-    std::ifstream in(files[0], std::ios::binary);
-    if (!in) {
-      MessageDlg(Lang(ctx, "Problem med filen: ", "Problem with the file: ") + files[0], TMsgDlgType::mtError,
-                 TMsgButtons::OK);
-      return "";
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+  // The first file decides the version (the one its root declares, as the open command reads
+  // it), the object and the output name.
+  std::string version;
+  try {
+    xmlbind::Ref<xmlbind::IXMLDocument> doc = xmlbind::TXMLDocument::LoadFromFile(files[0]);
+    version = HqcDocumentVersion(*doc);
+  } catch (const std::exception &e) {
+    MessageDlg(Lang(ctx, "Problem med filen: ", "Problem with the file: ") + files[0] + "\n" + e.what(),
+               TMsgDlgType::mtError, TMsgButtons::OK);
+    return "";
   }
-  const std::string version = FindHqcVersion(text);
   if (version.empty()) {
     MessageDlg("Version not supported!", TMsgDlgType::mtError, TMsgButtons::OK);
     return "";

@@ -818,6 +818,9 @@ private:
     const char *lengthHeaders[] = {"CalibrationDate",    "Reason",   "Description",     "SpeciesGroupUserID",
                                    "Adjustment",         "Position", "Butt Adjustment", "Butt Position"};
     for (int c = 0; c < 8; ++c) lg.SetCell(c, 0, lengthHeaders[c]);
+    // Wide enough for the headings, as the diameter grid's first columns are.
+    for (int c = 0; c < 8; ++c)
+      if (lg.ColWidth(c) < 120) lg.SetColWidth(c, 120);
     ClearGridRange(lg, 0, 1, 7, 100);
     const char *diamHeaders[] = {"CalibrationDate", "Reason", "Description", "SpeciesGroupUserID"};
     for (int c = 0; c < 4; ++c) dg.SetCell(c, 0, diamHeaders[c]);

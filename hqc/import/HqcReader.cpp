@@ -75,12 +75,22 @@ template <class V> void ReadDocument(THqcContext &ctx, xmlbind::IXMLDocument &do
   hqcread::THqcPipeline<V>(ctx, root).Run();
 }
 
-void ReadLoadedDocument(THqcContext &ctx, xmlbind::IXMLDocument &doc, const std::string &version) {
+} // namespace
+
+void ReadHqcDocument(THqcContext &ctx, xmlbind::IXMLDocument &doc, const std::string &version) {
   if (version == "2.0") ReadDocument<THqcV2p0>(ctx, doc);
   else if (version == "2.1") ReadDocument<THqcV2p1>(ctx, doc);
   else if (version.size() == 3 && version[0] == '3') ReadDocument<THqcV3>(ctx, doc);
   else throw EHqcReadError("Version not supported!");
 }
+
+std::string HqcDocumentVersion(xmlbind::IXMLDocument &doc) {
+  // The version the root declares; a version text elsewhere in the document does not count.
+  const std::string declared = CheckedRoot(doc)->GetAttribute("version").value_or("");
+  return FindHqcVersion("version=\"" + declared + "\"");
+}
+
+namespace {
 
 // Reports the failure of one file once and leaves its entry empty and marked corrupt.
 void ReportFailedFile(THqcContext &ctx, const std::string &name, const std::string &problem) {
@@ -110,7 +120,7 @@ void ReadHqcFile(THqcContext &ctx, const std::string &version) {
   const std::string fileName = ctx.M.FileIDs.at(ctx.M.CurFileNo).FileName.str();
   xmlbind::Ref<xmlbind::IXMLDocument> doc = xmlbind::TXMLDocument::LoadFromFile(fileName);
   CheckedRoot(*doc);
-  ReadLoadedDocument(ctx, *doc, version);
+  ReadHqcDocument(ctx, *doc, version);
 }
 
 void ReadHqcFileV2p0(TMainKtrFun &M, const std::string &FileName, TStringGrid &grdKtrFile, TMemo &MemoLog,
@@ -149,12 +159,11 @@ void OpenHqcListedFile(THqcContext &ctx, const std::string &name) {
   entry.CorruptFile = false;
   try {
     xmlbind::Ref<xmlbind::IXMLDocument> doc = xmlbind::TXMLDocument::LoadFromFile(name);
-    xmlbind::Ref<xmlbind::IXMLNode> root = CheckedRoot(*doc);
-    // The version the root declares; a version text elsewhere in the document does not count.
-    const std::string declared = root->GetAttribute("version").value_or("");
-    const std::string version = FindHqcVersion("version=\"" + declared + "\"");
+    const std::string version = HqcDocumentVersion(*doc);
     if (version.empty()) {
-      ReportFailedFile(ctx, name, "Version not supported! The document declares version=\"" + declared + "\".");
+      ReportFailedFile(ctx, name,
+                       "Version not supported! The document declares version=\"" +
+                           doc->DocumentElement()->GetAttribute("version").value_or("") + "\".");
       return;
     }
     if (version != "3.7") {
@@ -164,7 +173,7 @@ void OpenHqcListedFile(THqcContext &ctx, const std::string &name) {
         ctx.MemoErrorLog.Add(message);
       }
     }
-    ReadLoadedDocument(ctx, *doc, version);
+    ReadHqcDocument(ctx, *doc, version);
   } catch (const std::bad_alloc &) {
     ReportFailedFile(ctx, name, "the file needs more memory than is available");
   } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 // write the grids and memos of the context and read its option states.
 #pragma once
 #include "core/MainKtrFun.h"
+#include "hqc/model/XmlBinding.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 
@@ -38,6 +39,12 @@ public:
 // needs, a value out of range; the entry and the window keep what was written up to there.
 // `version` is "2.0", "2.1" or "3.0" ... "3.7".
 void ReadHqcFile(THqcContext &ctx, const std::string &version);
+
+// The version a loaded document's root declares ("2.0" ... "3.7"), "" when it declares none of
+// them. Throws EHqcReadError when the root is no harvesting quality control element.
+std::string HqcDocumentVersion(xmlbind::IXMLDocument &doc);
+// Reads a loaded document with the reader of the version (as ReadHqcFile).
+void ReadHqcDocument(THqcContext &ctx, xmlbind::IXMLDocument &doc, const std::string &version);
 
 // The three readers under their own names and arguments: file name, the file list, the log memo,
 // the SDC problem grid, (3.x) the diameter and length calibration grids, the two options, the two

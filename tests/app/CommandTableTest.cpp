@@ -14,9 +14,9 @@ TEST_F(CommandTableTest, CommandsShortCutsAndToolButtonsAtStart) {
     bool menuEnabled;       // built commands are enabled; the others wait for their work
     bool toolVisible, toolEnabled;
   } cases[] = {
-      {"SaveFile2Db", "F2", "btnAddFile2DB", false, false, true},
-      {"ActivateDb1", "F3", "btnActivateDB", false, false, true},
-      {"Rensadb1", "", "", false, false, false},
+      {"SaveFile2Db", "F2", "btnAddFile2DB", true, false, true},
+      {"ActivateDb1", "F3", "btnActivateDB", true, false, true},
+      {"Rensadb1", "", "", true, false, false},
       {"Open1", "F4", "btnOpenFile", true, true, true},
       {"Clearfiles1", "F5", "btnClearFiles", true, true, true},
       // Enabled as a menu item while its tool button waits for files.

@@ -144,3 +144,24 @@ TEST(DumpTool, ReportInputsThatDoNotFitAreNamed) {
   RunTool("--cmbDim=1 \"" + file + "\"", rc);
   EXPECT_NE(rc, 0) << "an input without --report";
 }
+
+TEST(DumpTool, StoresFilesInADatabaseAndActivatesIt) {
+  testsupport::TempDir dir;
+  const std::string a = KtrFixture("two_stems_line_form.ktr"), db = (dir.path() / "db.txt").string();
+  int rc = 0;
+  const json stored = json::parse(RunTool("--to-db \"" + db + "\" --description \"Skördare 7\" \"" + a + "\"", rc));
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(stored["files"].size(), 1u);
+  EXPECT_EQ(stored["files"][0]["Descript"], "Skördare 7");
+  const json active = json::parse(RunTool("--from-db \"" + db + "\"", rc));
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(active["chkBxLMachine"], json::parse(R"([{"text": "Skördare 7 / H-CAL", "checked": true, "enabled": true}])"));
+  EXPECT_EQ(active["SelCritCalipers"], json::array({"H-CAL"}));
+  ASSERT_EQ(active["files"].size(), 1u);
+  const json &read = active["files"][0], &written = stored["files"][0];
+  EXPECT_EQ(read["FileName"], a);
+  ASSERT_EQ(read["stm"].size(), written["stm"].size());
+  for (std::size_t j = 0; j < read["stm"].size(); ++j)
+    for (const char *k : {"StmNo", "Date", "Spcs", "noLogs"}) EXPECT_EQ(read["stm"][j][k], written["stm"][j][k]) << k;
+  EXPECT_EQ(read["stm"][0]["Log"][0]["MchDiam"], written["stm"][0]["Log"][0]["MchDiam"]);
+}

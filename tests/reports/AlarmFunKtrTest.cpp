@@ -23,8 +23,9 @@ TEST(FormatAlarmGrids, SizesAndDefaultLevels) {
   g.summary.SetCell(2, 7, "old");
   g.Format();
 
-  const int alarmWidths[] = {75, 100, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
-  const int summaryWidths[] = {60, 125, 1, 43, 43, 43, 43, 43, 43, 43, 43, 43, 43, 43, 43, 43};
+  // Period columns wide enough for " mar 17 " in the window's font.
+  const int alarmWidths[] = {85, 100, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46};
+  const int summaryWidths[] = {60, 125, 1, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46, 46};
   const int idWidths[] = {45, 115, 105, 95, 95, 125, 185};
   for (int c = 0; c < 16; ++c) {
     EXPECT_EQ(g.alarm.ColWidth(c), alarmWidths[c]) << "grdAlarm column " << c;

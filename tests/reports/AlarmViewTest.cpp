@@ -119,7 +119,7 @@ TEST(AlarmChart, ClickedMeasureOverThePeriods) {
   g.SetCell(1, 3, "Medeldifferens, mm");
   g.SetCell(1, 9, "Medeldifferens, cm");
   for (int c = 3; c <= 15; ++c) {
-    g.SetCell(c, 0, c == 3 ? "Medel" : "p" + std::to_string(c - 3));
+    g.SetCell(c, 0, c == 3 ? "Medel" : " p" + std::to_string(c - 3) + " ");
     g.SetCell(c, 3, std::to_string(c) + ".5");
     g.SetCell(c, 9, "-" + std::to_string(c));
     if (c != 7) g.SetCell(c, 15, "0." + std::to_string(c));
@@ -134,7 +134,7 @@ TEST(AlarmChart, ClickedMeasureOverThePeriods) {
   ASSERT_EQ(chart.Series(1)->Count(), 12);
   ASSERT_EQ(chart.Series(2)->Count(), 11) << "an empty volume cell gives no bar";
   EXPECT_DOUBLE_EQ(chart.Series(0)->YValue(0), 4.5);
-  EXPECT_EQ(chart.Series(0)->Points()[0].Label, "p1");
+  EXPECT_EQ(chart.Series(0)->Points()[0].Label, "p1") << "labelled with the header, without its blanks";
   EXPECT_DOUBLE_EQ(chart.Series(1)->YValue(11), -15);
   EXPECT_EQ(chart.Series(1)->Points()[11].Label, "p12");
   EXPECT_DOUBLE_EQ(chart.Series(2)->YValue(3), 0.8);

@@ -19,8 +19,9 @@ TEST_F(BatchMenuWindowTest, FileMenuHoldsBothRuns) {
   ASSERT_NE(file, nullptr);
   QStringList names;
   for (QAction *a : file->actions()) names << a->objectName();
-  EXPECT_EQ(names, (QStringList{"Open1", "Clearfiles1", "BatchPerFile1", "BatchPerHarvester1"}));
-  QAction *perFile = file->actions()[2];
+  ASSERT_GE(names.size(), 2);
+  EXPECT_EQ(names.mid(names.size() - 2), (QStringList{"BatchPerFile1", "BatchPerHarvester1"})) << names.join(" ").toStdString();
+  QAction *perFile = file->actions()[names.size() - 2];
   EXPECT_EQ(perFile->text().toStdString(), form.BatchPerFile1.Caption());
   EXPECT_TRUE(perFile->isEnabled());
   EXPECT_FALSE(Widget<QAction>("bttnBatch")->isVisible());

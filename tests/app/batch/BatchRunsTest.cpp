@@ -285,9 +285,9 @@ TEST_F(BatchRunsTest, AFailedWriteLeavesTheEarlierFileAndResetsTheWindow) {
 
 TEST_F(BatchRunsTest, BothRunsAreOnTheFileMenuInBothLanguages) {
   const std::vector<TMenuItem *> &file = f.MenuBar()[1].Items;
-  ASSERT_GE(file.size(), 4u);
-  EXPECT_EQ(file[2], &f.BatchPerFile1);
-  EXPECT_EQ(file[3], &f.BatchPerHarvester1);
+  ASSERT_GE(file.size(), 2u);
+  EXPECT_EQ(file[file.size() - 2], &f.BatchPerFile1);
+  EXPECT_EQ(file.back(), &f.BatchPerHarvester1);
   EXPECT_FALSE(f.bttnBatch.Visible());
   EXPECT_FALSE(f.bttnBacthTivra.Visible());
   EXPECT_EQ(f.BatchPerFile1.Caption(), "Batch-körning per fil...");

@@ -314,7 +314,7 @@ TEST_F(HqcMergeCommandTest, RefusalsLeaveEveryFileAsItWas) {
 
   // A first file without a version.
   dialogs.Shown.clear();
-  const std::string noVersion = Write("nv.hqc", "<HarvestingQualityControl/>");
+  const std::string noVersion = Write("nv.hqc", "<HarvestingQualityControl xmlns=\"urn:fenwarde:stanford2010\"/>");
   dialogs.OpenAnswers.push_back({noVersion});
   EXPECT_EQ(RunHqcMergeCommand(sv), "");
   EXPECT_EQ(dialogs.MessageTexts().back(), "Version not supported!");

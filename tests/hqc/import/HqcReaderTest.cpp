@@ -334,7 +334,69 @@ TEST(HqcReaderV3, A2xFileAfterA3xFileLeavesTheCalibrationsAndA3xFileWithoutThemE
   EXPECT_EQ(o.sgLengthCalibration.Cell(0, 0), "CalibrationDate");
 }
 
+TEST(HqcReaderV3, ACommentAfterTheExtensionIsTheSecondNode) {
+  testsupport::TempDir dir;
+  // Comment, then the third node: Vmf2XBarkDbh is found nowhere after the own extension, so the
+  // own 15 stands; VmfTopplangd 45 in the third node gives way to the own 50.
+  const auto p = hqctest::Variant(dir, "v31_three_measurers.hqc",
+                                  "<Extension><Vmf2XBarkDbh>12</Vmf2XBarkDbh><VmfTopplangd>40</VmfTopplangd></Extension>",
+                                  "<!-- checked -->");
+  THqcOpen o;
+  o.Open(p);
+  ASSERT_FALSE(o.File().CorruptFile) << o.MemoErrorLog.Text();
+  EXPECT_EQ(o.Stem(0).DblBarkBH, 15);
+  EXPECT_EQ(o.Stem(0).VMF_ToppLangd, 50);
+  EXPECT_EQ(o.Stem(0).TreeHeight_Aud, 0) << "the third node is not searched for it";
+}
+
 // ---------------------------------------------------------------- 2.0
+
+TEST(HqcReaderV20, AHandWrittenDocument) {
+  THqcOpen o;
+  o.IgnoreZeroDiam = true;
+  o.Open(Fixture("v20_two_stems.hqc"));
+  const TXXFileID &f = o.File();
+  ASSERT_FALSE(f.CorruptFile) << o.MemoErrorLog.Text();
+  EXPECT_EQ(f.StartDate.str(), "2012-02-28") << "February 29 is read as the 28th, leap year or not";
+  EXPECT_EQ(f.EndDate.str(), "2012-03-31");
+  EXPECT_EQ(f.noStms, 1);
+  const TXXStm &s = o.Stem(0);
+  EXPECT_EQ(s.Spcs, 2) << "2.0 does not look at the name \"Tall\"";
+  EXPECT_EQ(s.BarkLat, 64) << "6410000 / 100000 = 64.1";
+  EXPECT_EQ(s.Driver.str(), "BIZ-1") << "the operator definition's BusinessID";
+  EXPECT_EQ(s.OperatorName.str(), "Lars Ek");
+  EXPECT_EQ(s.DblBarkBH, 15) << "the own extension wins in 2.x";
+  EXPECT_EQ(s.Date.str(), "2012-03-01");
+  const TXXLog &l = o.Log(0, 0);
+  EXPECT_EQ(l.AudToDiamUb, 85) << "2.x reads the log's first extension alone";
+  // The operator took no point: one point from the machine, at 15 - 20 cm, kept at the butt.
+  EXPECT_EQ(l.Height, (Ints{0}));
+  EXPECT_EQ(l.MchDiam, (Ints{200}));
+  EXPECT_EQ(l.CtrDiam, (Ints{200}));
+  EXPECT_EQ(l.CtrToDiam, 200);
+  const auto &lines = o.MemoLog.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Inga förardata registrerade på denna ej avvisade stam!"), lines.end());
+}
+
+TEST(HqcReaderV20, TheScotsPineLatitudeHasNoFallbackIn20) {
+  testsupport::TempDir dir;
+  // Without the bark function's latitude, 2.1 takes the first stem's coordinates; 2.0 fails.
+  std::string text = testsupport::ReadFileBytes(Fixture("v20_two_stems.hqc"));
+  text.replace(text.find("<Latitude>6410000</Latitude>"), 28, "");
+  text.replace(text.find("<Extension><Vmf2XBarkDbh>15"), 0,
+               "<StemCoordinates><Latitude>6550000</Latitude><Longitude>1500000</Longitude></StemCoordinates>");
+  const auto v20 = dir.path() / "v20.hqc", v21 = dir.path() / "v21.hqc";
+  testsupport::WriteFileBytes(v20, text);
+  text.replace(text.find("version=\"2.0\""), 13, "version=\"2.1\"");
+  testsupport::WriteFileBytes(v21, text);
+  THqcOpen o;
+  o.Open(std::vector<std::string>{v20.string(), v21.string()});
+  EXPECT_TRUE(o.File(1).CorruptFile);
+  EXPECT_TRUE(o.ErrorLogHas("Fenwarde2004ScotsPine/Latitude")) << o.MemoErrorLog.Text();
+  ASSERT_FALSE(o.File(2).CorruptFile) << o.MemoErrorLog.Text();
+  EXPECT_EQ(o.Stem(0, 2).BarkLat, 66) << "6550000 / 100000 = 65.5, to the even 66";
+}
+
 
 TEST(HqcReaderV20, TheVersionDifferences) {
   THqcOpen o;

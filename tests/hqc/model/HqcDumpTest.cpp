@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -68,6 +71,62 @@ void CheckBindings(const json &e, const Registrations &r, int &typed, std::vecto
   }
 }
 
+
+// The attribute members of each element type in one version, from the member table the
+// bindings are generated from, bases included.
+std::map<std::string, std::set<std::string>> AttributeMembers(const std::string &version) {
+  const std::filesystem::path table =
+      std::filesystem::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / ".." / ".." / "hqc" / "model" / "HarvestingQualityControl.members";
+  const std::filesystem::path normal = table.lexically_normal();
+  std::ifstream in(normal);
+  EXPECT_TRUE(in) << normal;
+  auto inVersion = [&](const std::string &versions) {
+    if (versions == "all") return true;
+    std::stringstream ss(versions);
+    for (std::string v; std::getline(ss, v, ',');)
+      if (v == version) return true;
+    return false;
+  };
+  std::map<std::string, std::set<std::string>> own;
+  std::map<std::string, std::vector<std::string>> bases;
+  std::string current;
+  for (std::string line; std::getline(in, line);) {
+    std::stringstream ss(line.substr(0, line.find('#')));
+    std::vector<std::string> w;
+    for (std::string t; ss >> t;) w.push_back(t);
+    if (w.empty()) continue;
+    if (w[0] == "type" && w.size() == 3) current = inVersion(w[2]) ? w[1] : "";
+    else if (w[0] == "list" || w[0] == "valuelist" || w[0] == "root") current = "";
+    else if (!current.empty() && w[0] == "attr" && w.size() == 4 && inVersion(w[3])) own[current].insert(w[1]);
+    else if (!current.empty() && w[0] == "base" && w.size() == 3 && inVersion(w[2])) bases[current].push_back(w[1]);
+  }
+  std::map<std::string, std::set<std::string>> all;
+  std::function<void(const std::string &, std::set<std::string> &)> collect = [&](const std::string &c,
+                                                                                  std::set<std::string> &out) {
+    out.insert(own[c].begin(), own[c].end());
+    for (const std::string &b : bases[c]) collect(b, out);
+  };
+  for (const auto &[c, _] : own) collect(c, all[c]);
+  for (const auto &[c, _] : bases) collect(c, all[c]);
+  return all;
+}
+
+// Every attribute of a typed element is one of its type's attribute members: a misspelt tag in
+// the member table leaves the attribute unread.
+void CheckAttributes(const json &e, const std::map<std::string, std::set<std::string>> &members, int &checked,
+                     std::vector<std::string> &problems) {
+  const std::string cls = e["class"];
+  if (cls != "TXMLNode" && cls != "TXMLExtensionType") {
+    for (const auto &[name, _] : e["attributes"].items()) {
+      if (name.rfind("xmlns", 0) == 0 || name.rfind("xsi:", 0) == 0) continue;
+      auto it = members.find(cls);
+      if (it == members.end() || !it->second.count(name)) problems.push_back(cls + " @" + name + " has no typed member");
+      ++checked;
+    }
+  }
+  for (const json &c : e["children"]) CheckAttributes(c, members, checked, problems);
+}
+
 } // namespace
 
 TEST(HqcDump, PrintsTagsClassesAttributesAndTexts) {
@@ -123,5 +182,11 @@ TEST(HqcDump, SampleFileIsBoundToTypedClasses) {
     CheckBindings(j, Of(m), typed, problems);
     EXPECT_TRUE(problems.empty()) << entry.path() << ": " << json(problems).dump(1);
     EXPECT_GT(typed, 100) << entry.path();
+    const std::string moduleVersion = m.version;
+    int attributes = 0;
+    std::vector<std::string> unbound;
+    CheckAttributes(j, AttributeMembers(moduleVersion), attributes, unbound);
+    EXPECT_TRUE(unbound.empty()) << entry.path() << ": " << json(unbound).dump(1);
+    EXPECT_GT(attributes, 100) << entry.path();
   }
 }

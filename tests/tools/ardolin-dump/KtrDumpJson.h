@@ -10,8 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class TFormMain;
 
 namespace ktrdump {
 
@@ -131,6 +134,8 @@ struct DumpOptions {
   bool IgnoreZeroDiam = false;
   bool IgnoreZeroCtrPos = false;
   bool English = false;
+  // Further steps on the window after the files are opened, in order; each adds to the document.
+  std::vector<std::function<void(TFormMain &, json &)>> AfterOpen = {};
 };
 
 // Reads the files as a read command does and returns the document.

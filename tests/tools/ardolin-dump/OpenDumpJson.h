@@ -54,6 +54,7 @@ inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOpt
     doc["sgDiamCalibration"] = GridJson(form.sgDiamCalibration);
     if (afterOpen)
       afterOpen(form, doc);
+    for (const auto &step : opt.AfterOpen) step(form, doc);
   }
   doc["messages"] = dialogs.MessageTexts();
   SetSettingsBackend(&previousSettings);

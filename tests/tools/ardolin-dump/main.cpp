@@ -1,10 +1,13 @@
 // ardolin-dump: opens .ktr files headlessly through the main window's "Open file..." and prints
-// what the window then holds as one JSON document.
+// what the window then holds as one JSON document. With --to-db it runs "File to Db..." into a
+// database instead, with --from-db "Activate Db" (and with --report the report on it).
 #include "BatchDumpJson.h"
+#include "DbDumpJson.h"
 #include "MergeDumpJson.h"
 #include "OpenDumpJson.h"
 #include "OverviewDumpJson.h"
 #include "ReportDumpJson.h"
+#include "OutputDumpJson.h"
 
 #include <cstring>
 #include <iostream>
@@ -16,9 +19,16 @@ int main(int argc, char **argv) {
   std::vector<std::string> files;
   std::string mergeOutput;
   ktrdump::BatchOptions batch;
+  ktrdump::OutputOptions output;
+  std::string outputError;
+  std::string toDb, fromDb, description = " ";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--ignore-zero-diam")
+    if (ktrdump::ParseOutputOption(i, argc, argv, output, outputError))
+      continue;
+    else if ((a == "--to-db" || a == "--from-db" || a == "--description") && i + 1 < argc)
+      (a == "--to-db" ? toDb : a == "--from-db" ? fromDb : description) = argv[++i];
+    else if (a == "--ignore-zero-diam")
       opt.IgnoreZeroDiam = true;
     else if (a == "--ignore-zero-ctr-pos")
       opt.IgnoreZeroCtrPos = true;
@@ -49,6 +59,15 @@ int main(int argc, char **argv) {
     } else
       files.push_back(a);
   }
+  if (outputError.empty()) outputError = ktrdump::CheckOutputOptions(output);
+  if (!outputError.empty()) {
+    std::cerr << "ardolin-dump: " << outputError << "\n";
+    return 2;
+  }
+  if (!fromDb.empty()) {
+    std::cout << ktrdump::DumpText(ktrdump::DumpActivatedDb(fromDb, report.Run, opt));
+    return 0;
+  }
   if (files.empty()) {
     std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] [--merge OUTPUT]\n"
                  "                    [--report [--cmbDim=N] [--CmbCtrlType=N] [--cmbSpcs=N] [--cmbStmType=N]\n"
@@ -60,9 +79,16 @@ int main(int argc, char **argv) {
                  "                     [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] ...]\n"
                  "                    [--overview month|week|two-months [--overview-end yyyy-mm-dd]]\n"
                  "                    [--excel FILE.xlsx] [--excel2 FILE.xlsx]\n"
-                 "                    [--batch-per-file OUTPUT | --batch-per-harvester OUTPUT] [--gpx N]\n"
-                 "                     [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] [--cmbPeriod=N] ...] FILE...\n";
+                 "                    [--copy COMMAND [--grid GRID] | --print COMMAND --pdf FILE] FILE...\n"
+                 "       ardolin-dump [options] --batch-per-file OUTPUT | --batch-per-harvester OUTPUT [--gpx N]\n"
+                 "                    [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] [--cmbPeriod=N] ...] FILE...\n"
+                 "       ardolin-dump [options] --to-db DB [--description TEXT] FILE...\n"
+                 "       ardolin-dump [options] --from-db DB [--report]\n";
     return 2;
+  }
+  if (!toDb.empty()) {
+    std::cout << ktrdump::DumpText(ktrdump::DumpFileToDb(toDb, files, description, opt));
+    return 0;
   }
   if (!mergeOutput.empty()) {
     ktrdump::json doc;
@@ -92,6 +118,12 @@ int main(int argc, char **argv) {
     if (overview.Period >= 0) doc["overview"] = ktrdump::OverviewJson(form, overview.Period, overview.End);
     if (!overview.Excel.empty() || !overview.Excel2.empty()) ktrdump::WriteExcelReports(form, overview);
   };
+  // The copy or print runs last, after the files are opened (and the report, when asked).
+  std::unique_ptr<QApplication> app;
+  if (output.Any()) {
+    app = ktrdump::OutputApplication(argc, argv);
+    opt.AfterOpen.push_back(ktrdump::OutputStep(output));
+  }
   std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt, afterOpen));
   return 0;
 }

@@ -1,0 +1,133 @@
+// The handlers of the menu "Db": each shows its dialogs and runs the command's work over the
+// window's controls (reports/ResultDbCommands); the file format lives in reports/InOut_KtrDb.
+#include "app/MainKtrFrm.h"
+
+#include "core/AppFolders.h"
+#include "core/LogErrors.h"
+#include "core/Numbers.h"
+#include "reports/InOut_KtrDb.h"
+#include "ui/DialogService.h"
+#include "ui/RegistrySettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+constexpr const char *kDbFilter = "txt files (*.txt)|*.txt";
+
+std::string HomeFolder() {
+  const char *home = std::getenv("HOME");
+  return home && *home ? std::string(home) : std::string("/");
+}
+
+// The folder the database dialogs start in: the program's own files live in the user's data
+// folder, since the program folder is not writable; the home folder until that folder exists.
+std::string DatabaseFolder() {
+  std::error_code ec;
+  return std::filesystem::is_directory(DataFolder(), ec) ? DataFolder().string() : HomeFolder();
+}
+
+// The start folder the registry's Windows default "c:\" stands for.
+std::string KtrStartFolder() {
+  TRegIniFile reg;
+  const std::string dir = reg.ReadString("Preferens", "KtrDir", "c:\\");
+  return dir != "c:\\" ? dir : HomeFolder();
+}
+
+} // namespace
+
+TResultDbContext TFormMain::ResultDbContext() {
+  TResultDbContext ctx{MainKtrFun,
+                       chkBxLMachine,
+                       MemoLog,
+                       MemoErrorLog,
+                       sgSDCErrorLog,
+                       {Chart1.Series(0), Chart1.Series(1), Chart1.Series(2), Chart1.Series(3), Chart1.Series(4),
+                        Chart1VolUb.Series(0), Chart1VolUb.Series(1), Chart1VolUb.Series(2), Chart1VolUb.Series(3),
+                        Chart2.Series(0), Chart6.Series(0), Chart7.Series(0), Chart7.Series(1)},
+                       StatusBar1,
+                       LblChkBxL,
+                       {&btnGenerateReport, &GenRep1},
+                       DatePBegin,
+                       DatePEnd,
+                       DatabaseMode,
+                       SwedishLanguage,
+                       BatchMode,
+                       {},
+                       {}};
+  // Log marks and log selection as the report sets them; a log selection edit that holds no
+  // integer is reported.
+  ctx.MarkLogs = [this] {
+    CheckLogErrors(MainKtrFun, cmbDim.ItemIndex(), chbCalcMissingTopDiam.Checked());
+    try {
+      ApplyLogSelection();
+    } catch (const EConvertError &e) {
+      MessageDlg(e.what(), TMsgDlgType::mtError, TMsgButtons::OK);
+    }
+  };
+  ctx.SelectionChanged = [this] { chkBxLMachineClick(&chkBxLMachine); };
+  return ctx;
+}
+
+void TFormMain::btnAddFile2DBClick(TControl *) {
+  TOpenDialogRequest open;
+  open.Title = "Open ktr-files to be added to Db";
+  open.Filter = "ktr files (*.ktr)|*.ktr";
+  open.InitialDir = KtrStartFolder();
+  open.MultiSelect = true;
+  std::vector<std::string> chosen;
+  if (!Dialogs().OpenDialog(open, chosen) || chosen.empty()) return;
+
+  TResultDbContext ctx = ResultDbContext();
+  TKtrVarGrid grid;
+  // The interpretation writes each file's machine and dates into a file list; these files are
+  // not the window's listed files, so they get a list of their own.
+  TStringGrid fileList("grdKtrFile", 6, static_cast<int>(chosen.size()) + 2);
+  TKtrContext ktr{MainKtrFun,   grid,        fileList,    MemoLog,
+                  MemoErrorLog, sgSDCErrorLog, StemCount, PrevAptVar2,
+                  PrevAptVar13, chbIgnoreZeroDiam.Checked(), chbIgnoreZeroCtrPos.Checked(), SwedishLanguage,
+                  BatchMode};
+  ReadKtrFilesForDb(ctx, ktr, chosen);
+
+  // The cursor is normal again however the command ends.
+  TBusyCursor busy;
+  TOpenDialogRequest save;
+  save.Title = "Add ktr-data to database";
+  save.Filter = kDbFilter;
+  save.DefaultExt = "txt";
+  save.InitialDir = DatabaseFolder();
+  std::string dbPath;
+  if (!Dialogs().SaveDialog(save, dbPath) || dbPath.empty()) return;
+  try {
+    WriteResultDatabase(MainKtrFun, dbPath);
+  } catch (const EResultDatabaseError &e) {
+    ReportResultDbProblem(ctx, e.what());
+  }
+}
+
+void TFormMain::btnActivateDBClick(TControl *) {
+  // A cancelled dialog changes nothing: the files in use stay.
+  TOpenDialogRequest req;
+  req.Title = "Activate database";
+  req.Filter = kDbFilter;
+  req.InitialDir = DatabaseFolder();
+  std::string dbPath;
+  if (!Dialogs().SaveDialog(req, dbPath) || dbPath.empty()) return;
+  TResultDbContext ctx = ResultDbContext();
+  ActivateResultDb(ctx, dbPath);
+}
+
+void TFormMain::Rensadb1Click(TControl *) {
+  TOpenDialogRequest req;
+  req.Title = "Delete Db-file";
+  req.Filter = "Db files (*.txt)|*.txt";
+  req.InitialDir = DatabaseFolder();
+  std::vector<std::string> chosen;
+  if (!Dialogs().OpenDialog(req, chosen) || chosen.empty()) return;
+  EmptyChosenResultDb(ResultDbContext(), chosen.front());
+}
+
+// Bound to no control: they run the commands whose work they name.
+void TFormMain::SaveDBClick(TControl *sender) { btnAddFile2DBClick(sender); }
+void TFormMain::OpenDBClick(TControl *sender) { btnActivateDBClick(sender); }

@@ -1,0 +1,717 @@
+// The result database file: its text layout, reading it back, and adding files to it.
+#include "reports/InOut_KtrDb.h"
+
+#include "core/TextCodec.h"
+#include "ui/DialogService.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Writing ----
+
+// Writes lines of fields into the database text: each line's room is made once and filled in
+// place, each field followed by a TAB.
+class TLineWriter {
+public:
+  explicit TLineWriter(std::string &out) : out_(out), end_(out.size()) {}
+  // Starts a line of at most 19 numbers and texts of `textBytes` bytes in all. Room is made a
+  // block at a time; the text is cut back to what was written at the end.
+  void Begin(std::size_t textBytes = 0) {
+    const std::size_t need = 19 * kNumberRoom + textBytes + 32;
+    if (out_.size() - end_ < need)
+      out_.resize(end_ + need + (std::size_t{1} << 20));
+    p_ = out_.data() + end_;
+  }
+  // A line of its own, a section name.
+  void Line(std::string_view text) {
+    Begin(text.size());
+    p_ = std::copy(text.begin(), text.end(), p_);
+    End();
+  }
+  void Int(std::int64_t v) {
+    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    *p_++ = '\t';
+  }
+  // The shortest decimal that reads back as the same 32-bit value; whole values have no point.
+  void Volume(Single v) {
+    if (!std::isfinite(v))
+      v = 0;
+    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    *p_++ = '\t';
+  }
+  // A text as one field: a TAB or a line end inside it would end the field or the line.
+  void Text(std::string_view text) {
+    for (char c : text)
+      *p_++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+    *p_++ = '\t';
+  }
+  void End() {
+    *p_++ = '\r';
+    *p_++ = '\n';
+    end_ = static_cast<std::size_t>(p_ - out_.data());
+  }
+  // Cuts the text back to the lines written.
+  void Finish() { out_.resize(end_); }
+
+private:
+  static constexpr std::size_t kNumberRoom = 24; // "-9223372036854775808" or a float, with its TAB
+  std::string &out_;
+  std::size_t end_;
+  char *p_ = nullptr;
+};
+
+// The counts the layout declares: never more than the records hold, so every record line that
+// follows exists.
+int StemCountOf(const TXXFileID &f) { return std::clamp(f.noStms, 0, static_cast<int>(f.stm.size())); }
+int LogCountOf(const TXXStm &s) { return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size())); }
+int PointCountOf(const TXXLog &l) { return std::max(l.NoObsCtr, 0); }
+
+// ---- Reading ----
+
+// One line of the text: its number (from 1) and its fields.
+class TLineReader {
+public:
+  TLineReader(std::string_view text, const std::string &path) : text_(text), path_(path) {}
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  int LineNo() const { return lineNo_; }
+  int LineCount() const { return lineCount_; }
+
+  // Counts the lines once (every line must end with a line end: a last line without one was cut
+  // off while it was written).
+  void CountLines() {
+    lineCount_ = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+    if (!text_.empty() && text_.back() != '\n')
+      throw Error(lineCount_ + 1, "the line is cut off (the file ends inside it)");
+  }
+
+  // The next line without its line end.
+  std::string_view Next() {
+    const std::size_t end = text_.find('\n', pos_);
+    std::string_view line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    ++lineNo_;
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    return line;
+  }
+
+  // Splits a data line into exactly `n` fields, each followed by a TAB.
+  void Fields(std::string_view line, std::size_t n, const char *section) {
+    fields_.clear();
+    // Fields are short: one walk over the line finds them all.
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < line.size(); ++k)
+      if (line[k] == '\t') {
+        fields_.push_back(line.substr(from, k - from));
+        from = k + 1;
+      }
+    if (from != line.size())
+      throw Error(lineNo_, std::string("the last field of the line is not followed by a TAB (section \"") + section +
+                               "\")");
+    if (fields_.size() != n)
+      throw Error(lineNo_, std::to_string(fields_.size()) + " fields where a line of the section \"" + section +
+                               "\" has " + std::to_string(n));
+  }
+
+  std::string_view Text(std::size_t k) const { return fields_[k - 1]; }
+
+  std::int64_t Int64(std::size_t k) const {
+    const std::string_view f = fields_[k - 1];
+    std::int64_t v = 0;
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size())
+      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(f) + "') is not a whole number");
+    return v;
+  }
+
+  Integer Int(std::size_t k) const {
+    const std::int64_t v = Int64(k);
+    if (v < INT32_MIN || v > INT32_MAX)
+      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(fields_[k - 1]) + "') is too large");
+    return static_cast<Integer>(v);
+  }
+
+  // A count or record number: at least `low` and never more than the file has lines, so that a
+  // damaged number cannot ask for more records than the file could describe.
+  Integer Index(std::size_t k, int low, const char *what) const {
+    const Integer v = Int(k);
+    if (v < low || v > lineCount_)
+      throw Error(lineNo_, std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) +
+                               ") is out of range");
+    return v;
+  }
+  // A count of records that need a line each: all counts of one kind together stay within the
+  // file's lines, however the damage spreads them.
+  Integer Count(std::size_t k, std::int64_t &budget, const char *what) const {
+    const Integer v = Index(k, 0, what);
+    budget -= v;
+    if (budget < 0)
+      throw Error(lineNo_, std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) +
+                               ") is more than the file has lines for");
+    return v;
+  }
+
+  Single Volume(std::size_t k) const {
+    const std::string_view f = fields_[k - 1];
+    float v = 0;
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v))
+      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(f) + "') is not a number");
+    return v;
+  }
+
+  bool Flag(std::size_t k) const {
+    const std::string_view f = fields_[k - 1];
+    if (f == "True")
+      return true;
+    if (f == "False")
+      return false;
+    return Int64(k) != 0;
+  }
+
+  EResultDatabaseError Error(int line, const std::string &problem) const {
+    return EResultDatabaseError(path_ + ", line " + std::to_string(line) + ": " + problem);
+  }
+
+private:
+  std::string_view text_;
+  const std::string &path_;
+  std::size_t pos_ = 0;
+  int lineNo_ = 0;
+  int lineCount_ = 0;
+  std::vector<std::string_view> fields_;
+};
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// Positions along the stem from the lengths, log after log from the butt.
+void RebuildPositions(TXXStm &s) {
+  std::int64_t ctr = 0, mch = 0, aud = 0;
+  auto clampPos = [](std::int64_t v) { return static_cast<Integer>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  for (TXXLog &l : s.Log) {
+    l.CtrButtPos = clampPos(ctr);
+    l.CtrTopPos = clampPos(ctr += l.CtrToLen);
+    l.MchButtPos = clampPos(mch);
+    l.MchTopPos = clampPos(mch += l.MchToLen);
+    l.AudButtPos = clampPos(aud);
+    l.AudTopPos = clampPos(aud += l.AudToLen);
+  }
+}
+
+// ---- Adding ----
+
+std::string_view WithoutFolder(std::string_view path) {
+  const auto sep = path.find_last_of("/\\");
+  return sep == std::string_view::npos ? path : path.substr(sep + 1);
+}
+
+bool SameFile(const TXXFileID &a, const TXXFileID &b) {
+  return WithoutFolder(a.FileName.str()) == WithoutFolder(b.FileName.str()) && a.EndDate.str() == b.EndDate.str();
+}
+
+std::string StemKey(const TXXStm &s, const TXXFileID &f) {
+  return std::to_string(s.StmNo) + "-" + std::to_string(s.StmType) + "-" + s.Date.str() + "-" + f.Caliper.str();
+}
+
+// One file of the table being written: the record, the description it is written with, and the
+// stems left out as duplicates. The records themselves are not copied or changed until the
+// database has been written.
+struct TDbEntry {
+  const TXXFileID *File;
+  std::string Descript;
+  std::vector<char> Drop; // per stem
+};
+
+// Of two equal stems the one in the later file stays: stems of files 1 .. n - 1 that a later
+// file also has are left out, each with its message. A key in any later file is also in the last
+// file that holds it, which loses nothing, so the later files' keys are gathered once from the
+// end, left-out stems included.
+void RemoveDuplicateStems(std::vector<TDbEntry> &files, int n) {
+  const int last = static_cast<int>(files.size()) - 1;
+  std::vector<std::vector<char>> duplicate(files.size());
+  std::unordered_set<std::string> later;
+  for (int i = last; i >= 1; --i) {
+    const TXXFileID &f = *files[static_cast<std::size_t>(i)].File;
+    if (i <= n - 1) {
+      duplicate[static_cast<std::size_t>(i)].resize(f.stm.size());
+      for (std::size_t s = 0; s < f.stm.size(); ++s)
+        duplicate[static_cast<std::size_t>(i)][s] = later.count(StemKey(f.stm[s], f)) > 0;
+    }
+    for (const TXXStm &s : f.stm)
+      later.insert(StemKey(s, f));
+  }
+  for (int i = 1; i <= std::min(n - 1, last); ++i) {
+    TDbEntry &e = files[static_cast<std::size_t>(i)];
+    e.Drop.resize(e.File->stm.size());
+    for (std::size_t s = 0; s < e.File->stm.size(); ++s)
+      if (duplicate[static_cast<std::size_t>(i)][s] && !e.Drop[s]) {
+        e.Drop[s] = 1;
+        ShowMessage("Stm: " + StemKey(e.File->stm[s], *e.File) + ", already in database");
+      }
+  }
+}
+
+// The record as written: the left-out stems gone, the description set.
+void ApplyEntry(TXXFileID &f, const TDbEntry &e) {
+  if (!e.Drop.empty()) {
+    std::vector<TXXStm> kept;
+    kept.reserve(f.stm.size());
+    for (std::size_t s = 0; s < f.stm.size(); ++s) {
+      if (s < e.Drop.size() && e.Drop[s]) {
+        if (static_cast<int>(s) < f.noStms) --f.noStms;
+      } else {
+        kept.push_back(std::move(f.stm[s]));
+      }
+    }
+    f.stm = std::move(kept);
+  }
+  f.Descript = e.Descript;
+}
+
+std::string ReadWholeFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in)
+    throw EResultDatabaseError(path + ": the file cannot be opened for reading");
+  const std::streamoff size = in.tellg();
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)), '\0');
+  in.seekg(0);
+  if (size < 0 || !in.read(bytes.data(), size))
+    throw EResultDatabaseError(path + ": the file cannot be read");
+  return bytes;
+}
+
+// The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
+std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
+  std::string_view text(bytes);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || IsValidUtf8(text)) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+      text.remove_prefix(3);
+    return ParseResultDatabase(text, path);
+  }
+  return ParseResultDatabase(DecodeFileText(bytes), path);
+}
+
+// The database file's state before it is read: missing files are created empty.
+bool EnsureDatabaseFile(const std::string &path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (fs::exists(status)) {
+    if (!fs::is_regular_file(status))
+      throw EResultDatabaseError(path + ": not a file (a folder, a pipe or a device)");
+    return true;
+  }
+  std::ofstream create(path, std::ios::binary);
+  if (!create)
+    throw EResultDatabaseError(path + ": the database cannot be created");
+  return false;
+}
+
+// The text of the entries 1 .. last, stems left out skipped and the rest numbered on.
+std::string EntriesText(const std::vector<TDbEntry> &files) {
+  std::string out;
+  std::size_t points = 0;
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (const TXXStm &s : files[i].File->stm)
+      for (const TXXLog &l : s.Log)
+        points += static_cast<std::size_t>(PointCountOf(l));
+  out.reserve(64 + points * 32);
+  TLineWriter w(out);
+  // The stems written of each file, in order.
+  std::vector<std::vector<const TXXStm *>> stems(files.size());
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const TDbEntry &e = files[i];
+    for (int j = 0; j < StemCountOf(*e.File); ++j)
+      if (static_cast<std::size_t>(j) >= e.Drop.size() || !e.Drop[static_cast<std::size_t>(j)])
+        stems[i].push_back(&e.File->stm[static_cast<std::size_t>(j)]);
+  }
+
+  w.Line("File");
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const TXXFileID &f = *files[i].File;
+    w.Begin(f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() + f.Caliper.size() +
+            files[i].Descript.size());
+    w.Int(static_cast<std::int64_t>(i));
+    w.Text(f.FileName.str());
+    w.Text(f.MachineApplVer.str());
+    w.Text(f.EndDate.str());
+    w.Text(f.Machine.str());
+    w.Int(static_cast<std::int64_t>(stems[i].size()));
+    w.Text(f.Caliper.str());
+    w.Text(ShortText<80>(files[i].Descript).str());
+    w.End();
+  }
+  w.Line("Stm");
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (std::size_t j = 0; j < stems[i].size(); ++j) {
+      const TXXStm &s = *stems[i][j];
+      w.Begin(s.Date.size());
+      w.Int(static_cast<std::int64_t>(i));
+      w.Int(static_cast<std::int64_t>(j));
+      w.Int(s.StmNo);
+      w.Int(s.Spcs);
+      w.Int(LogCountOf(s));
+      w.Int(s.StmType);
+      w.Text(s.Date.str());
+      w.End();
+    }
+  w.Line("Log");
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (std::size_t j = 0; j < stems[i].size(); ++j) {
+      const TXXStm &s = *stems[i][j];
+      for (int k = 0; k < LogCountOf(s); ++k) {
+        const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        w.Begin(l.LogErrorTxt.size());
+        w.Int(static_cast<std::int64_t>(i));
+        w.Int(static_cast<std::int64_t>(j));
+        w.Int(k);
+        w.Int(PointCountOf(l));
+        w.Int(l.LogID);
+        w.Int(l.CtrToDiam);
+        w.Int(l.MchToDiam);
+        w.Int(l.AudToDiam);
+        w.Int(l.CtrToLen);
+        w.Int(l.MchToLen);
+        w.Int(l.AudToLen);
+        w.Volume(l.CtrVol);
+        w.Volume(l.MchVol);
+        w.Volume(l.AudVol);
+        w.Int(l.CtrStDiam);
+        w.Int(l.MchStDiam);
+        w.Int(l.AudStDiam);
+        w.Int(l.LogError ? -1 : 0);
+        w.Text(l.LogErrorTxt.str());
+        w.End();
+      }
+    }
+  w.Line("Diam");
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (std::size_t j = 0; j < stems[i].size(); ++j) {
+      const TXXStm &s = *stems[i][j];
+      for (int k = 0; k < LogCountOf(s); ++k) {
+        const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        for (int m = 0; m < PointCountOf(l); ++m) {
+          w.Begin();
+          w.Int(static_cast<std::int64_t>(i));
+          w.Int(static_cast<std::int64_t>(j));
+          w.Int(k);
+          w.Int(m);
+          w.Int(PointAt(l.CtrDiam, m));
+          w.Int(PointAt(l.MchDiam, m));
+          w.Int(PointAt(l.AudDiam, m));
+          w.Int(PointAt(l.Height, m));
+          w.End();
+        }
+      }
+    }
+  w.Finish();
+  return out;
+}
+
+} // namespace
+
+std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
+  std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
+  for (std::size_t i = 1; i < files.size(); ++i)
+    entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
+  return EntriesText(entries);
+}
+
+std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
+  std::vector<TXXFileID> files;
+  if (IsBlank(text))
+    return files;
+  TLineReader in(text, path);
+  in.CountLines();
+  if (in.Next() != "File")
+    throw in.Error(1, "not a result database (the first line is not \"File\")");
+  auto expectSection = [&](const char *name) {
+    throw in.Error(in.LineNo() + 1, std::string("the file ends before the section \"") + name +
+                                        "\" (it was cut off)");
+  };
+
+  std::int64_t stemBudget = in.LineCount(), logBudget = in.LineCount(), pointBudget = in.LineCount();
+
+  // File lines, up to "Stm".
+  std::string_view line;
+  bool sawStm = false;
+  while (!in.AtEnd()) {
+    line = in.Next();
+    if (line == "Stm") {
+      sawStm = true;
+      break;
+    }
+    in.Fields(line, 8, "File");
+    const int i = in.Index(1, 1, "file number");
+    if (files.size() < static_cast<std::size_t>(i) + 1)
+      files.resize(static_cast<std::size_t>(i) + 1);
+    TXXFileID &f = files[static_cast<std::size_t>(i)];
+    f.FileName = in.Text(2);
+    f.MachineApplVer = in.Text(3);
+    f.EndDate = in.Text(4);
+    f.Machine = in.Text(5);
+    f.noStms = in.Count(6, stemBudget, "number of stems");
+    f.Caliper = in.Text(7);
+    f.Descript = in.Text(8);
+    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+  }
+  if (!sawStm)
+    expectSection("Stm");
+  if (files.empty())
+    return files; // a database without files
+
+  auto fileAt = [&](std::size_t k) -> TXXFileID & {
+    const int i = in.Int(k);
+    if (i < 1 || static_cast<std::size_t>(i) >= files.size())
+      throw in.Error(in.LineNo(), "file " + std::to_string(i) + " is not in the section \"File\"");
+    return files[static_cast<std::size_t>(i)];
+  };
+  auto stemAt = [&](std::size_t k) -> TXXStm & {
+    TXXFileID &f = fileAt(k);
+    const int j = in.Int(k + 1);
+    if (j < 0 || static_cast<std::size_t>(j) >= f.stm.size())
+      throw in.Error(in.LineNo(), "stem " + std::to_string(j) + " of file " + std::string(in.Text(k)) +
+                                      " is not among the file's " + std::to_string(f.stm.size()) + " stems");
+    return f.stm[static_cast<std::size_t>(j)];
+  };
+  auto logAt = [&](std::size_t k) -> TXXLog & {
+    TXXStm &s = stemAt(k);
+    const int l = in.Int(k + 2);
+    if (l < 0 || static_cast<std::size_t>(l) >= s.Log.size())
+      throw in.Error(in.LineNo(), "log " + std::to_string(l) + " is not among the stem's " +
+                                      std::to_string(s.Log.size()) + " logs");
+    return s.Log[static_cast<std::size_t>(l)];
+  };
+
+  bool sawLog = false;
+  while (!in.AtEnd()) {
+    line = in.Next();
+    if (line == "Log") {
+      sawLog = true;
+      break;
+    }
+    in.Fields(line, 7, "Stm");
+    TXXStm &s = stemAt(1);
+    s.StmNo = in.Int64(3);
+    s.Spcs = in.Int(4);
+    s.noLogs = in.Count(5, logBudget, "number of logs");
+    s.StmType = in.Int(6);
+    s.Date = in.Text(7);
+    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+  }
+  if (!sawLog)
+    expectSection("Log");
+
+  bool sawDiam = false;
+  while (!in.AtEnd()) {
+    line = in.Next();
+    if (line == "Diam") {
+      sawDiam = true;
+      break;
+    }
+    in.Fields(line, 19, "Log");
+    TXXLog &l = logAt(1);
+    l.NoObsCtr = in.Count(4, pointBudget, "number of points");
+    l.LogID = in.Int(5);
+    l.CtrToDiam = in.Int(6);
+    l.MchToDiam = in.Int(7);
+    l.AudToDiam = in.Int(8);
+    l.CtrToLen = in.Int(9);
+    l.MchToLen = in.Int(10);
+    l.AudToLen = in.Int(11);
+    l.CtrVol = in.Volume(12);
+    l.MchVol = in.Volume(13);
+    l.AudVol = in.Volume(14);
+    l.CtrStDiam = in.Int(15);
+    l.MchStDiam = in.Int(16);
+    l.AudStDiam = in.Int(17);
+    l.LogError = in.Flag(18);
+    l.LogErrorTxt = in.Text(19);
+    for (auto *a : {&l.CtrDiam, &l.MchDiam, &l.AudDiam, &l.Height})
+      a->assign(static_cast<std::size_t>(l.NoObsCtr), 0);
+  }
+  if (!sawDiam)
+    expectSection("Diam");
+
+  while (!in.AtEnd()) {
+    line = in.Next();
+    in.Fields(line, 8, "Diam");
+    TXXLog &l = logAt(1);
+    const int m = in.Int(4);
+    if (m < 0 || m >= l.NoObsCtr)
+      throw in.Error(in.LineNo(), "point " + std::to_string(m) + " is not among the log's " +
+                                      std::to_string(l.NoObsCtr) + " points");
+    const auto p = static_cast<std::size_t>(m);
+    l.CtrDiam[p] = in.Int(5);
+    l.MchDiam[p] = in.Int(6);
+    l.AudDiam[p] = in.Int(7);
+    l.Height[p] = in.Int(8);
+  }
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (TXXStm &s : files[i].stm)
+      RebuildPositions(s);
+  return files;
+}
+
+bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTable) {
+  if (!EnsureDatabaseFile(path))
+    return false;
+  std::vector<TXXFileID> files = ParseDatabaseBytes(ReadWholeFile(path), path);
+  if (files.size() < 2)
+    return false;
+  (intoDbTable ? M.DbFileIDs : M.FileIDs) = std::move(files);
+  return true;
+}
+
+void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
+  // 1. The stored files; nothing is changed until the whole database has been read.
+  std::vector<TXXFileID> stored;
+  if (EnsureDatabaseFile(path))
+    stored = ParseDatabaseBytes(ReadWholeFile(path), path);
+  const bool newDatabase = stored.size() < 2;
+
+  // 2. The table to write: the files being added, then the stored files they do not repeat.
+  std::vector<TDbEntry> table(1);
+  for (std::size_t i = 1; i < M.FileIDs.size(); ++i)
+    table.push_back(TDbEntry{&M.FileIDs[i], M.FileIDs[i].Descript.str(), {}});
+  const std::size_t added = table.size();
+  if (!newDatabase)
+    for (std::size_t d = 1; d < stored.size(); ++d) {
+      const TXXFileID &storedFile = stored[d];
+      const bool repeated = std::any_of(table.begin() + 1, table.end(),
+                                        [&](const TDbEntry &e) { return SameFile(*e.File, storedFile); });
+      if (repeated) {
+        ShowMessage(std::string(WithoutFolder(storedFile.FileName.str())) + " already in database");
+        continue;
+      }
+      table.push_back(TDbEntry{&storedFile, storedFile.Descript.str(), {}});
+      RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);
+    }
+
+  // 3. A new database is described once, by its last file.
+  if (newDatabase && table.size() > 1) {
+    std::string description = " ";
+    if (!Dialogs().InputQuery("Beskrivning ny klave (maskin):", "Description", description))
+      description = " ";
+    table.back().Descript = ShortText<80>(description).str();
+  }
+  // 4. Every file of a caliper takes the description of the caliper's last file.
+  std::unordered_map<std::string_view, std::size_t> lastOfCaliper;
+  for (std::size_t k = 1; k < table.size(); ++k)
+    lastOfCaliper[WithoutFolder(table[k].File->Caliper.str())] = k;
+  for (std::size_t i = 1; i < table.size(); ++i)
+    table[i].Descript = table[lastOfCaliper[WithoutFolder(table[i].File->Caliper.str())]].Descript;
+  // 5.
+  if (newDatabase)
+    RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);
+
+  // 6. Only a database that is wholly written replaces the old one, and only then does the
+  // table in memory become the table written.
+  ReplaceFileSafely(path, EntriesText(table));
+  std::vector<TXXFileID> appended;
+  for (std::size_t i = added; i < table.size(); ++i)
+    appended.push_back(*table[i].File);
+  for (std::size_t i = 1; i < added; ++i)
+    ApplyEntry(M.FileIDs[i], table[i]);
+  if (M.FileIDs.empty())
+    M.FileIDs.resize(1);
+  for (std::size_t i = added; i < table.size(); ++i) {
+    M.FileIDs.push_back(std::move(appended[i - added]));
+    ApplyEntry(M.FileIDs.back(), table[i]);
+  }
+  if (!newDatabase)
+    M.DbFileIDs = std::move(stored);
+}
+
+bool MayEmptyResultDatabase(const std::string &path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (!fs::exists(status))
+    return true;
+  if (!fs::is_regular_file(status))
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  // The first line decides; a database's first line is "File".
+  std::string first;
+  char c = 0;
+  while (first.size() < 16 && in.get(c) && c != '\n')
+    first.push_back(c);
+  if (!first.empty() && first.back() == '\r')
+    first.pop_back();
+  if (first == "File")
+    return true;
+  in.clear();
+  in.seekg(0);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return IsBlank(head) && in.eof();
+}
+
+void EmptyResultDatabase(const std::string &path) { ReplaceFileSafely(path, std::string_view()); }
+
+void ReplaceFileSafely(const std::string &path, std::string_view bytes) {
+  // A link is followed, so the database it names is replaced and the link stays.
+  std::error_code ec;
+  fs::path target(path);
+  if (fs::is_symlink(target, ec))
+    target = fs::weakly_canonical(target, ec);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0)
+    throw EResultDatabaseError(path + ": the database cannot be written (" + std::strerror(errno) + ")");
+  auto fail = [&](const char *what) {
+    const std::string reason = std::strerror(errno);
+    close(fd);
+    unlink(temp.c_str());
+    return EResultDatabaseError(path + ": " + what + " (" + reason + "); the database is unchanged");
+  };
+  // The new file keeps the old one's permissions.
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0)
+    fchmod(fd, old.st_mode & 07777);
+  else
+    fchmod(fd, 0644);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      throw fail("the database cannot be written");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd) != 0)
+    throw fail("the database cannot be written to the disk");
+  if (close(fd) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    throw EResultDatabaseError(path + ": the database cannot be written (" + reason + "); the database is unchanged");
+  }
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    throw EResultDatabaseError(path + ": the database cannot be replaced (" + reason + "); the database is unchanged");
+  }
+}

@@ -1,0 +1,54 @@
+// The result database: a tab-separated text file that gathers the file, stem, log and point
+// records of many .ktr files, so that later analyses can run over several machines and calipers.
+#pragma once
+#include "core/MainKtrFun.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A database that cannot be read or written. what() names the file, the line where there is
+// one, and the problem; nothing in memory or on disk has changed when it is thrown.
+class EResultDatabaseError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The database text of a table (entries 1 .. last): the sections "File", "Stm", "Log" and "Diam",
+// every field followed by a TAB, lines ended by CR LF. Tabs and line ends inside texts become
+// blanks, so no text breaks the layout.
+std::string ResultDatabaseText(const std::vector<TXXFileID> &files);
+
+// The table of a database text (entry 0 empty); `path` names the file in errors. A text that is
+// empty or blank, or has no file lines, gives an empty table (no entries at all). Throws for a
+// text that is not a database, is cut off, has a line of the wrong form, a field that does not
+// convert, or a record number that lies outside the records declared before it. The stems'
+// positions along the stem are rebuilt from the log lengths, which the layout keeps in butt to top
+// order.
+std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path);
+
+// Reads the database at `path` into FileIDs (intoDbTable false) or DbFileIDs (true). A missing
+// file is created empty. Returns whether the table was replaced: a missing, empty or file-less
+// database leaves it as it was. Throws EResultDatabaseError as ParseResultDatabase does, or when
+// the file cannot be read or created.
+bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTable);
+
+// Adds FileIDs to the database at `path`: a stored file that the table already holds (same name
+// without folder, same end date) is reported and left out; of two equal stems (number, type, date
+// and caliper) the stored one stays and the other is reported and removed. A new database asks for
+// its description. The whole table is written to a temporary file beside the database and renamed
+// over it, so a failure leaves the old database intact; FileIDs then holds the table written, and
+// DbFileIDs the stored files as read. Throws EResultDatabaseError when the database cannot be read
+// or written; FileIDs and the file on disk are unchanged then.
+void WriteResultDatabase(TMainKtrFun &M, const std::string &path);
+
+// Whether the file at `path` is a result database, empty, or missing: the files "Rensa db" may
+// empty.
+bool MayEmptyResultDatabase(const std::string &path);
+// Rewrites the database at `path` empty (0 bytes), safely as above. Throws when it cannot.
+void EmptyResultDatabase(const std::string &path);
+
+// Writes `bytes` to a temporary file in the folder of `path`, flushes it to the disk and renames it
+// over `path`. Throws EResultDatabaseError naming the file when any step fails; the old file stays.
+void ReplaceFileSafely(const std::string &path, std::string_view bytes);

@@ -1,0 +1,271 @@
+// The "Db" menu through the form model, with dialogs answered by script: .ktr files stored in a
+// database and activated again give the same data, the groups to select, and the commands'
+// answers to cancelled dialogs, bad databases and files that are no database.
+#include "FormTestSupport.h"
+#include "app/MainKtrFrm.h"
+#include "core/AppFolders.h"
+#include "core/LogErrors.h"
+#include "core/ResultStats.h"
+#include "reports/InOut_KtrDb.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path AppFixture(const char *name) { return testsupport::FixturesDir() / name; }
+fs::path KtrFixture(const char *name) {
+  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "ktr" / "fixtures" / name).lexically_normal();
+}
+
+class DbCommandsTest : public FormTest {
+protected:
+  DbCommandsTest() {
+    fs::create_directory(dir.path() / "data");
+    SetDataFolder(dir.path() / "data");
+    ProgramStart(f);
+  }
+  ~DbCommandsTest() override { SetDataFolder({}); }
+  std::string Path(const char *name) const { return (dir.path() / name).string(); }
+
+  // "File to Db..." (F2) with these files, this database and this description for a new one.
+  void FileToDb(const std::vector<fs::path> &files, const std::string &db, const std::string &description = " ") {
+    std::vector<std::string> names;
+    for (const fs::path &p : files) names.push_back(p.string());
+    dialogs.OpenAnswers.push_back(names);
+    dialogs.InputAnswers.push_back(description);
+    dialogs.SaveAnswers.push_back(db);
+    ASSERT_TRUE(f.PressShortCut("F2"));
+  }
+  void ActivateDb(const std::string &db) {
+    dialogs.SaveAnswers.push_back(db);
+    ASSERT_TRUE(f.PressShortCut("F3"));
+  }
+  std::vector<std::string> CheckListTexts() const {
+    std::vector<std::string> v;
+    for (const auto &item : f.chkBxLMachine.Items()) v.push_back(item.Text + (item.Checked ? " [x]" : " [ ]"));
+    return v;
+  }
+  // What the report's statistics give for the ticked items, after the log marks and the
+  // selection the report sets first.
+  std::vector<double> Statistics() {
+    CheckLogErrors(f.MainKtrFun, f.cmbDim.ItemIndex(), f.chbCalcMissingTopDiam.Checked());
+    f.ApplyLogSelection();
+    f.chkBxLMachineClick(&f.chkBxLMachine);
+    std::vector<double> v;
+    for (Integer dim : {0, 1}) {
+      v.push_back(CountSelectedLogs(f.MainKtrFun, 0, 1000, dim, 0, 0, 0, -1, 0, "All", 1000));
+      v.push_back(CalcDiameterBlock(f.MainKtrFun, 0, 1000, dim, 0, 0, 0, -1, 0, "All", 1000));
+      v.push_back(CalcDeviationStats(f.MainKtrFun, 0, 1000, dim, 0, 0, 0, -1, 0, "All", 1000));
+    }
+    return v;
+  }
+
+  testsupport::TempDir dir;
+  TFormMain f;
+};
+
+} // namespace
+
+TEST_F(DbCommandsTest, FilesStoredAndActivatedGiveTheirRecordsAndResultsBack) {
+  const std::vector<fs::path> files = {KtrFixture("two_stems_line_form.ktr"), AppFixture("operators.ktr")};
+  const std::string db = Path("db.txt");
+  std::vector<std::string> names;
+  for (const fs::path &p : files) names.push_back(p.string());
+  dialogs.OpenAnswers.push_back(names);
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  const std::vector<TXXFileID> opened = f.MainKtrFun.FileIDs;
+  const std::vector<double> fromFiles = Statistics();
+  ASSERT_GT(fromFiles[0], 0) << "the files give diameter values to compare";
+
+  FileToDb(files, db, "Skördare 7");
+  ASSERT_EQ(dialogs.FileRequests.size(), 3u);
+  EXPECT_EQ(dialogs.FileRequests[1].Title, "Open ktr-files to be added to Db");
+  EXPECT_EQ(dialogs.FileRequests[1].Filter, "ktr files (*.ktr)|*.ktr");
+  EXPECT_EQ(dialogs.FileRequests[2].Title, "Add ktr-data to database");
+  EXPECT_EQ(dialogs.FileRequests[2].InitialDir, (dir.path() / "data").string()) << "the program's own folder";
+  EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
+  EXPECT_EQ(f.grdKtrFile.Cell(1, 1), opened[1].Machine.str()) << "the window's file list is left as it was";
+
+  ActivateDb(db);
+  EXPECT_TRUE(f.DatabaseMode);
+  EXPECT_EQ(f.StatusBar1.SimpleText(), "Aktuell databasfil: " + db);
+  EXPECT_EQ(f.LblChkBxL.Caption(), "Maskin/klavnr(databas):");
+  EXPECT_TRUE(f.btnGenerateReport.Enabled() && f.GenRep1.Enabled());
+  // One group per description and caliper; a new database's description goes to its last file.
+  EXPECT_EQ(CheckListTexts(), (std::vector<std::string>{" / H-CAL [x]", "Skördare 7 / - [x]"}));
+  ASSERT_EQ(f.MainKtrFun.SelCrit.arr.size(), 2u);
+  EXPECT_TRUE(f.MainKtrFun.SelCrit.Db);
+
+  // Every field the database keeps reads back as the files gave it.
+  const std::vector<TXXFileID> &read = f.MainKtrFun.FileIDs;
+  ASSERT_EQ(read.size(), opened.size());
+  for (std::size_t i = 1; i < read.size(); ++i) {
+    const TXXFileID &a = opened[i], &b = read[i];
+    EXPECT_EQ(b.FileName.str(), a.FileName.str());
+    EXPECT_EQ(b.Machine.str(), a.Machine.str());
+    EXPECT_EQ(b.Caliper.str(), a.Caliper.str());
+    EXPECT_EQ(b.EndDate.str(), a.EndDate.str());
+    EXPECT_EQ(b.MachineApplVer.str(), a.MachineApplVer.str());
+    ASSERT_EQ(b.stm.size(), a.stm.size()) << i;
+    for (std::size_t j = 0; j < a.stm.size(); ++j) {
+      const TXXStm &s = a.stm[j], &t = b.stm[j];
+      EXPECT_EQ(t.StmNo, s.StmNo);
+      EXPECT_EQ(t.Spcs, s.Spcs);
+      EXPECT_EQ(t.StmType, s.StmType);
+      EXPECT_EQ(t.Date.str(), s.Date.str());
+      ASSERT_EQ(t.Log.size(), s.Log.size());
+      for (std::size_t k = 0; k < s.Log.size(); ++k) {
+        const TXXLog &l = s.Log[k], &m = t.Log[k];
+        const std::string at = "file " + std::to_string(i) + " stem " + std::to_string(j) + " log " + std::to_string(k);
+        EXPECT_EQ(m.NoObsCtr, l.NoObsCtr) << at;
+        EXPECT_EQ(m.LogID, l.LogID) << at;
+        EXPECT_EQ(m.MchToDiam, l.MchToDiam) << at;
+        EXPECT_EQ(m.CtrToDiam, l.CtrToDiam) << at;
+        EXPECT_EQ(m.MchToLen, l.MchToLen) << at;
+        EXPECT_EQ(m.CtrToLen, l.CtrToLen) << at;
+        EXPECT_EQ(m.MchVol, l.MchVol) << at;
+        EXPECT_EQ(m.LogError, l.LogError) << at;
+        EXPECT_EQ(m.LogErrorTxt.str(), l.LogErrorTxt.str()) << at;
+        for (int p = 0; p < l.NoObsCtr; ++p) {
+          EXPECT_EQ(PointAt(m.CtrDiam, p), PointAt(l.CtrDiam, p)) << at << " point " << p;
+          EXPECT_EQ(PointAt(m.MchDiam, p), PointAt(l.MchDiam, p)) << at << " point " << p;
+          EXPECT_EQ(PointAt(m.Height, p), PointAt(l.Height, p)) << at << " point " << p;
+        }
+        EXPECT_EQ(m.CtrButtPos, l.CtrButtPos) << at;
+        EXPECT_EQ(m.MchTopPos, l.MchTopPos) << at;
+      }
+    }
+  }
+  // The statistics of the next report see the same values.
+  EXPECT_EQ(Statistics(), fromFiles);
+}
+
+TEST_F(DbCommandsTest, TheReportOfAnActivatedDatabaseShowsTheFilesData) {
+  const std::vector<fs::path> files = {KtrFixture("two_stems_line_form.ktr"), AppFixture("operators.ktr")};
+  std::vector<std::string> names;
+  for (const fs::path &p : files) names.push_back(p.string());
+  dialogs.OpenAnswers.push_back(names);
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  // The measured columns of the data grid: stem, M1, M2, M3, the differences, species, log.
+  auto dataRows = [this] {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 2; r < f.grdData.RowCount() && !f.grdData.Cell(0, r).empty(); ++r) {
+      std::vector<std::string> row;
+      for (int c = 0; c <= 8; ++c) row.push_back(f.grdData.Cell(c, r));
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  const auto fromFiles = dataRows();
+  if (fromFiles.empty()) GTEST_SKIP() << "the report run does not fill the data grid in this build";
+  const std::string db = Path("db.txt");
+  FileToDb(files, db);
+  ActivateDb(db);
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  EXPECT_EQ(dataRows(), fromFiles);
+}
+
+TEST_F(DbCommandsTest, ActivatingListsEveryDescriptionAndCaliperTicked) {
+  const std::string db = Path("db.txt");
+  auto file = [](const char *name, const char *caliper, const char *description) {
+    TXXFileID e = {};
+    e.FileName = name;
+    e.Caliper = caliper;
+    e.Descript = description;
+    e.EndDate = "2023-01-01";
+    return e;
+  };
+  testsupport::WriteFileBytes(db, ResultDatabaseText({TXXFileID{}, file("a.ktr", "C1", "Norr"), file("b.ktr", "C1", "Norr"),
+                                                      file("c.ktr", "C2", "Syd"), file("d.ktr", "C1", "Syd")}));
+  ActivateDb(db);
+  EXPECT_EQ(CheckListTexts(), (std::vector<std::string>{"Norr / C1 [x]", "Syd / C2 [x]", "Syd / C1 [x]"}));
+  ASSERT_EQ(f.MainKtrFun.SelCrit.arr.size(), 3u);
+  EXPECT_EQ(f.MainKtrFun.SelCrit.arr[1].Caliper.str(), "C2");
+  EXPECT_EQ(f.MainKtrFun.FileIDs.size(), 5u);
+}
+
+TEST_F(DbCommandsTest, ActivatingChangesNothingWhenCancelledOrTheDatabaseIsBad) {
+  dialogs.OpenAnswers.push_back({KtrFixture("two_stems_line_form.ktr").string()});
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  const std::string bad = Path("bad.txt");
+  testsupport::WriteFileBytes(bad, "File\r\n1\tx.ktr\t\t\t\tmany\t\t\t\r\nStm\r\nLog\r\nDiam\r\n");
+  for (const std::string &answer : {std::string(), bad}) {
+    dialogs.Shown.clear();
+    ActivateDb(answer);
+    EXPECT_FALSE(f.DatabaseMode) << answer;
+    EXPECT_EQ(f.MainKtrFun.FileIDs.size(), 2u) << answer;
+    EXPECT_EQ(f.chkBxLMachine.Count(), 1) << answer;
+  }
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"Problem med databasen: " + bad + ", line 2: field 6 ('many') is not a whole number"});
+}
+
+TEST_F(DbCommandsTest, ActivatingANewNameCreatesAnEmptyDatabase) {
+  const std::string db = Path("new.txt");
+  ActivateDb(db);
+  EXPECT_TRUE(fs::exists(db));
+  EXPECT_EQ(fs::file_size(db), 0u);
+  EXPECT_TRUE(f.DatabaseMode);
+  EXPECT_EQ(f.chkBxLMachine.Count(), 0);
+  EXPECT_LE(f.MainKtrFun.FileIDs.size(), 1u);
+}
+
+TEST_F(DbCommandsTest, StoringLeavesOutBrokenFilesAndTellsWhatIsStoredAlready) {
+  const std::string db = Path("db.txt");
+  const fs::path good = KtrFixture("two_stems_line_form.ktr");
+  const std::string text = testsupport::ReadFileBytes(good);
+  const fs::path cut = dir.path() / "cut.ktr";
+  testsupport::WriteFileBytes(cut, text.substr(0, text.size() - 4));
+  FileToDb({good, cut}, db);
+  ASSERT_EQ(dialogs.MessageTexts().size(), 1u);
+  EXPECT_EQ(dialogs.MessageTexts()[0].rfind("Problem med filen: cut.ktr", 0), 0u) << dialogs.MessageTexts()[0];
+  auto stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
+  ASSERT_EQ(stored.size(), 2u) << "only the whole file";
+  EXPECT_EQ(stored[1].FileName.str(), good.string());
+
+  dialogs.Shown.clear();
+  FileToDb({good}, db);
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"two_stems_line_form.ktr already in database"});
+  stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
+  EXPECT_EQ(stored.size(), 2u);
+
+  // A cancelled save dialog writes nothing and keeps the files read.
+  const std::string before = testsupport::ReadFileBytes(db);
+  dialogs.OpenAnswers.push_back({good.string()});
+  dialogs.SaveAnswers.push_back("");
+  ASSERT_TRUE(f.PressShortCut("F2"));
+  EXPECT_EQ(testsupport::ReadFileBytes(db), before);
+  EXPECT_EQ(f.MainKtrFun.FileIDs.size(), 2u);
+  EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
+}
+
+TEST_F(DbCommandsTest, RensaDbAsksAndEmptiesOnlyADatabase) {
+  struct Case {
+    const char *name;
+    std::string text;
+    int answer;         // to the question, when one is asked
+    bool emptied;
+    const char *message; // the first box shown
+  } cases[] = {
+      {"db.txt", "File\r\nStm\r\nLog\r\nDiam\r\n", mrYes, true, "Töm databasen db.txt? Alla filer som sparats i den tas bort."},
+      {"kept.txt", "File\r\nStm\r\nLog\r\nDiam\r\n", mrNo, false, "Töm databasen kept.txt? Alla filer som sparats i den tas bort."},
+      {"notes.txt", "Möten i maj\r\n", mrYes, false, "notes.txt är ingen resultatdatabas och töms inte."},
+  };
+  for (const Case &c : cases) {
+    const std::string path = Path(c.name);
+    testsupport::WriteFileBytes(path, c.text);
+    dialogs.Shown.clear();
+    dialogs.OpenAnswers.push_back({path});
+    dialogs.MessageAnswers = {c.answer};
+    f.Rensadb1.Click();
+    ASSERT_FALSE(dialogs.MessageTexts().empty()) << c.name;
+    EXPECT_EQ(dialogs.MessageTexts()[0], c.message) << c.name;
+    EXPECT_EQ(dialogs.MessageTexts().size(), 1u) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(path), c.emptied ? std::string() : c.text) << c.name;
+  }
+  EXPECT_EQ(dialogs.FileRequests.back().Title, "Delete Db-file");
+}

@@ -1,0 +1,75 @@
+// "Merge Hqc-files..." through ardolin-dump --merge: the merged document reads again through
+// "Open file..." with every stem the inputs have, in file order, and the inputs stay as they were.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+json RunTool(const std::string &arguments, int &rc) {
+  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
+  std::string out;
+  FILE *p = popen(("\"" + tool.string() + "\" " + arguments + " 2>/dev/null").c_str(), "r");
+  if (!p) {
+    rc = -1;
+    return json();
+  }
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  rc = pclose(p);
+  return json::parse(out, nullptr, false);
+}
+
+// Stem number, species and log count of every stem of the first file of a dump.
+std::vector<std::string> Stems(const json &doc) {
+  std::vector<std::string> out;
+  for (const json &s : doc["files"][0]["stm"])
+    out.push_back(s["StmNo"].dump() + "/" + s["Spcs"].dump() + "/" + s["noLogs"].dump());
+  return out;
+}
+
+struct Case {
+  const char *name;
+  fs::path source; // copied twice into a fresh folder and merged
+};
+
+TEST(MergeDump, TwoCopiesReadBackWithEveryStemOfBoth) {
+  const fs::path fixtures = fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures";
+  std::vector<Case> cases = {
+      {"hand-written 3.1", fixtures / "v31_three_measurers.hqc"},
+      {"hand-written 2.1", fixtures / "v21_four_stems.hqc"},
+  };
+  if (!testsupport::SamplesDir().empty())
+    cases.push_back({"2.1 sample", testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc"});
+  for (const Case &c : cases) {
+    testsupport::TempDir dir;
+    const std::string bytes = testsupport::ReadFileBytes(c.source);
+    const fs::path a = dir.path() / "a.hqc", b = dir.path() / "b.hqc";
+    testsupport::WriteFileBytes(a, bytes);
+    testsupport::WriteFileBytes(b, bytes);
+    int rc = 0;
+    const json single = RunTool("\"" + a.string() + "\"", rc);
+    ASSERT_EQ(rc, 0) << c.name;
+    const fs::path out = dir.path() / "merged.hqc";
+    const json merged = RunTool("--merge \"" + out.string() + "\" \"" + a.string() + "\" \"" + b.string() + "\"", rc);
+    ASSERT_EQ(rc, 0) << c.name << ": " << merged.dump();
+    EXPECT_EQ(merged["merge"]["messages"].back(), "Sammanläggning ok!") << c.name;
+    std::vector<std::string> expected = Stems(single);
+    ASSERT_FALSE(expected.empty()) << c.name;
+    const std::vector<std::string> once = expected;
+    expected.insert(expected.end(), once.begin(), once.end());
+    EXPECT_EQ(Stems(merged), expected) << c.name;
+    EXPECT_FALSE(merged["files"][0]["CorruptFile"].get<bool>()) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(a), bytes) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(b), bytes) << c.name;
+  }
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// The result database file: its layout, reading it back, the duplicate rules when files are
+// added, bad files that change nothing, and a write that fails without harm.
+#include "reports/InOut_KtrDb.h"
+#include "support/TestSupport.h"
+#include "ui/DialogService.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One file of one stem with two logs, worked by hand into the text below.
+std::vector<TXXFileID> SmallTable() {
+  std::vector<TXXFileID> t(2);
+  TXXFileID &f = t[1];
+  f.FileName = "/data/a.ktr";
+  f.MachineApplVer = "MV 1";
+  f.EndDate = "2023-01-03";
+  f.Machine = "M1";
+  f.Caliper = "C1";
+  f.Descript = "Skördare\t1"; // a TAB in a text would break the line
+  f.noStms = 1;
+  f.stm.resize(1);
+  TXXStm &s = f.stm[0];
+  s.StmNo = 5000000000; // past 32 bits
+  s.Spcs = 2;
+  s.StmType = 1;
+  s.Date = "2023-01-02  10:11:12";
+  s.noLogs = 2;
+  s.Log.resize(2);
+  TXXLog &a = s.Log[0];
+  a.NoObsCtr = 2;
+  a.LogID = 1;
+  a.CtrToDiam = 150;
+  a.MchToDiam = 148;
+  a.CtrToLen = 420;
+  a.MchToLen = 418;
+  a.MchVol = 123.4f;
+  a.LogError = true;
+  a.LogErrorTxt = "(Diam)";
+  a.CtrDiam = {300, 290};
+  a.MchDiam = {298, 288};
+  a.AudDiam = {0, 0};
+  a.Height = {50, 150};
+  TXXLog &b = s.Log[1];
+  b.NoObsCtr = 1;
+  b.LogID = 2;
+  b.CtrToDiam = 120;
+  b.MchToDiam = 118;
+  b.CtrToLen = 380;
+  b.MchToLen = 381;
+  b.CtrVol = 0.25f;
+  b.MchVol = 60;
+  b.CtrDiam = {200};
+  b.MchDiam = {199};
+  b.AudDiam = {0};
+  b.Height = {80};
+  return t;
+}
+
+const std::string kSmallText = "File\r\n"
+                               "1\t/data/a.ktr\tMV 1\t2023-01-03\tM1\t1\tC1\tSkördare 1\t\r\n"
+                               "Stm\r\n"
+                               "1\t0\t5000000000\t2\t2\t1\t2023-01-02  10:11:12\t\r\n"
+                               "Log\r\n"
+                               "1\t0\t0\t2\t1\t150\t148\t0\t420\t418\t0\t0\t123.4\t0\t0\t0\t0\t-1\t(Diam)\t\r\n"
+                               "1\t0\t1\t1\t2\t120\t118\t0\t380\t381\t0\t0.25\t60\t0\t0\t0\t0\t0\t\t\r\n"
+                               "Diam\r\n"
+                               "1\t0\t0\t0\t300\t298\t0\t50\t\r\n"
+                               "1\t0\t0\t1\t290\t288\t0\t150\t\r\n"
+                               "1\t0\t1\t0\t200\t199\t0\t80\t\r\n";
+
+std::string Replace(std::string s, const std::string &from, const std::string &to) {
+  const auto at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+// A file record with stems of the given numbers (type 1, one date).
+TXXFileID File(const std::string &name, const std::string &endDate, const std::string &caliper,
+               std::vector<std::int64_t> stems) {
+  TXXFileID f;
+  f.FileName = name;
+  f.EndDate = endDate;
+  f.Caliper = caliper;
+  for (std::int64_t no : stems) {
+    TXXStm s;
+    s.StmNo = no;
+    s.StmType = 1;
+    s.Date = "2023-01-02";
+    f.stm.push_back(s);
+  }
+  f.noStms = static_cast<Integer>(f.stm.size());
+  return f;
+}
+
+std::vector<std::int64_t> StemNumbers(const TXXFileID &f) {
+  std::vector<std::int64_t> v;
+  for (const TXXStm &s : f.stm) v.push_back(s.StmNo);
+  return v;
+}
+
+class ResultDatabaseTest : public ::testing::Test {
+protected:
+  ResultDatabaseTest() : scope(dialogs) {}
+  std::string Path(const char *name) const { return (dir.path() / name).string(); }
+
+  testsupport::TempDir dir;
+  TScriptedDialogs dialogs;
+  TDialogServiceScope scope;
+  TMainKtrFun M;
+};
+
+TEST_F(ResultDatabaseTest, TheLayoutWorkedByHandAndReadBack) {
+  EXPECT_EQ(ResultDatabaseText(SmallTable()), kSmallText);
+  const std::vector<TXXFileID> t = ParseResultDatabase(kSmallText, "db.txt");
+  ASSERT_EQ(t.size(), 2u);
+  const TXXFileID &f = t[1];
+  EXPECT_EQ(f.FileName.str(), "/data/a.ktr");
+  EXPECT_EQ(f.Descript.str(), "Skördare 1");
+  EXPECT_EQ(f.Caliper.str(), "C1");
+  EXPECT_EQ(f.noStms, 1);
+  ASSERT_EQ(f.stm.size(), 1u);
+  const TXXStm &s = f.stm[0];
+  EXPECT_EQ(s.StmNo, 5000000000);
+  EXPECT_EQ(s.Date.str(), "2023-01-02  10:11:12");
+  ASSERT_EQ(s.Log.size(), 2u);
+  EXPECT_EQ(s.Log[0].MchVol, 123.4f) << "a fractional volume reads back exactly";
+  EXPECT_EQ(s.Log[1].CtrVol, 0.25f);
+  EXPECT_TRUE(s.Log[0].LogError);
+  EXPECT_FALSE(s.Log[1].LogError);
+  EXPECT_EQ(s.Log[0].MchDiam, (std::vector<Integer>{298, 288}));
+  EXPECT_EQ(s.Log[1].Height, (std::vector<Integer>{80}));
+  // Positions are not stored; they follow from the lengths, butt log first.
+  EXPECT_EQ(s.Log[1].CtrButtPos, 420);
+  EXPECT_EQ(s.Log[1].CtrTopPos, 800);
+  EXPECT_EQ(s.Log[1].MchButtPos, 418);
+  EXPECT_EQ(s.Log[1].MchTopPos, 799);
+  // The text of the table read is the text written.
+  EXPECT_EQ(ResultDatabaseText(t), kSmallText);
+}
+
+TEST_F(ResultDatabaseTest, OldSpellingsOfTheFlagAndLfLineEndsAreRead) {
+  std::string text = Replace(Replace(kSmallText, "\t-1\t(Diam)", "\tTrue\t(Diam)"), "\t0\t0\t\t\r\n", "\t0\tFalse\t\t\r\n");
+  std::string lf;
+  for (char c : text)
+    if (c != '\r') lf.push_back(c);
+  for (const std::string &t : {text, lf}) {
+    const auto files = ParseResultDatabase(t, "db.txt");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[1].stm[0].Log[0].LogError);
+    EXPECT_FALSE(files[1].stm[0].Log[1].LogError);
+  }
+}
+
+TEST_F(ResultDatabaseTest, ABadDatabaseChangesNothingAndNamesFileAndLine) {
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string problem; // after "<path>, line "
+  } cases[] = {
+      {"cut in the middle of a line", kSmallText.substr(0, kSmallText.size() - 5), "11: the line is cut off"},
+      {"cut before a section", kSmallText.substr(0, kSmallText.find("\r\nDiam\r\n") + 2),
+       "8: the file ends before the section \"Diam\""},
+      {"a volume that does not convert", Replace(kSmallText, "123.4", "12,34"),
+       "6: field 13 ('12,34') is not a number"},
+      {"a whole number that does not convert", Replace(kSmallText, "\t150\t148\t", "\t15O\t148\t"),
+       "6: field 6 ('15O') is not a whole number"},
+      {"a number past 32 bits", Replace(kSmallText, "\t150\t148\t", "\t99999999999\t148\t"),
+       "6: field 6 ('99999999999') is too large"},
+      {"not a database", "StmNr;Diff;Diam\r\n1;2;3\r\n", "1: not a result database"},
+      {"a field missing", Replace(kSmallText, "\t1\t2023-01-02  10:11:12\t", "\t1\t"),
+       "4: 6 fields where a line of the section \"Stm\" has 7"},
+      {"a stem its file does not have", Replace(kSmallText, "1\t0\t5000000000", "1\t1\t5000000000"),
+       "4: stem 1 of file 1 is not among the file's 1 stems"},
+      {"more stems than the file has lines", Replace(kSmallText, "\tM1\t1\tC1", "\tM1\t2000000000\tC1"),
+       "2: number of stems 2000000000 (field 6) is out of range"},
+      {"a point its log does not have", Replace(kSmallText, "1\t0\t0\t1\t290", "1\t0\t0\t2\t290"),
+       "10: point 2 is not among the log's 2 points"},
+  };
+  for (const Case &c : cases) {
+    const std::string path = Path("db.txt");
+    testsupport::WriteFileBytes(path, c.text);
+    for (bool intoDb : {false, true}) {
+      M.FileIDs = {TXXFileID{}, File("kept.ktr", "2020-01-01", "K", {1})};
+      M.DbFileIDs = M.FileIDs;
+      try {
+        ReadResultDatabase(M, path, intoDb);
+        ADD_FAILURE() << c.name << ": read without a word";
+      } catch (const EResultDatabaseError &e) {
+        EXPECT_EQ(std::string(e.what()).rfind(path + ", line " + c.problem, 0), 0u) << c.name << ": " << e.what();
+      }
+      EXPECT_EQ((intoDb ? M.DbFileIDs : M.FileIDs)[1].FileName.str(), "kept.ktr") << c.name;
+    }
+    // Adding files to it refuses as well, and leaves the file as it was.
+    M.FileIDs = {TXXFileID{}, File("new.ktr", "2023-02-01", "C1", {7})};
+    EXPECT_THROW(WriteResultDatabase(M, path), EResultDatabaseError) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(path), c.text) << c.name;
+    EXPECT_EQ(M.FileIDs.size(), 2u) << c.name;
+    EXPECT_EQ(M.FileIDs[1].FileName.str(), "new.ktr") << c.name;
+  }
+  EXPECT_TRUE(dialogs.Shown.empty()) << "errors go to the caller, who reports them once";
+}
+
+TEST_F(ResultDatabaseTest, MissingEmptyAndFilelessDatabasesReadNothing) {
+  struct Case {
+    const char *name;
+    const char *text; // nullptr: no file
+  } cases[] = {{"missing", nullptr}, {"empty", ""}, {"no file lines", "File\r\nStm\r\nLog\r\nDiam\r\n"}};
+  for (const Case &c : cases) {
+    const std::string path = Path(c.name);
+    if (c.text) testsupport::WriteFileBytes(path, c.text);
+    M.FileIDs = {TXXFileID{}, File("kept.ktr", "2020-01-01", "K", {1})};
+    EXPECT_FALSE(ReadResultDatabase(M, path, false)) << c.name;
+    EXPECT_EQ(M.FileIDs.size(), 2u) << c.name;
+    EXPECT_TRUE(fs::exists(path)) << c.name << ": a missing database is created empty";
+  }
+}
+
+TEST_F(ResultDatabaseTest, AStoredFileIsNotAddedTwice) {
+  const std::string db = Path("db.txt");
+  M.FileIDs = {TXXFileID{}, File("/field/a.ktr", "2023-01-03", "C1", {1, 2})};
+  dialogs.InputAnswers = {"Skördare 7"};
+  WriteResultDatabase(M, db);
+  ASSERT_EQ(dialogs.Shown.size(), 1u);
+  EXPECT_EQ(dialogs.Shown[0].Kind, "input");
+
+  // The same file from another folder: the stored copy goes, the added one is written.
+  dialogs.Shown.clear();
+  M.FileIDs = {TXXFileID{}, File("/copy/a.ktr", "2023-01-03", "C1", {1, 2})};
+  M.DbFileIDs.clear();
+  WriteResultDatabase(M, db);
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"a.ktr already in database"});
+  const auto stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].FileName.str(), "/copy/a.ktr");
+  EXPECT_EQ(StemNumbers(stored[1]), (std::vector<std::int64_t>{1, 2}));
+  ASSERT_EQ(M.DbFileIDs.size(), 2u) << "the stored files as read";
+  EXPECT_EQ(M.DbFileIDs[1].FileName.str(), "/field/a.ktr");
+}
+
+TEST_F(ResultDatabaseTest, AStemAlreadyStoredLeavesTheAddedFile) {
+  const std::string db = Path("db.txt");
+  M.FileIDs = {TXXFileID{}, File("a.ktr", "2023-01-03", "C1", {1, 2})};
+  WriteResultDatabase(M, db);
+  dialogs.Shown.clear();
+  // b.ktr repeats stem 2 of the same caliper; stem 2 of another caliper is another stem.
+  M.FileIDs = {TXXFileID{}, File("b.ktr", "2023-01-04", "C1", {2, 3}), File("c.ktr", "2023-01-04", "C2", {2})};
+  WriteResultDatabase(M, db);
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Stm: 2-1-2023-01-02-C1, already in database"});
+  ASSERT_EQ(M.FileIDs.size(), 4u) << "the added files, then the stored one";
+  EXPECT_EQ(StemNumbers(M.FileIDs[1]), std::vector<std::int64_t>{3});
+  EXPECT_EQ(M.FileIDs[1].noStms, 1);
+  EXPECT_EQ(StemNumbers(M.FileIDs[2]), std::vector<std::int64_t>{2});
+  EXPECT_EQ(StemNumbers(M.FileIDs[3]), (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(ResultDatabaseText(M.FileIDs), testsupport::ReadFileBytes(db));
+}
+
+TEST_F(ResultDatabaseTest, ANewDatabaseIsDescribedOnceAndByCaliper) {
+  M.FileIDs = {TXXFileID{}, File("x.ktr", "2023-01-01", "C1", {1, 5}), File("y.ktr", "2023-01-01", "C2", {2}),
+               File("z.ktr", "2023-01-02", "C1", {5})};
+  M.FileIDs[2].Descript = "Gallring";
+  dialogs.InputAnswers = {"Skördare 7"};
+  WriteResultDatabase(M, Path("db.txt"));
+  ASSERT_EQ(dialogs.Shown.size(), 2u);
+  EXPECT_EQ(dialogs.Shown[0].Kind, "input");
+  EXPECT_EQ(dialogs.Shown[0].Text, "Description");
+  // Of the two equal stems, the later file's stays.
+  EXPECT_EQ(dialogs.Shown[1].Text, "Stm: 5-1-2023-01-02-C1, already in database");
+  EXPECT_EQ(StemNumbers(M.FileIDs[1]), std::vector<std::int64_t>{1});
+  EXPECT_EQ(M.FileIDs[1].Descript.str(), "Skördare 7") << "the caliper's last file describes it";
+  EXPECT_EQ(M.FileIDs[2].Descript.str(), "Gallring");
+  EXPECT_EQ(M.FileIDs[3].Descript.str(), "Skördare 7");
+}
+
+TEST_F(ResultDatabaseTest, AWriteThatFailsLeavesTheOldDatabase) {
+  const std::string db = Path("db.txt");
+  M.FileIDs = SmallTable();
+  WriteResultDatabase(M, db);
+  const std::string before = testsupport::ReadFileBytes(db);
+  // A file size limit makes the write of the larger database fail half-way.
+  M.FileIDs = {TXXFileID{}};
+  for (int i = 0; i < 50; ++i) M.FileIDs.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {100 + i}));
+  const std::vector<TXXFileID> adding = M.FileIDs;
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = static_cast<rlim_t>(before.size() + 100);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool failed = false;
+  try {
+    WriteResultDatabase(M, db);
+  } catch (const EResultDatabaseError &e) {
+    failed = true;
+    EXPECT_NE(std::string(e.what()).find("the database is unchanged"), std::string::npos) << e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(testsupport::ReadFileBytes(db), before);
+  EXPECT_EQ(M.FileIDs.size(), adding.size()) << "the table in memory is as it was";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+
+TEST_F(ResultDatabaseTest, OnlyADatabaseOrAnEmptyFileMayBeEmptied) {
+  testsupport::WriteFileBytes(Path("db.txt"), kSmallText);
+  testsupport::WriteFileBytes(Path("empty.txt"), "");
+  testsupport::WriteFileBytes(Path("notes.txt"), "Möte 3 maj\r\nFile\r\n");
+  fs::create_directory(Path("folder.txt"));
+  struct Case {
+    const char *name;
+    bool may;
+  } cases[] = {{"db.txt", true}, {"empty.txt", true}, {"missing.txt", true}, {"notes.txt", false}, {"folder.txt", false}};
+  for (const Case &c : cases) EXPECT_EQ(MayEmptyResultDatabase(Path(c.name)), c.may) << c.name;
+  EmptyResultDatabase(Path("db.txt"));
+  EXPECT_EQ(fs::file_size(Path("db.txt")), 0u);
+}
+
+} // namespace
