@@ -361,6 +361,8 @@ const TCaptionText kMenuCaptions[] = {
     {"Clearfiles1", {"Rensa filer", "Clear files"}},
     {"Excelrapport1", {"Excel-rapport", "Excel report"}},
     {"Excelrapport21", {"Excel-rapport 2", "Excel report 2"}},
+    {"BatchPerFile1", {"Batch-körning per fil...", "Batch run per file..."}},
+    {"BatchPerHarvester1", {"Batch-körning per skördare...", "Batch run per harvester..."}},
     {"Language1", {"English", "Svenska"}},
     {"Copy1", {"Kopiera", "Copy"}},
     {"Print1", {"Skriv ut", "Print"}},

@@ -33,7 +33,7 @@ void TFormMain::registerControls() {
   for (TControl *c : std::initializer_list<TControl *>{
            &Form, &StatusBar1,
            // menus
-           &Db1, &SaveFile2Db, &ActivateDb1, &Rensadb1, &File1, &Open1, &Clearfiles1, &Excelrapport1, &Excelrapport21, &GenRep1, &MergeHqcFiles, &Copy1,
+           &Db1, &SaveFile2Db, &ActivateDb1, &Rensadb1, &File1, &Open1, &Clearfiles1, &Excelrapport1, &Excelrapport21, &BatchPerFile1, &BatchPerHarvester1, &GenRep1, &MergeHqcFiles, &Copy1,
            &CopyChartDiff, &CopyChartFreq, &CopyChartDiffFile1, &CopyChartAlarm, &CopyDataResults, &CopyData,
            &CopyResults, &CopyAlarm, &CopyResultPerFile1, &Print1, &PrintCharts, &PrintDataResults1, &PrintResult1,
            &Language1, &About1, &Markera1, &Avmarkera1, &MenuItem1,
@@ -86,6 +86,8 @@ void TFormMain::setDesignValues() {
   Clearfiles1.ShortCut = "F5";
   Excelrapport1.SetCaption("Excel-rapport");
   Excelrapport21.SetCaption("Excel-rapport 2");
+  BatchPerFile1.SetCaption("Batch-körning per fil...");
+  BatchPerHarvester1.SetCaption("Batch-körning per skördare...");
   GenRep1.SetCaption("Generate report");
   GenRep1.ShortCut = "F6";
   MergeHqcFiles.SetCaption("Merge Hqc-files...");
@@ -387,6 +389,8 @@ void TFormMain::bindHandlers() {
   bttnExcel2.OnClick = on(&TFormMain::bttnExcel2Click);
   bttnBatch.OnClick = on(&TFormMain::bttnBatchClick);
   bttnBacthTivra.OnClick = on(&TFormMain::bttnBacthTivraClick);
+  BatchPerFile1.OnClick = on(&TFormMain::bttnBatchClick);
+  BatchPerHarvester1.OnClick = on(&TFormMain::bttnBacthTivraClick);
 
   DatePBegin.OnChange = on(&TFormMain::chkBxLMachineClick);
   DatePEnd.OnChange = on(&TFormMain::chkBxLMachineClick);
@@ -432,7 +436,7 @@ void TFormMain::bindHandlers() {
 void TFormMain::buildCommandTable() {
   menuBar_ = {
       {&Db1, {&SaveFile2Db, &ActivateDb1, &Rensadb1}},
-      {&File1, {&Open1, &Clearfiles1, &Excelrapport1, &Excelrapport21}},
+      {&File1, {&Open1, &Clearfiles1, &Excelrapport1, &Excelrapport21, &BatchPerFile1, &BatchPerHarvester1}},
       {&GenRep1, {}},
       {&MergeHqcFiles, {}},
       {&Copy1,
@@ -455,6 +459,8 @@ void TFormMain::buildCommandTable() {
       {&MergeHqcFiles, &bttnMergeFiles, ""},
       {&Excelrapport1, &bttnExcel, ""},
       {&Excelrapport21, &bttnExcel2, ""},
+      {&BatchPerFile1, &bttnBatch, ""},
+      {&BatchPerHarvester1, &bttnBacthTivra, ""},
       {&Language1, nullptr, ""},
       {&About1, nullptr, ""},
   };

@@ -13,8 +13,10 @@
 #include "core/MainKtrFun.h"
 #include "hqc/import/HqcReader.h"
 #include "ktr/KtrInterpret.h"
+#include "ktr/KtrReader.h"
 #include "reports/AlarmFunKtr.h"
 #include "reports/AlarmRun.h"
+#include "reports/BatchRuns.h"
 #include "reports/XlReport.h"
 #include "reports/ResultDbCommands.h"
 #include "ui/Chart.h"
@@ -70,6 +72,8 @@ public:
   TMenuItem File1{"File1"}, Open1{"Open1"}, Clearfiles1{"Clearfiles1"};
   // The two Excel reports, whose tool buttons stay hidden: reachable from the file menu.
   TMenuItem Excelrapport1{"Excelrapport1"}, Excelrapport21{"Excelrapport21"};
+  // The two batch runs, whose tool buttons stay hidden: reachable from the file menu.
+  TMenuItem BatchPerFile1{"BatchPerFile1"}, BatchPerHarvester1{"BatchPerHarvester1"};
   TMenuItem GenRep1{"GenRep1"};
   TMenuItem MergeHqcFiles{"MergeHqcFiles"};
   TMenuItem Copy1{"Copy1"}, CopyChartDiff{"CopyChartDiff"}, CopyChartFreq{"CopyChartFreq"},
@@ -280,6 +284,12 @@ public:
   TExcelReportContext ExcelReportContext();
   void bttnBatchClick(TControl *sender);
   void bttnBacthTivraClick(TControl *sender);
+  // The batch runs drive the window's commands through these contexts.
+  THarvesterBatchContext HarvesterBatchContext();
+  TFileBatchContext FileBatchContext();
+  // The per-file batch's reading: the file alone as entry 1, read as "Open file..." reads it,
+  // then the check list, log marks and log selection. Returns what went wrong, empty when read.
+  std::string ReadBatchFile(const std::string &path);
 
   // ---- Reading files ----
   // What the .ktr interpretation reads and writes of this window, over the rows in `grid`.
@@ -293,6 +303,13 @@ public:
   // file lacks the standardised butt-end extrapolation or uses an old bark function. A file that
   // cannot be read is reported, marked CorruptFile and left empty.
   void ReadHqcListedFile(const std::string &name, bool &sppFlag, bool &zaccoFlag);
+  // Reads one listed file into FileIDs[CurFileNo] by its extension, as "Open file..." does for
+  // each listed file; a file that fails is reported and marked CorruptFile.
+  void ReadListedFile(const std::string &name, TKtrReader &reader, TKtrVarGrid &ktrVarGrid, bool &sppFlag,
+                      bool &zaccoFlag);
+  // Empties what an earlier report showed: chart series, class result, data grid, totals column,
+  // and the two values the .ktr interpretation compares between files.
+  void ClearEarlierResults();
   // The three caliper-and-tape control grids from the control records of every file.
   void FillCaliperTapeGrids();
   // ---- Report run and result views ----

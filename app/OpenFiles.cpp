@@ -101,6 +101,46 @@ bool TFormMain::InterpretKtrFile(TKtrVarGrid &grid, std::string &text) {
   return ::InterpretKtrFile(ctx, text);
 }
 
+void TFormMain::ClearEarlierResults() {
+  TMainKtrFun &M = MainKtrFun;
+  ClearSeries(Chart1, 0, 3);
+  ClearSeries(Chart1VolUb, 0, 3);
+  ClearSeries(Chart2, 0, 0);
+  ClearSeries(Chart6, 0, 0);
+  M.ClassResult.Classes.clear();
+  M.ClassResult.MeanDiff.clear();
+  M.ClassResult.MeanN.clear();
+  ClearGridRange(grdData, 1, 1, grdData.ColCount() - 1, grdData.RowCount() - 1);
+  ClearGridRange(grdResult, 1, 0, 1, grdResult.RowCount() - 1);
+  PrevAptVar2.clear();
+  PrevAptVar13.clear();
+}
+
+void TFormMain::ReadListedFile(const std::string &name, TKtrReader &reader, TKtrVarGrid &ktrVarGrid, bool &sppFlag,
+                               bool &zaccoFlag) {
+  TMainKtrFun &M = MainKtrFun;
+  const std::string ext = UpperExtension(name);
+  ClearGrid(ktrVarGrid);
+  // Each entry is rebuilt from its file: nothing of an earlier read (a corrupt mark, stems)
+  // carries over.
+  M.FileIDs.resize(static_cast<std::size_t>(M.CurFileNo) + 1);
+  M.FileIDs[M.CurFileNo] = TXXFileID{};
+  // One bad file is reported and marked; the others are read all the same.
+  try {
+    if (ext == ".KTR") {
+      TKtrContext ctx = KtrContext(ktrVarGrid);
+      ReadAndInterpretKtrFile(reader, ctx, name);
+    } else if (ext == ".HQC" || ext == ".HQCCM") {
+      ReadHqcListedFile(name, sppFlag, zaccoFlag);
+    }
+    // Any other extension is not read; its entry stays empty.
+  } catch (const std::bad_alloc &) {
+    ReportUnexpectedFileProblem(M, MemoErrorLog, name, "the file needs more memory than is available", BatchMode);
+  } catch (const std::exception &e) {
+    ReportUnexpectedFileProblem(M, MemoErrorLog, name, e.what(), BatchMode);
+  }
+}
+
 void TFormMain::Open1Click(TControl *) {
   TMainKtrFun &M = MainKtrFun;
   // 1. Two flags of this run that the HQC readers may turn False.
@@ -144,17 +184,7 @@ void TFormMain::Open1Click(TControl *) {
   StatusBar1.SetSimpleText("Senaste katalog: " + FolderOf(chosen.back()));
 
   // 5. Results of an earlier report no longer hold.
-  ClearSeries(Chart1, 0, 3);
-  ClearSeries(Chart1VolUb, 0, 3);
-  ClearSeries(Chart2, 0, 0);
-  ClearSeries(Chart6, 0, 0);
-  M.ClassResult.Classes.clear();
-  M.ClassResult.MeanDiff.clear();
-  M.ClassResult.MeanN.clear();
-  ClearGridRange(grdData, 1, 1, grdData.ColCount() - 1, grdData.RowCount() - 1);
-  ClearGridRange(grdResult, 1, 0, 1, grdResult.RowCount() - 1);
-  PrevAptVar2.clear();
-  PrevAptVar13.clear();
+  ClearEarlierResults();
 
   // 6. One reader and one variable table for the whole run.
   StemCount = 0;
@@ -178,27 +208,8 @@ void TFormMain::Open1Click(TControl *) {
   const int lastRow = grdKtrFile.RowCount() - 2;
   for (int r = 1; r <= lastRow; ++r) {
     const std::string name = grdKtrFile.Cell(0, r);
-    const std::string ext = UpperExtension(name);
     MemoErrorLog.Add("File: " + name);
-    ClearGrid(ktrVarGrid);
-    // Each entry is rebuilt from its file: nothing of an earlier read (a corrupt mark, stems)
-    // carries over.
-    M.FileIDs.resize(static_cast<std::size_t>(M.CurFileNo) + 1);
-    M.FileIDs[M.CurFileNo] = TXXFileID{};
-    // One bad file is reported and marked; the others are read all the same.
-    try {
-      if (ext == ".KTR") {
-        TKtrContext ctx = KtrContext(ktrVarGrid);
-        ReadAndInterpretKtrFile(reader, ctx, name);
-      } else if (ext == ".HQC" || ext == ".HQCCM") {
-        ReadHqcListedFile(name, sppFlag, zaccoFlag);
-      }
-      // Any other extension is not read; its entry stays empty.
-    } catch (const std::bad_alloc &) {
-      ReportUnexpectedFileProblem(M, MemoErrorLog, name, "the file needs more memory than is available", BatchMode);
-    } catch (const std::exception &e) {
-      ReportUnexpectedFileProblem(M, MemoErrorLog, name, e.what(), BatchMode);
-    }
+    ReadListedFile(name, reader, ktrVarGrid, sppFlag, zaccoFlag);
     ++M.CurFileNo;
     MemoErrorLog.Add("");
     MemoErrorLog.Add(std::string(64, '*'));

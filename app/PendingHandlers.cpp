@@ -4,6 +4,4 @@
 #include "app/MainKtrFrm.h"
 
 
-void TFormMain::bttnBatchClick(TControl *) {}
-void TFormMain::bttnBacthTivraClick(TControl *) {}
 

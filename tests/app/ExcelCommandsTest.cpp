@@ -15,7 +15,8 @@ TEST_F(ExcelCommandsTest, MenuItemsInBothLanguagesAndHiddenToolButtons) {
   TFormMain f;
   ProgramStart(f);
   const std::vector<TMenuItem *> &file = f.MenuBar()[1].Items;
-  EXPECT_EQ(file, (std::vector<TMenuItem *>{&f.Open1, &f.Clearfiles1, &f.Excelrapport1, &f.Excelrapport21}));
+  EXPECT_EQ(file, (std::vector<TMenuItem *>{&f.Open1, &f.Clearfiles1, &f.Excelrapport1, &f.Excelrapport21,
+                                          &f.BatchPerFile1, &f.BatchPerHarvester1}));
   EXPECT_TRUE(f.Excelrapport1.Enabled());
   EXPECT_TRUE(f.Excelrapport21.Enabled());
   EXPECT_FALSE(f.bttnExcel.Visible());

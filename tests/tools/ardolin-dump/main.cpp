@@ -1,6 +1,7 @@
 // ardolin-dump: opens .ktr files headlessly through the main window's "Open file..." and prints
 // what the window then holds as one JSON document. With --to-db it runs "File to Db..." into a
 // database instead, with --from-db "Activate Db" (and with --report the report on it).
+#include "BatchDumpJson.h"
 #include "DbDumpJson.h"
 #include "MergeDumpJson.h"
 #include "OpenDumpJson.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
   ktrdump::OverviewOptions overview;
   std::vector<std::string> files;
   std::string mergeOutput;
+  ktrdump::BatchOptions batch;
   ktrdump::OutputOptions output;
   std::string outputError;
   std::string toDb, fromDb, description = " ";
@@ -34,6 +36,12 @@ int main(int argc, char **argv) {
       opt.English = true;
     else if (a == "--merge" && i + 1 < argc)
       mergeOutput = argv[++i];
+    else if (a == "--batch-per-file" && i + 1 < argc)
+      batch.PerFile = argv[++i];
+    else if (a == "--batch-per-harvester" && i + 1 < argc)
+      batch.PerHarvester = argv[++i];
+    else if (a == "--gpx" && i + 1 < argc)
+      batch.Gpx = argv[++i];
     else if (ktrdump::ParseReportOption(a, report))
       ;
     else if (a == "--overview" && i + 1 < argc) {
@@ -72,6 +80,8 @@ int main(int argc, char **argv) {
                  "                    [--overview month|week|two-months [--overview-end yyyy-mm-dd]]\n"
                  "                    [--excel FILE.xlsx] [--excel2 FILE.xlsx]\n"
                  "                    [--copy COMMAND [--grid GRID] | --print COMMAND --pdf FILE] FILE...\n"
+                 "       ardolin-dump [options] --batch-per-file OUTPUT | --batch-per-harvester OUTPUT [--gpx N]\n"
+                 "                    [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] [--cmbPeriod=N] ...] FILE...\n"
                  "       ardolin-dump [options] --to-db DB [--description TEXT] FILE...\n"
                  "       ardolin-dump [options] --from-db DB [--report]\n";
     return 2;
@@ -85,6 +95,17 @@ int main(int argc, char **argv) {
     const bool ok = ktrdump::DumpMergedFiles(mergeOutput, files, opt, doc);
     std::cout << ktrdump::DumpText(doc);
     return ok ? 0 : 1;
+  }
+  // A batch takes the report's inputs (the period pickers above all) as set before it runs.
+  if (batch.Run()) {
+    std::string written;
+    try {
+      std::cout << ktrdump::DumpText(ktrdump::RunBatch(batch, files, opt, report.Inputs, written));
+    } catch (const std::invalid_argument &e) {
+      std::cerr << "ardolin-dump: " << e.what() << "\n";
+      return 2;
+    }
+    return written.empty() ? 1 : 0;
   }
   if (!report.Run && !report.Inputs.empty()) {
     std::cerr << "ardolin-dump: --" << report.Inputs.front().first << " needs --report\n";

@@ -1,0 +1,95 @@
+// The two batch runs of the main window: the runs live in reports/; these hand them the
+// controls and the window's commands, and read one file alone for the per-file batch.
+#include "app/MainKtrFrm.h"
+
+#include "core/LogErrors.h"
+#include "core/Selection.h"
+#include "core/TextCodec.h"
+#include "ui/DialogService.h"
+
+THarvesterBatchContext TFormMain::HarvesterBatchContext() {
+  THarvesterBatchContext ctx{MainKtrFun,   grdKtrFile,    cmbSpcs,   cmbStmType,   CmbCtrlType,     grdAlarm, grdSummary,
+                             MemoErrorLog, sgSDCErrorLog, BatchMode, DatabaseMode, SwedishLanguage, {}};
+  ctx.Steps.ClearFiles = [this] { Clearfiles1Click(&bttnBacthTivra); };
+  ctx.Steps.OpenFiles = [this] { Open1Click(&bttnBacthTivra); };
+  ctx.Steps.GenerateReport = [this] { GenRep1Click(&bttnBacthTivra); };
+  return ctx;
+}
+
+TFileBatchContext TFormMain::FileBatchContext() {
+  TFileBatchContext ctx{grdKtrFile, grdFileRes, MemoErrorLog, MemoLog,         sgSDCErrorLog,
+                        GenRep1,    btnGenerateReport, BatchMode, DatabaseMode, SwedishLanguage, {}};
+  ctx.Steps.ClearFiles = [this] { Clearfiles1Click(&bttnBatch); };
+  ctx.Steps.ReadFile = [this](const std::string &path) { return ReadBatchFile(path); };
+  ctx.Steps.GenerateReport = [this] { GenRep1Click(&bttnBatch); };
+  return ctx;
+}
+
+namespace {
+
+// What the reader reported for the file: the line after its "Problem med filen: " line.
+std::string ReportedProblem(const TMemo &memoErrorLog) {
+  const std::vector<std::string> &lines = memoErrorLog.Lines();
+  for (std::size_t i = lines.size(); i-- > 0;)
+    if (lines[i].rfind("Problem med filen: ", 0) == 0) return i + 1 < lines.size() ? lines[i + 1] : std::string();
+  return {};
+}
+
+bool ReadableExtension(const std::string &path) {
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find_first_of("/\\:", dot) != std::string::npos) return false;
+  const std::string ext = UpperCase(path.substr(dot));
+  return ext == ".KTR" || ext == ".HQC" || ext == ".HQCCM";
+}
+
+} // namespace
+
+std::string TFormMain::ReadBatchFile(const std::string &path) {
+  TMainKtrFun &M = MainKtrFun;
+  ClearEarlierResults();
+  StemCount = 0;
+  TKtrReader reader;
+  KtrReaderInit(reader);
+  int error = 0;
+  KtrReaderAllocFiles(1, error, reader);
+  TKtrVarGrid ktrVarGrid;
+  SizeKtrVarGrid(ktrVarGrid);
+  M.CurFileNo = 1;
+  M.FileIDs.clear();
+  MemoErrorLog.Clear();
+  sgSDCErrorLog.SetRowCount(2);
+  sgSDCErrorLog.ClearRow(1);
+  // The warnings about butt-end extrapolation and bark functions are not shown in a batch.
+  bool sppFlag = true, zaccoFlag = true;
+  ReadListedFile(path, reader, ktrVarGrid, sppFlag, zaccoFlag);
+  KtrReaderFree(error, reader);
+
+  std::string problem;
+  const TXXFileID &file = M.FileIDs.at(1);
+  if (file.CorruptFile) {
+    problem = ReportedProblem(MemoErrorLog);
+    if (problem.empty()) problem = SwedishLanguage ? "okänt fel" : "unknown error";
+  } else if (!ReadableExtension(path)) {
+    problem = SwedishLanguage ? "okänd filtyp" : "unknown file type";
+  }
+
+  chkBxLMachine.Clear();
+  const int item = chkBxLMachine.Add(std::string(FileNameWithoutFolder(file.FileName.str())));
+  chkBxLMachine.SetChecked(item, !file.CorruptFile);
+  chkBxLMachine.SetItemEnabled(item, !file.CorruptFile);
+  CheckLogErrors(M, cmbDim.ItemIndex(), chbCalcMissingTopDiam.Checked());
+  ApplyLogSelection();
+  chbScaleClick(&chbScale);
+  LblChkBxL.SetCaption("Filnamn:");
+  return problem;
+}
+
+void TFormMain::bttnBacthTivraClick(TControl *) {
+  THarvesterBatchContext ctx = HarvesterBatchContext();
+  RunHarvesterBatch(ctx);
+}
+
+void TFormMain::bttnBatchClick(TControl *) {
+  TFileBatchContext ctx = FileBatchContext();
+  RunFileBatch(ctx);
+}

@@ -1,0 +1,363 @@
+#include "reports/BatchRuns.h"
+
+#include "reports/StrGrdFunctions.h"
+#include "ui/DialogService.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *Lang(bool swedish, const char *sv, const char *en) { return swedish ? sv : en; }
+
+// The output is written beside its target and renamed over it once complete, so a run that
+// stops half-way leaves an earlier file whole.
+class TReplacingOutput {
+public:
+  explicit TReplacingOutput(std::string target) : target_(std::move(target)), temp_(target_ + ".part") {}
+  ~TReplacingOutput() {
+    if (committed_) return;
+    // Only a file this run may have written goes; anything else of that name is not ours.
+    std::error_code ec;
+    if (fs::is_regular_file(temp_, ec)) fs::remove(temp_, ec);
+  }
+  TReplacingOutput(const TReplacingOutput &) = delete;
+  TReplacingOutput &operator=(const TReplacingOutput &) = delete;
+  const std::string &Temp() const { return temp_; }
+  void Commit() {
+    std::error_code ec;
+    fs::rename(temp_, target_, ec);
+    if (ec) throw EInOutError("Cannot replace file \"" + target_ + "\": " + ec.message());
+    committed_ = true;
+  }
+
+private:
+  std::string target_, temp_;
+  bool committed_ = false;
+};
+
+// BatchMode and the hourglass for the length of a run, taken back whatever way it ends.
+class TBatchModeScope {
+public:
+  explicit TBatchModeScope(bool &batchMode) : batchMode_(batchMode) {
+    batchMode_ = true;
+    Busy();
+  }
+  ~TBatchModeScope() {
+    batchMode_ = false;
+    Screen().SetCursor(TCursor::crDefault);
+  }
+  TBatchModeScope(const TBatchModeScope &) = delete;
+  TBatchModeScope &operator=(const TBatchModeScope &) = delete;
+  // The commands the batch runs put the cursor back when they end; the batch goes on.
+  static void Busy() { Screen().SetCursor(TCursor::crHourGlass); }
+
+private:
+  bool &batchMode_;
+};
+
+void Cancelled(bool swedish) { ShowMessage(Lang(swedish, "Batch-körningen avbröts.", "The batch run was cancelled.")); }
+
+void Stopped(bool swedish, const std::exception &e) {
+  MessageDlg(std::string(Lang(swedish, "Batch-körningen avbröts: ", "The batch run stopped: ")) + e.what(),
+             TMsgDlgType::mtError, TMsgButtons::OK);
+}
+
+// Asks for the gpx number; false (after a message) when the user cancels, leaves it empty where
+// it may not be, or types a character a file name or a result row cannot hold.
+bool AskGpxNumber(bool swedish, bool mayBeEmpty, std::string &gpx) {
+  gpx.clear();
+  if (!Dialogs().InputQuery("Gpx-nummer", "Ange skördarens gpx-nummer", gpx)) {
+    Cancelled(swedish);
+    return false;
+  }
+  if (gpx.empty() && !mayBeEmpty) {
+    ShowMessage(Lang(swedish, "Inget gpx-nummer angivet; batch-körningen avbröts.",
+                     "No gpx number given; the batch run was cancelled."));
+    return false;
+  }
+  if (!GpxNumberIsValid(gpx)) {
+    MessageDlg(std::string(Lang(swedish, "Gpx-numret får bara innehålla bokstäver, siffror, \"-\" och \"_\": ",
+                                "The gpx number may hold only letters, digits, \"-\" and \"_\": ")) +
+                   gpx,
+               TMsgDlgType::mtError, TMsgButtons::OK);
+    return false;
+  }
+  return true;
+}
+
+// The save dialog with its default; an existing file is replaced only when the user says so.
+bool ChooseOutput(const std::string &proposed, bool swedish, std::string &target) {
+  TOpenDialogRequest request;
+  request.Title = Lang(swedish, "Spara batch-fil", "Save batch file");
+  request.Filter = Lang(swedish, "Textfiler (*.txt)|*.txt|Alla filer (*.*)|*.*", "Text files (*.txt)|*.txt|All files (*.*)|*.*");
+  request.DefaultExt = "txt";
+  request.InitialDir = FolderPartOf(proposed);
+  request.FileName = proposed;
+  target.clear();
+  if (!Dialogs().SaveDialog(request, target) || target.empty()) {
+    Cancelled(swedish);
+    return false;
+  }
+  std::error_code ec;
+  if (fs::exists(target, ec) &&
+      MessageDlg(std::string(Lang(swedish, "Filen finns redan:\n", "The file already exists:\n")) + target +
+                     Lang(swedish, "\nVill du ersätta den?", "\nDo you want to replace it?"),
+                 TMsgDlgType::mtConfirmation, TMsgButtons::YesNo) != mrYes) {
+    Cancelled(swedish);
+    return false;
+  }
+  return true;
+}
+
+void ResetErrorGrid(TStringGrid &sgSDCErrorLog) {
+  sgSDCErrorLog.SetRowCount(2);
+  sgSDCErrorLog.ClearRow(1);
+  const char *headers[] = {"Orsak", "Fil", "Objekt", "Datum", "Stam", "Förare"};
+  for (int c = 0; c < 6; ++c) sgSDCErrorLog.SetCell(c, 0, headers[c]);
+}
+
+std::string FileNameOnly(const std::string &path) {
+  return path.substr(FolderPartOf(path).size());
+}
+
+// Widens a column to 7 pixels per character of a text it must show.
+void WidenColumnFor(TStringGrid &grid, int col, const std::string &text) {
+  const int wanted = 7 * static_cast<int>(text.size());
+  if (grid.ColWidth(col) < wanted) grid.SetColWidth(col, wanted);
+}
+
+} // namespace
+
+bool GpxNumberIsValid(const std::string &gpx) {
+  for (const char ch : gpx) {
+    const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+                    ch == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string FolderPartOf(const std::string &path) {
+  const auto sep = path.find_last_of("/\\:");
+  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+// ---- Per harvester ----
+
+// Species, stem type, comparison: all stems, then random stems of all species, spruce and
+// pine, then operator-selected spruce and pine, and last the operator against the auditor.
+const std::array<THarvesterBatchRun, 7> kHarvesterBatchRuns = {{
+    {0, 0, 0},
+    {0, 2, 0},
+    {2, 2, 0},
+    {1, 2, 0},
+    {2, 1, 0},
+    {1, 1, 0},
+    {0, 0, 1},
+}};
+
+std::string HarvesterSummaryFileName(const std::string &gpx) { return "TivrasKtrBatchKtr_gpx" + gpx + ".txt"; }
+
+void AppendBatchSummaryRows(TStringGrid &summary, int &row, const std::string &gpx, const TStringGrid &grdAlarm,
+                            const TStringGrid &grdSummary, const std::string &spcsText,
+                            const std::string &ctrlTypeText, const std::string &stmTypeText) {
+  // The fifteen rows of a run: the grid, the rows of the label's two parts, the row of values.
+  struct TSource {
+    const TStringGrid *Grid;
+    int LabelRow, MeasureRow, ValueRow;
+  };
+  const TSource sources[kSummaryRowsPerRun] = {
+      {&grdAlarm, 1, 1, 1},      {&grdAlarm, 1, 2, 2},      {&grdAlarm, 1, 3, 3},    {&grdAlarm, 1, 4, 4},
+      {&grdAlarm, 1, 5, 5},      {&grdSummary, 1, 3, 3},    {&grdAlarm, 7, 7, 7},    {&grdAlarm, 7, 8, 8},
+      {&grdAlarm, 7, 9, 9},      {&grdAlarm, 7, 10, 10},    {&grdAlarm, 7, 11, 11},  {&grdSummary, 7, 9, 9},
+      {&grdSummary, 15, 15, 15}, {&grdSummary, 17, 17, 17}, {&grdSummary, 18, 18, 18},
+  };
+  // The summary is made for seven runs; a grid too short for another run grows rather than
+  // losing the run.
+  if (row + kSummaryRowsPerRun >= summary.RowCount()) summary.SetRowCount(row + kSummaryRowsPerRun + 1);
+
+  if (row == 0) {
+    const char *headings[] = {"Mskin", "Urval", "Tslg", "Jmfr", "Datatyp"};
+    for (int c = 0; c < 5; ++c) summary.SetCell(c, 0, headings[c]);
+    for (int c = 5; c < kSummaryCols; ++c) summary.SetCell(c, 0, grdAlarm.Cell(c - 2, 0));
+  }
+  for (int k = 1; k <= kSummaryRowsPerRun; ++k) {
+    const TSource &s = sources[k - 1];
+    const int r = row + k;
+    summary.SetCell(0, r, "gpx" + gpx);
+    summary.SetCell(1, r, spcsText);
+    summary.SetCell(2, r, ctrlTypeText);
+    summary.SetCell(3, r, stmTypeText);
+    summary.SetCell(4, r, s.Grid->Cell(0, s.LabelRow) + " " + s.Grid->Cell(1, s.MeasureRow));
+    for (int c = 5; c < kSummaryCols; ++c) summary.SetCell(c, r, s.Grid->Cell(c - 2, s.ValueRow));
+  }
+  row += kSummaryRowsPerRun;
+}
+
+namespace {
+
+// The listed files the open command marked corrupt, one line each: the path and what the reader
+// reported for it (the line after its "Problem med filen: " line in the error memo).
+std::string UnreadFiles(const THarvesterBatchContext &ctx) {
+  std::string out;
+  const std::vector<std::string> &memo = ctx.MemoErrorLog.Lines();
+  for (int i = 1; i <= ctx.M.HighFile(); ++i) {
+    if (!ctx.M.FileIDs[static_cast<std::size_t>(i)].CorruptFile) continue;
+    const std::string path = ctx.grdKtrFile.Cell(0, i);
+    std::string problem;
+    for (std::size_t k = 0; k + 1 < memo.size(); ++k)
+      if (memo[k] == "Problem med filen: " + path) problem = memo[k + 1];
+    out += "\n" + path + (problem.empty() ? std::string() : ": " + problem);
+  }
+  return out;
+}
+
+} // namespace
+
+std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
+  const bool sv = ctx.SwedishLanguage;
+  ctx.DatabaseMode = false;
+  std::string gpx;
+  if (!AskGpxNumber(sv, false, gpx)) return {};
+
+  TBatchModeScope scope(ctx.BatchMode);
+  try {
+    ctx.MemoErrorLog.Clear();
+    ResetErrorGrid(ctx.sgSDCErrorLog);
+    if (ctx.Steps.ClearFiles) ctx.Steps.ClearFiles();
+    if (ctx.Steps.OpenFiles) ctx.Steps.OpenFiles();
+    const std::string first = ctx.grdKtrFile.RowCount() > 2 ? ctx.grdKtrFile.Cell(0, 1) : std::string();
+    if (first.empty()) {
+      Cancelled(sv);
+      return {};
+    }
+    // A summary that leaves out a file of the harvester unnoticed would mislead: a file that
+    // could not be read ends the run, named with its problem.
+    const std::string unread = UnreadFiles(ctx);
+    if (!unread.empty()) {
+      MessageDlg(std::string(Lang(sv, "Filer som inte kunde läsas:", "Files that could not be read:")) + unread + "\n" +
+                     Lang(sv, "Batch-körningen avbröts.", "The batch run was cancelled."),
+                 TMsgDlgType::mtError, TMsgButtons::OK);
+      return {};
+    }
+    std::string target;
+    if (!ChooseOutput(FolderPartOf(first) + HarvesterSummaryFileName(gpx), sv, target)) return {};
+
+    TReplacingOutput out(target);
+    TStringGrid summary("SummaryGrid", kSummaryCols, kSummaryRows);
+    int row = 0;
+    for (const THarvesterBatchRun &run : kHarvesterBatchRuns) {
+      ctx.cmbSpcs.SetItemIndex(run.Spcs);
+      ctx.cmbStmType.SetItemIndex(run.StmType);
+      ctx.CmbCtrlType.SetItemIndex(run.CtrlType);
+      TBatchModeScope::Busy();
+      if (ctx.Steps.GenerateReport) ctx.Steps.GenerateReport();
+      AppendBatchSummaryRows(summary, row, gpx, ctx.grdAlarm, ctx.grdSummary, ctx.cmbSpcs.Text(),
+                             ctx.CmbCtrlType.Text(), ctx.cmbStmType.Text());
+    }
+    SaveGridToTextFile(summary, out.Temp(), ";");
+    out.Commit();
+    return target;
+  } catch (const std::exception &e) {
+    Stopped(sv, e);
+    return {};
+  }
+}
+
+// ---- Per file ----
+
+void TagFileResultRows(TStringGrid &grdFileRes, const std::string &gpx) {
+  const int last = grdFileRes.ColCount() - 1;
+  grdFileRes.SetCell(last, 0, "GPX");
+  for (int r = 1; r < grdFileRes.RowCount(); ++r) grdFileRes.SetCell(last, r, gpx);
+}
+
+void WriteUnreadableFileRow(TStringGrid &grdFileRes, const std::string &fileName, const std::string &problem,
+                            const std::string &gpx, bool swedish) {
+  // The problem goes into one field: a separator or a line break inside it would shift the
+  // columns of the result file.
+  std::string text = std::string(Lang(swedish, "Filen kunde inte läsas: ", "The file could not be read: ")) + problem;
+  for (char &ch : text)
+    if (ch == ';') ch = ',';
+    else if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+  grdFileRes.SetRowCount(2);
+  grdFileRes.ClearRow(1);
+  grdFileRes.SetCell(0, 1, fileName);
+  grdFileRes.SetCell(1, 1, text);
+  TagFileResultRows(grdFileRes, gpx);
+}
+
+std::string RunFileBatch(TFileBatchContext &ctx) {
+  const bool sv = ctx.SwedishLanguage;
+  ctx.DatabaseMode = false;
+  std::string gpx;
+  if (!AskGpxNumber(sv, true, gpx)) return {};
+
+  TOpenDialogRequest request;
+  request.Title = "Open ktr-files";
+  request.Filter = "Ktr-, hqc-files (*.ktr;*.hqc;)|*.ktr;*.hqc;*.hqccm|Ktr files (*.ktr)|*.ktr|Hqc files (*.hqc)|*.hqc|"
+                   "Alla filer (*.*)|*.*";
+  request.MultiSelect = true;
+  std::vector<std::string> files;
+  if (!Dialogs().OpenDialog(request, files) || files.empty()) {
+    Cancelled(sv);
+    return {};
+  }
+  std::string target;
+  if (!ChooseOutput(FolderPartOf(files.front()) + kFileBatchResultName, sv, target)) return {};
+
+  {
+    TBatchModeScope scope(ctx.BatchMode);
+    try {
+      ctx.grdKtrFile.SetRowCount(2);
+      ctx.grdFileRes.SetRowCount(2);
+      ctx.MemoErrorLog.Clear();
+      ResetErrorGrid(ctx.sgSDCErrorLog);
+      ctx.MemoLog.Clear();
+      TReplacingOutput out(target);
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string &path = files[i];
+        const std::string name = FileNameOnly(path);
+        TBatchModeScope::Busy();
+        if (ctx.Steps.ClearFiles) ctx.Steps.ClearFiles();
+        // The grid holds this file's rows alone: rows an earlier file left would be written again
+        // when this file's report does not run.
+        ctx.grdFileRes.SetRowCount(2);
+        ctx.grdKtrFile.SetCell(0, 1, path);
+        WidenColumnFor(ctx.grdKtrFile, 0, path);
+        ctx.grdKtrFile.SetRowHeight(1, 17);
+        ctx.grdFileRes.SetCell(0, 1, name);
+        WidenColumnFor(ctx.grdFileRes, 0, name);
+
+        std::string problem = ctx.Steps.ReadFile ? ctx.Steps.ReadFile(path) : std::string();
+        if (problem.empty()) {
+          // A file whose analysis fails is named like one that cannot be read; the rest go on.
+          try {
+            TBatchModeScope::Busy();
+            if (ctx.Steps.GenerateReport) ctx.Steps.GenerateReport();
+            TagFileResultRows(ctx.grdFileRes, gpx);
+          } catch (const std::exception &e) {
+            problem = e.what();
+          }
+        }
+        if (!problem.empty()) WriteUnreadableFileRow(ctx.grdFileRes, name, problem, gpx, sv);
+        if (i == 0)
+          SaveGridToTextFile(ctx.grdFileRes, out.Temp(), ";");
+        else
+          AppendGridRowsToTextFile(ctx.grdFileRes, out.Temp(), ";");
+      }
+      out.Commit();
+    } catch (const std::exception &e) {
+      Stopped(sv, e);
+      target.clear();
+    }
+  }
+  ctx.GenRep1.SetEnabled(true);
+  ctx.btnGenerateReport.SetEnabled(true);
+  return target;
+}

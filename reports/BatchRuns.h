@@ -1,0 +1,105 @@
+// The two batch runs: per harvester (seven selections over one harvester's files, fifteen
+// overview rows each, into one summary file) and per file (each file analysed alone, its result
+// rows tagged with the gpx number, into one result file). They drive the window's commands
+// through the steps of a context and write through a temporary file renamed over the target.
+#pragma once
+#include "core/MainKtrFun.h"
+#include "ui/Controls.h"
+#include "ui/StringGrid.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+// A gpx number goes into file names and result rows: letters, digits, '-' and '_' only. The
+// empty text passes; whether it may be empty is the command's choice.
+bool GpxNumberIsValid(const std::string &gpx);
+
+// The folder part of a path, up to and including its last '/', '\' or ':' (empty when none).
+std::string FolderPartOf(const std::string &path);
+
+// ---- Per harvester ----
+
+constexpr int kSummaryCols = 18, kSummaryRows = 200, kSummaryRowsPerRun = 15;
+
+// One run of the per-harvester batch: the item indexes of the three selectors.
+struct THarvesterBatchRun {
+  int Spcs, StmType, CtrlType;
+};
+// The seven runs in their order.
+extern const std::array<THarvesterBatchRun, 7> kHarvesterBatchRuns;
+
+// The summary file's name for a gpx number: "TivrasKtrBatchKtr_gpx" + gpx + ".txt".
+std::string HarvesterSummaryFileName(const std::string &gpx);
+
+// Copies one run into the summary grid below `row`: the heading row when `row` is 0, then
+// fifteen rows of the overview and alarm grids with the gpx number, the three selector texts and
+// each row's label; `row` grows by 15. Cells are copied as the grids show them.
+void AppendBatchSummaryRows(TStringGrid &summary, int &row, const std::string &gpx, const TStringGrid &grdAlarm,
+                            const TStringGrid &grdSummary, const std::string &spcsText,
+                            const std::string &ctrlTypeText, const std::string &stmTypeText);
+
+// The window's commands the per-harvester batch runs.
+struct THarvesterBatchSteps {
+  std::function<void()> ClearFiles;     // "Clear files"
+  std::function<void()> OpenFiles;      // "Open file...", with its dialog
+  std::function<void()> GenerateReport; // "Generate report", which ends with the overview
+};
+
+struct THarvesterBatchContext {
+  const TMainKtrFun &M;            // the files the open command read
+  const TStringGrid &grdKtrFile;   // the listed files; row 1 is the first
+  TComboBox &cmbSpcs, &cmbStmType, &CmbCtrlType;
+  const TStringGrid &grdAlarm, &grdSummary;
+  TMemo &MemoErrorLog;
+  TStringGrid &sgSDCErrorLog;
+  bool &BatchMode, &DatabaseMode;
+  bool SwedishLanguage = true;
+  THarvesterBatchSteps Steps;
+};
+
+// "Tivras Halvsens batch": asks for the gpx number, lets the open command read the harvester's
+// files, asks where the summary goes (default: beside the first file), runs the seven
+// selections and writes the summary. A listed file that cannot be read ends the run with a
+// message naming it. Every way out resets BatchMode and the cursor; a failure leaves an
+// existing summary file as it was. Returns the written file, or empty.
+std::string RunHarvesterBatch(THarvesterBatchContext &ctx);
+
+// ---- Per file ----
+
+// The result file's name.
+constexpr const char *kFileBatchResultName = "StemBatchArdolin.txt";
+
+// The window's steps the per-file batch runs for each file.
+struct TFileBatchSteps {
+  std::function<void()> ClearFiles; // "Clear files"
+  // Reads the file alone as entry 1 the way "Open file..." reads a file, with the check list,
+  // log marks and log selection; returns what went wrong, empty when the file was read.
+  std::function<std::string(const std::string &path)> ReadFile;
+  std::function<void()> GenerateReport; // "Generate report"
+};
+
+struct TFileBatchContext {
+  TStringGrid &grdKtrFile, &grdFileRes;
+  TMemo &MemoErrorLog, &MemoLog;
+  TStringGrid &sgSDCErrorLog;
+  TControl &GenRep1, &btnGenerateReport;
+  bool &BatchMode, &DatabaseMode;
+  bool SwedishLanguage = true;
+  TFileBatchSteps Steps;
+};
+
+// Tags the result rows of one file: "GPX" heads the last column, and every row below the
+// heading gets the gpx number there.
+void TagFileResultRows(TStringGrid &grdFileRes, const std::string &gpx);
+
+// The result row of a file that could not be read or analysed: its name, the problem, and the
+// gpx number in the last column; everything else of the grid below the heading goes.
+void WriteUnreadableFileRow(TStringGrid &grdFileRes, const std::string &fileName, const std::string &problem,
+                            const std::string &gpx, bool swedish);
+
+// "Bacth-körning...": asks for the gpx number, the files and where the result goes (default:
+// StemBatchArdolin.txt beside the first file), analyses each file alone and writes its result
+// rows, the first file's with the heading. A file that cannot be read gets a row naming it and
+// the batch goes on. Returns the written file, or empty.
+std::string RunFileBatch(TFileBatchContext &ctx);

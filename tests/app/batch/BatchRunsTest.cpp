@@ -1,0 +1,409 @@
+// The two batch runs from the window, their dialogs scripted: the files they write (compared
+// byte for byte with goldens checked by hand, see fixtures/EXPECTED.md), the ways a run is
+// cancelled or refused, replacing an existing file, unreadable files, and 200 files at once.
+#include "app/FormTestSupport.h"
+#include "app/MainKtrFrm.h"
+#include "core/Dates.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixture(const char *name) { return (testsupport::FixturesDir() / name).string(); }
+
+std::vector<std::string> Lines(const std::string &bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  EXPECT_EQ(start, bytes.size()) << "every line ends with CR LF";
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string &line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
+    fields.push_back(line.substr(start, end - start));
+  EXPECT_EQ(start, line.size()) << "every field is followed by ';': " << line;
+  return fields;
+}
+
+class BatchRunsTest : public FormTest {
+protected:
+  BatchRunsTest() {
+    ProgramStart(f);
+    f.SwedishLanguage = true;
+    f.SetLanguageTexts();
+  }
+  // Scripts the three dialogs of a run: the gpx number, the files, the output file.
+  void Script(const std::string &gpx, const std::vector<std::string> &files, const std::string &output) {
+    dialogs.InputAnswers.push_back(gpx);
+    dialogs.OpenAnswers.push_back(files);
+    dialogs.SaveAnswers.push_back(output);
+  }
+  void ExpectStateReset() {
+    EXPECT_FALSE(f.BatchMode);
+    EXPECT_FALSE(f.DatabaseMode);
+    EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
+  }
+  TFormMain f;
+  testsupport::TempDir tmp;
+};
+
+TEST_F(BatchRunsTest, PerFileWritesEachFilesRowsTaggedWithTheGpxNumber) {
+  const std::string out = (tmp.path() / "result.txt").string();
+  Script("42", {Fixture("harvester_a.ktr"), Fixture("harvester_b.ktr"), (tmp.path() / "missing.ktr").string()}, out);
+  f.DatabaseMode = true;
+  f.bttnBatchClick(&f.bttnBatch);
+
+  ExpectStateReset();
+  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  const std::string bytes = testsupport::ReadFileBytes(out);
+  EXPECT_EQ(bytes, testsupport::ReadFileBytes(Fixture("per_file.golden.txt")));
+
+  // The hand-worked values: per stem mean, deviation, count and share within 4.5 of zero.
+  const std::vector<std::string> lines = Lines(bytes);
+  ASSERT_EQ(lines.size(), 5u);
+  struct Row { const char *name, *mean, *sd, *n, *zero, *stemNo; } rows[] = {
+      {"harvester_a.ktr", "1.00", "1.00", "3", "100.00", "11"},
+      {"harvester_a.ktr", "3.00", "3.61", "3", "66.67", "2"},
+      {"harvester_b.ktr", "0.33", "0.58", "3", "100.00", "12"},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<std::string> x = Fields(lines[static_cast<std::size_t>(i) + 1]);
+    ASSERT_EQ(x.size(), 39u);
+    EXPECT_EQ(x[0], rows[i].name);
+    EXPECT_EQ(x[10], rows[i].mean) << i;
+    EXPECT_EQ(x[11], rows[i].sd) << i;
+    EXPECT_EQ(x[12], rows[i].n) << i;
+    EXPECT_EQ(x[13], rows[i].zero) << i;
+    EXPECT_EQ(x[15], rows[i].stemNo) << i;
+    EXPECT_EQ(x[38], "42");
+  }
+  EXPECT_EQ(Fields(lines[0])[38], "GPX");
+  // A file that cannot be read is named with its problem, and the batch went on past it.
+  const std::vector<std::string> missing = Fields(lines[4]);
+  EXPECT_EQ(missing[0], "missing.ktr");
+  EXPECT_EQ(missing[1], "Filen kunde inte l\xe4sas: the file does not exist (missing file)");
+  EXPECT_EQ(missing[38], "42");
+  // The window holds the last file alone, and "Generate report" is ready.
+  EXPECT_EQ(f.MainKtrFun.HighFile(), 1);
+  EXPECT_TRUE(f.btnGenerateReport.Enabled());
+}
+
+TEST_F(BatchRunsTest, PerFileNamesADocumentThatDoesNotLoadAndGoesOn) {
+  const std::string out = (tmp.path() / "result.txt").string();
+  Script("", {Fixture("broken.hqc"), Fixture("harvester_b.ktr")}, out);
+  f.bttnBatchClick(&f.bttnBatch);
+  ExpectStateReset();
+  EXPECT_TRUE(dialogs.MessageTexts().empty()) << "a batch does not stop for a bad file";
+  const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> broken = Fields(lines[1]), good = Fields(lines[2]);
+  EXPECT_EQ(broken[0], "broken.hqc");
+  EXPECT_EQ(broken[1].rfind("Filen kunde inte l\xe4sas: ", 0), 0u) << broken[1];
+  EXPECT_EQ(broken.size(), 39u) << "the problem text holds no separator";
+  EXPECT_EQ(good[0], "harvester_b.ktr");
+  EXPECT_EQ(good[10], "0.33");
+  EXPECT_EQ(good[38], "") << "an empty gpx number gives an empty column";
+}
+
+TEST_F(BatchRunsTest, PerFileWritesOneRowForAFileWhoseReportDoesNotRun) {
+  const std::string out = (tmp.path() / "result.txt").string();
+  const std::string noControl =
+      (testsupport::FixturesDir() / ".." / ".." / ".." / "analysis" / "fixtures" / "no_control_points.ktr")
+          .lexically_normal()
+          .string();
+  Script("3", {Fixture("harvester_a.ktr"), noControl}, out);
+  f.bttnBatchClick(&f.bttnBatch);
+  ExpectStateReset();
+  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
+  ASSERT_EQ(lines.size(), 4u) << "heading, two stems, and one row for the file without control data";
+  const std::vector<std::string> last = Fields(lines[3]);
+  EXPECT_EQ(last[0], "no_control_points.ktr");
+  EXPECT_EQ(last[10], "");
+  EXPECT_EQ(last[38], "3");
+}
+
+TEST_F(BatchRunsTest, PerHarvesterWritesSevenRunsOfFifteenRows) {
+  const std::string out = (tmp.path() / "summary.txt").string();
+  f.DatePBegin.SetDate(StrToDate("2023-01-01"));
+  f.DatePEnd.SetDate(StrToDate("2023-06-30"));
+  Script("42", {Fixture("harvester_a.ktr"), Fixture("harvester_b.ktr")}, out);
+  f.bttnBacthTivraClick(&f.bttnBacthTivra);
+
+  ExpectStateReset();
+  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  const std::string bytes = testsupport::ReadFileBytes(out);
+  EXPECT_EQ(bytes, testsupport::ReadFileBytes(Fixture("per_harvester.golden.txt")));
+
+  const std::vector<std::string> lines = Lines(bytes);
+  ASSERT_EQ(lines.size(), 200u);
+  for (const std::string &line : lines) EXPECT_EQ(Fields(line).size(), 18u) << line;
+  for (std::size_t i = 106; i < 200; ++i) EXPECT_EQ(lines[i], std::string(18, ';'));
+  EXPECT_EQ(Fields(lines[0])[5], "Medel");
+  // Run 1 over the three stems (M1 - M2: 2 1 0, -1 4 6, 0 0 1), run 2 over the two random ones.
+  struct Cell { int line; const char *label, *medel; } cells[] = {
+      {1, "Diameter, mm  Antal obs", "9"},         {3, "Diameter, mm  Medeldifferens, mm", "1.4"},
+      {4, "Diameter, mm  Stdavv, mm", "2.2"},      {5, "Diameter, mm  Inom +/-4 fr noll", "88.9"},
+      {13, "Antal  stammar", "3"},                 {16, "Diameter, mm  Antal obs", "6"},
+      {18, "Diameter, mm  Medeldifferens, mm", "0.7"}, {19, "Diameter, mm  Stdavv, mm", "0.8"},
+      {28, "Antal  stammar", "2"},
+  };
+  for (const Cell &c : cells) {
+    const std::vector<std::string> x = Fields(lines[static_cast<std::size_t>(c.line)]);
+    EXPECT_EQ(x[0], "gpx42");
+    EXPECT_EQ(x[4], c.label) << c.line;
+    EXPECT_EQ(x[5], c.medel) << c.line;
+  }
+  // Species, comparison and stem type as each run left the selectors; run 7 compares M2 with M3.
+  EXPECT_EQ(Fields(lines[46])[1], "Tall");
+  EXPECT_EQ(Fields(lines[46])[3], "Slumpade");
+  EXPECT_EQ(Fields(lines[105])[2], "F\xf6rare(2)-Rev(3)");
+  EXPECT_EQ(f.CmbCtrlType.ItemIndex(), 1);
+  EXPECT_EQ(f.cmbSpcs.ItemIndex(), 0);
+}
+
+TEST_F(BatchRunsTest, CancelledOrRefusedRunsWriteNothingAndSaySo) {
+  const std::string cancelled = "Batch-körningen avbröts.";
+  const std::string badGpx = "Gpx-numret får bara innehålla bokstäver, siffror, \"-\" och \"_\": 12/3";
+  const std::string noGpx = "Inget gpx-nummer angivet; batch-körningen avbröts.";
+  struct Case {
+    const char *name;
+    bool perFile;
+    std::string gpx;                // "\x1b" cancels
+    std::vector<std::string> files; // empty cancels
+    bool saveCancelled;
+    std::string message;
+  } cases[] = {
+      {"per file, gpx cancelled", true, "\x1b", {}, false, cancelled},
+      {"per file, gpx with a slash", true, "12/3", {}, false, badGpx},
+      {"per file, open cancelled", true, "12", {}, false, cancelled},
+      {"per file, save cancelled", true, "12", {Fixture("harvester_a.ktr")}, true, cancelled},
+      {"per harvester, gpx cancelled", false, "\x1b", {}, false, cancelled},
+      {"per harvester, empty gpx", false, "", {}, false, noGpx},
+      {"per harvester, gpx with a slash", false, "12/3", {}, false, badGpx},
+      {"per harvester, open cancelled", false, "12", {}, false, cancelled},
+      {"per harvester, save cancelled", false, "12", {Fixture("harvester_a.ktr")}, true, cancelled},
+  };
+  for (const Case &c : cases) {
+    dialogs.Shown.clear();
+    dialogs.InputAnswers = {c.gpx};
+    dialogs.OpenAnswers = {c.files};
+    dialogs.SaveAnswers = {c.saveCancelled ? std::string() : (tmp.path() / "out.txt").string()};
+    if (c.perFile)
+      f.bttnBatchClick(&f.bttnBatch);
+    else
+      f.bttnBacthTivraClick(&f.bttnBacthTivra);
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{c.message}) << c.name;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << c.name;
+    EXPECT_FALSE(f.BatchMode) << c.name;
+    EXPECT_EQ(Screen().Cursor(), TCursor::crDefault) << c.name;
+  }
+}
+
+TEST_F(BatchRunsTest, PerHarvesterEndsAtAFileThatCannotBeRead) {
+  const fs::path out = tmp.path() / "summary.txt";
+  Script("42", {Fixture("harvester_a.ktr"), Fixture("broken.hqc")}, out.string());
+  f.bttnBacthTivraClick(&f.bttnBacthTivra);
+  ExpectStateReset();
+  const std::vector<std::string> messages = dialogs.MessageTexts();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Filer som inte kunde läsas:\n" + Fixture("broken.hqc") + ": ", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("\nBatch-körningen avbröts."), std::string::npos);
+  EXPECT_EQ(messages[0].find("harvester_a"), std::string::npos);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(dialogs.FileRequests.size(), 1u) << "no save dialog";
+}
+
+TEST_F(BatchRunsTest, TheDefaultOutputLiesBesideTheFirstFile) {
+  dialogs.InputAnswers = {"7"};
+  dialogs.OpenAnswers = {{Fixture("harvester_a.ktr")}};
+  f.bttnBatchClick(&f.bttnBatch); // the save dialog is cancelled
+  dialogs.InputAnswers = {"A-1_b"};
+  dialogs.OpenAnswers = {{Fixture("harvester_a.ktr")}};
+  f.bttnBacthTivraClick(&f.bttnBacthTivra);
+  ASSERT_EQ(dialogs.FileRequests.size(), 4u);
+  const std::string folder = (testsupport::FixturesDir() / "").string();
+  EXPECT_EQ(dialogs.FileRequests[1].FileName, folder + "StemBatchArdolin.txt");
+  EXPECT_EQ(dialogs.FileRequests[3].FileName, folder + "TivrasKtrBatchKtr_gpxA-1_b.txt");
+  EXPECT_EQ(dialogs.FileRequests[3].InitialDir, folder);
+}
+
+TEST_F(BatchRunsTest, AnExistingFileIsReplacedOnlyAfterConfirmation) {
+  const fs::path out = tmp.path() / "result.txt";
+  testsupport::WriteFileBytes(out, "earlier run\r\n");
+  for (const int answer : {mrNo, mrYes}) {
+    dialogs.Shown.clear();
+    Script("5", {Fixture("harvester_b.ktr")}, out.string());
+    dialogs.MessageAnswers = {answer};
+    f.bttnBatchClick(&f.bttnBatch);
+    const std::vector<std::string> messages = dialogs.MessageTexts();
+    ASSERT_GE(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Filen finns redan:\n" + out.string() + "\nVill du ersätta den?");
+    const std::string bytes = testsupport::ReadFileBytes(out);
+    if (answer == mrNo) {
+      EXPECT_EQ(bytes, "earlier run\r\n");
+      EXPECT_EQ(messages.size(), 2u);
+    } else {
+      EXPECT_EQ(Lines(bytes).size(), 2u);
+      EXPECT_EQ(messages.size(), 1u);
+    }
+    ExpectStateReset();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+
+TEST_F(BatchRunsTest, AFailedWriteLeavesTheEarlierFileAndResetsTheWindow) {
+  const fs::path out = tmp.path() / "summary.txt";
+  testsupport::WriteFileBytes(out, "earlier run\r\n");
+  // The temporary file beside the target cannot be created: a folder holds its name.
+  fs::create_directory(tmp.path() / "summary.txt.part");
+  for (const bool perFile : {true, false}) {
+    dialogs.Shown.clear();
+    Script("5", {Fixture("harvester_b.ktr")}, out.string());
+    if (perFile)
+      f.bttnBatchClick(&f.bttnBatch);
+    else
+      f.bttnBacthTivraClick(&f.bttnBacthTivra);
+    const std::vector<std::string> messages = dialogs.MessageTexts();
+    ASSERT_EQ(messages.size(), 2u) << "the confirmation, then the failure; per file " << perFile;
+    EXPECT_EQ(messages[1].rfind("Batch-körningen avbröts: Cannot create file", 0), 0u) << messages[1];
+    EXPECT_EQ(testsupport::ReadFileBytes(out), "earlier run\r\n");
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "summary.txt.part")) << "what is not the run's own stays";
+    ExpectStateReset();
+  }
+}
+
+TEST_F(BatchRunsTest, BothRunsAreOnTheFileMenuInBothLanguages) {
+  const std::vector<TMenuItem *> &file = f.MenuBar()[1].Items;
+  ASSERT_GE(file.size(), 2u);
+  EXPECT_EQ(file[file.size() - 2], &f.BatchPerFile1);
+  EXPECT_EQ(file.back(), &f.BatchPerHarvester1);
+  EXPECT_FALSE(f.bttnBatch.Visible());
+  EXPECT_FALSE(f.bttnBacthTivra.Visible());
+  EXPECT_EQ(f.BatchPerFile1.Caption(), "Batch-körning per fil...");
+  EXPECT_EQ(f.BatchPerHarvester1.Caption(), "Batch-körning per skördare...");
+  f.Language1Click(&f.Language1);
+  EXPECT_EQ(f.BatchPerFile1.Caption(), "Batch run per file...");
+  EXPECT_EQ(f.BatchPerHarvester1.Caption(), "Batch run per harvester...");
+
+  // The menu items run the commands: each asks for the gpx number first.
+  dialogs.InputAnswers = {"\x1b", "\x1b"};
+  EXPECT_TRUE(f.BatchPerFile1.Click());
+  EXPECT_TRUE(f.BatchPerHarvester1.Click());
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (std::vector<std::string>{"The batch run was cancelled.", "The batch run was cancelled."}));
+}
+
+// 200 generated files of six stems each. Stem s of file i: number 1000 i + s, pine or spruce,
+// M2 diameters 300, 290 and top 280, M1 the same but 300 + s at the first point.
+class BatchOf200FilesTest : public BatchRunsTest {
+protected:
+  BatchOf200FilesTest() {
+    for (int i = 1; i <= 200; ++i) {
+      std::ostringstream k;
+      k << "1 2\nKTR~\n3 2\nHarv-G~\n16 1\n230501~\n17 1\n230531~\n";
+      for (int s = 0; s < 6; ++s)
+        k << "110 1\n" << 1 + s % 2 << "~\n12 1\n2305" << 10 + s << "~\n21 1\nSite-G~\n38 1\nBo~\n270 1\n"
+          << 1000 * i + s << "~\n290 1\n1~\n372 3\n2~\n372 5\n2~\n291 3\n280~\n291 5\n280~\n293 3\n400~\n"
+          << "293 5\n400~\n373 3\n300\n290~\n373 5\n" << 300 + s << "\n290~\n374 5\n100\n200~\n";
+      const fs::path p = tmp.path() / ("gen" + std::to_string(i) + ".ktr");
+      testsupport::WriteFileBytes(p, k.str());
+      files.push_back(p.string());
+    }
+  }
+  std::vector<std::string> files;
+};
+
+TEST_F(BatchOf200FilesTest, PerFileWritesEveryStemOfEveryFile) {
+  const std::string out = (tmp.path() / "result.txt").string();
+  Script("9", files, out);
+  f.bttnBatchClick(&f.bttnBatch);
+  ExpectStateReset();
+  const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
+  ASSERT_EQ(lines.size(), 1u + 200u * 6u);
+  // File 137, stem 3: differences 3, 0, 0.
+  const std::vector<std::string> x = Fields(lines[1 + 136 * 6 + 3]);
+  EXPECT_EQ(x[0], "gen137.ktr");
+  EXPECT_EQ(x[10], "1.00");
+  EXPECT_EQ(x[11], "1.73");
+  EXPECT_EQ(x[12], "3");
+  EXPECT_EQ(x[13], "100.00");
+  EXPECT_EQ(x[15], "137003");
+  EXPECT_EQ(x[38], "9");
+}
+
+TEST_F(BatchOf200FilesTest, PerHarvesterWritesCountsAbove999InFull) {
+  const std::string out = (tmp.path() / "summary.txt").string();
+  f.DatePBegin.SetDate(StrToDate("2023-01-01"));
+  f.DatePEnd.SetDate(StrToDate("2023-06-30"));
+  Script("9", files, out);
+  f.bttnBacthTivraClick(&f.bttnBacthTivra);
+  ExpectStateReset();
+  const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
+  ASSERT_EQ(lines.size(), 200u);
+  // 1200 stems of three diameter differences each: 0 + 1 + ... + 5 = 15 per file over 18 values.
+  EXPECT_EQ(Fields(lines[1])[5], "3600");
+  EXPECT_EQ(Fields(lines[3])[5], "0.8");
+  EXPECT_EQ(Fields(lines[13])[5], "1200");
+  EXPECT_EQ(Fields(lines[13])[7], "1200") << "May 2023";
+}
+
+} // namespace
+
+namespace {
+
+// Runs ardolin-dump; the exit code goes to `rc`.
+std::string RunTool(const std::string &arguments, int &rc) {
+  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
+  std::string out;
+  FILE *p = popen(("\"" + tool.string() + "\" " + arguments + " 2>/dev/null").c_str(), "r");
+  if (!p) {
+    rc = -1;
+    return out;
+  }
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  rc = pclose(p);
+  return out;
+}
+
+} // namespace
+
+// The sample files through the dump tool: each batch's file is the golden one, whose rows were
+// checked against the grids of "Generate report" over the same files and period.
+TEST(BatchDumpTool, BothBatchesOverTheSampleFiles) {
+  ARDOLIN_SKIP_WITHOUT_SAMPLES();
+  testsupport::TempDir tmp;
+  const std::string files = "\"" + (testsupport::SamplesDir() / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr").string() +
+                            "\" \"" + (testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc").string() + "\"";
+  struct Case { const char *option, *inputs, *golden; } cases[] = {
+      {"--batch-per-file", "", "samples_per_file.golden.txt"},
+      {"--batch-per-harvester", "--DatePBegin=2017-01-01 --DatePEnd=2017-12-31 ", "samples_per_harvester.golden.txt"},
+  };
+  for (const Case &c : cases) {
+    const std::string out = (tmp.path() / c.golden).string();
+    int rc = 0;
+    const std::string doc = RunTool(std::string(c.option) + " \"" + out + "\" --gpx 931 " + c.inputs + files, rc);
+    EXPECT_EQ(rc, 0) << c.option << doc;
+    EXPECT_NE(doc.find("\"output\": \"" + out + "\""), std::string::npos) << doc;
+    EXPECT_EQ(testsupport::ReadFileBytes(out), testsupport::ReadFileBytes(Fixture(c.golden))) << c.option;
+  }
+}
+
+TEST(BatchDumpTool, ARunThatWritesNothingFails) {
+  int rc = 0;
+  const std::string doc = RunTool("--batch-per-harvester /nonexistent/folder/out.txt --gpx \"1 2\" \"" +
+                                      Fixture("harvester_a.ktr") + "\"", rc);
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(doc.find("Gpx-numret"), std::string::npos) << doc;
+}
