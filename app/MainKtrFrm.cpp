@@ -4,15 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Commands whose work is not built yet: present in the menus and the tool bar, but disabled so
-// that neither a click nor a short cut can reach them. An entry goes when its handler is built.
-const char *const kCommandsNotBuiltYet[] = {
-};
-
-} // namespace
-
 TFormMain::TFormMain() {
   registerControls();
   setDesignValues();
@@ -467,9 +458,6 @@ void TFormMain::buildCommandTable() {
   for (TMenuBarEntry &e : menuBar_)
     if (e.Item == &Copy1 || e.Item == &Print1)
       for (TMenuItem *m : e.Items) commands_.push_back({m, nullptr, ""});
-
-  for (const char *name : kCommandsNotBuiltYet)
-    if (TControl *c = FindControl(name)) c->SetEnabled(false);
 }
 
 bool TFormMain::PressShortCut(const std::string &key) {
