@@ -14,25 +14,12 @@ using nlohmann::json;
 
 namespace {
 
-std::string RunDump(const std::string &arguments, int &rc) {
-  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
-  std::string out;
-  FILE *p = popen(("QT_QPA_PLATFORM=offscreen \"" + tool.string() + "\" " + arguments + " 2>/dev/null").c_str(), "r");
-  if (!p) {
-    rc = -1;
-    return out;
-  }
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  rc = pclose(p);
-  return out;
-}
 
 const std::string kFixture = (testsupport::FixturesDir() / "operators.ktr").string();
 
 TEST(DumpOutput, CopyAddsTheClipboardText) {
   int rc = 0;
-  const json doc = json::parse(RunDump("--copy MenuItem1 --grid grdKtrFile \"" + kFixture + "\"", rc));
+  const json doc = json::parse(testsupport::RunDumpTool("--copy MenuItem1 --grid grdKtrFile \"" + kFixture + "\"", rc));
   ASSERT_EQ(rc, 0);
   const json &out = doc.at("output");
   EXPECT_EQ(out.at("command"), "MenuItem1");
@@ -47,7 +34,7 @@ TEST(DumpOutput, CopyAddsTheClipboardText) {
   EXPECT_EQ(text.substr(text.size() - 7), "\t\t\t\t\t\t\r");
 
   // A chart copy leaves pictures, no text.
-  const json chart = json::parse(RunDump("--copy CopyChartDiff \"" + kFixture + "\"", rc)).at("output");
+  const json chart = json::parse(testsupport::RunDumpTool("--copy CopyChartDiff \"" + kFixture + "\"", rc)).at("output");
   EXPECT_EQ(chart.at("text"), "");
   const std::vector<std::string> formats = chart.at("formats");
   EXPECT_NE(std::find(formats.begin(), formats.end(), "image/png"), formats.end());
@@ -58,7 +45,7 @@ TEST(DumpOutput, PrintGoesIntoThePdfFile) {
   testsupport::TempDir dir;
   const fs::path pdf = dir.path() / "results.pdf";
   int rc = 0;
-  const json doc = json::parse(RunDump("--print PrintResult1 --pdf \"" + pdf.string() + "\" \"" + kFixture + "\"", rc));
+  const json doc = json::parse(testsupport::RunDumpTool("--print PrintResult1 --pdf \"" + pdf.string() + "\" \"" + kFixture + "\"", rc));
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(doc.at("output").at("pdf"), pdf.string());
   ASSERT_TRUE(fs::exists(pdf));
@@ -69,11 +56,11 @@ TEST(DumpOutput, WrongCombinationsAreRefused) {
   for (const char *args : {"--print PrintCharts", "--pdf x.pdf", "--copy CopyData --print PrintCharts --pdf x.pdf",
                            "--grid grdData --copy CopyData", "--copy"}) {
     int rc = 0;
-    RunDump(std::string(args) + " \"" + kFixture + "\"", rc);
+    testsupport::RunDumpTool(std::string(args) + " \"" + kFixture + "\"", rc);
     EXPECT_NE(rc, 0) << args;
   }
   int rc = 0;
-  const json doc = json::parse(RunDump("--copy Open1 \"" + kFixture + "\"", rc));
+  const json doc = json::parse(testsupport::RunDumpTool("--copy Open1 \"" + kFixture + "\"", rc));
   EXPECT_EQ(doc.at("output").at("error"), "no copy or print command named Open1");
 }
 

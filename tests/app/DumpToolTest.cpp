@@ -19,20 +19,6 @@ std::string KtrFixture(const char *name) {
   return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "ktr" / "fixtures" / name).lexically_normal().string();
 }
 
-// Runs the tool; the exit code goes to `rc`.
-std::string RunTool(const std::string &arguments, int &rc) {
-  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
-  std::string out;
-  FILE *p = popen(("\"" + tool.string() + "\" " + arguments + " 2>/dev/null").c_str(), "r");
-  if (!p) {
-    rc = -1;
-    return out;
-  }
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  rc = pclose(p);
-  return out;
-}
 
 // The log marks that opening sets after reading, removed so that records compare with the
 // reader's own.
@@ -48,7 +34,7 @@ void DropLogMarks(json &files) {
 TEST(DumpTool, PrintsWhatTheWindowHoldsAfterOpening) {
   const std::string a = KtrFixture("two_stems_line_form.ktr"), b = KtrFixture("missing_vars_auditor.ktr");
   int rc = 0;
-  const std::string out = RunTool("--english --ignore-zero-ctr-pos \"" + a + "\" \"" + b + "\"", rc);
+  const std::string out = testsupport::RunDumpTool("--english --ignore-zero-ctr-pos \"" + a + "\" \"" + b + "\"", rc);
   ASSERT_EQ(rc, 0) << out;
   const json doc = json::parse(out);
   const json expected = ktrdump::DumpOpenedFiles({a, b}, {.IgnoreZeroCtrPos = true, .English = true});
@@ -89,9 +75,9 @@ TEST(DumpTool, ACorruptFileIsListedUncheckedAndDisabled) {
 
 TEST(DumpTool, UsageAndUnknownOptions) {
   int rc = 0;
-  RunTool("", rc);
+  testsupport::RunDumpTool("", rc);
   EXPECT_NE(rc, 0);
-  RunTool("--no-such-option x.ktr", rc);
+  testsupport::RunDumpTool("--no-such-option x.ktr", rc);
   EXPECT_NE(rc, 0);
 }
 
@@ -99,7 +85,7 @@ TEST(DumpTool, ReportAddsTheRewrittenRecordsAndEveryResultView) {
   const std::string volumes =
       (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "volumes.ktr").lexically_normal().string();
   int rc = 0;
-  const std::string out = RunTool("--report --chbHarvVol --cmbDim=2 --edtDev=3 \"" + volumes + "\"", rc);
+  const std::string out = testsupport::RunDumpTool("--report --chbHarvVol --cmbDim=2 --edtDev=3 \"" + volumes + "\"", rc);
   ASSERT_EQ(rc, 0) << out;
   const json doc = json::parse(out);
   ASSERT_TRUE(doc.contains("report"));
@@ -136,12 +122,12 @@ TEST(DumpTool, ReportInputsThatDoNotFitAreNamed) {
   };
   for (const Case &c : cases) {
     int rc = 0;
-    const std::string out = RunTool(std::string("--report ") + c.option + " \"" + file + "\"", rc);
+    const std::string out = testsupport::RunDumpTool(std::string("--report ") + c.option + " \"" + file + "\"", rc);
     ASSERT_EQ(rc, 0) << c.option;
     EXPECT_EQ(json::parse(out)["report"]["error"], c.error) << c.option;
   }
   int rc = 0;
-  RunTool("--cmbDim=1 \"" + file + "\"", rc);
+  testsupport::RunDumpTool("--cmbDim=1 \"" + file + "\"", rc);
   EXPECT_NE(rc, 0) << "an input without --report";
 }
 
@@ -149,11 +135,11 @@ TEST(DumpTool, StoresFilesInADatabaseAndActivatesIt) {
   testsupport::TempDir dir;
   const std::string a = KtrFixture("two_stems_line_form.ktr"), db = (dir.path() / "db.txt").string();
   int rc = 0;
-  const json stored = json::parse(RunTool("--to-db \"" + db + "\" --description \"Skördare 7\" \"" + a + "\"", rc));
+  const json stored = json::parse(testsupport::RunDumpTool("--to-db \"" + db + "\" --description \"Skördare 7\" \"" + a + "\"", rc));
   ASSERT_EQ(rc, 0);
   ASSERT_EQ(stored["files"].size(), 1u);
   EXPECT_EQ(stored["files"][0]["Descript"], "Skördare 7");
-  const json active = json::parse(RunTool("--from-db \"" + db + "\"", rc));
+  const json active = json::parse(testsupport::RunDumpTool("--from-db \"" + db + "\"", rc));
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(active["chkBxLMachine"], json::parse(R"([{"text": "Skördare 7 / H-CAL", "checked": true, "enabled": true}])"));
   EXPECT_EQ(active["SelCritCalipers"], json::array({"H-CAL"}));
@@ -175,7 +161,7 @@ std::string AnalysisFixture(const char *name) {
 // The report of `arguments` on views.ktr, run through the tool.
 json ViewsReport(const std::string &arguments) {
   int rc = 0;
-  const std::string out = RunTool(arguments + " \"" + AnalysisFixture("views.ktr") + "\"", rc);
+  const std::string out = testsupport::RunDumpTool(arguments + " \"" + AnalysisFixture("views.ktr") + "\"", rc);
   EXPECT_EQ(rc, 0) << out;
   json report = json::parse(out)["report"];
   EXPECT_FALSE(report.contains("error")) << report["error"];

@@ -15,14 +15,10 @@ using nlohmann::json;
 namespace {
 
 json DumpSample() {
-  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
   const fs::path sample = testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc";
-  std::string out;
-  FILE *p = popen(("\"" + tool.string() + "\" \"" + sample.string() + "\" 2>/dev/null").c_str(), "r");
-  if (!p) return json();
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0);
+  int rc = 0;
+  const std::string out = testsupport::RunDumpTool("\"" + sample.string() + "\"", rc);
+  EXPECT_EQ(rc, 0);
   return json::parse(out);
 }
 
@@ -136,15 +132,11 @@ TEST(HqcSampleDump, GoldenDocuments) {
   } cases[] = {{fixtures / "v21_four_stems.hqc", "v21_four_stems.golden.json"},
                {fixtures / "v31_three_measurers.hqc", "v31_three_measurers.golden.json"},
                {testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc", "HQC_V0201_sample.golden.json"}};
-  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
   for (const Case &c : cases) {
     if (!fs::exists(c.file)) continue; // the sample is absent on a fresh clone
-    std::string out;
-    FILE *p = popen(("\"" + tool.string() + "\" \"" + c.file.string() + "\" 2>/dev/null").c_str(), "r");
-    ASSERT_TRUE(p);
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ASSERT_EQ(pclose(p), 0) << c.golden;
+    int rc = 0;
+    const std::string out = testsupport::RunDumpTool("\"" + c.file.string() + "\"", rc);
+    ASSERT_EQ(rc, 0) << c.golden;
     json d = json::parse(out);
     // The path is the reader's machine's; the golden keeps the file name.
     for (json &f : d["files"]) f["FileName"] = fs::path(f["FileName"].get<std::string>()).filename().string();

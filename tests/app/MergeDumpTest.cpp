@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -14,17 +13,7 @@ using nlohmann::json;
 namespace {
 
 json RunTool(const std::string &arguments, int &rc) {
-  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
-  std::string out;
-  FILE *p = popen(("\"" + tool.string() + "\" " + arguments + " 2>/dev/null").c_str(), "r");
-  if (!p) {
-    rc = -1;
-    return json();
-  }
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  rc = pclose(p);
-  return json::parse(out, nullptr, false);
+  return json::parse(testsupport::RunDumpTool(arguments, rc), nullptr, false);
 }
 
 // Stem number, species and log count of every stem of the first file of a dump.

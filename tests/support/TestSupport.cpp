@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -40,6 +41,20 @@ std::string ReadFileBytes(const std::filesystem::path &p) {
 void WriteFileBytes(const std::filesystem::path &p, const std::string &bytes) {
   std::ofstream out(p, std::ios::binary);
   out << bytes;
+}
+
+std::string RunDumpTool(const std::string &arguments, int &rc) {
+  const std::filesystem::path tool = std::filesystem::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
+  std::string out;
+  FILE *p = popen(("QT_QPA_PLATFORM=offscreen \"" + tool.string() + "\" " + arguments + " 2>/dev/null").c_str(), "r");
+  if (!p) {
+    rc = -1;
+    return out;
+  }
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  rc = pclose(p);
+  return out;
 }
 
 } // namespace testsupport

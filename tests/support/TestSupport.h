@@ -21,6 +21,9 @@ private:
 };
 std::string ReadFileBytes(const std::filesystem::path &p);
 void WriteFileBytes(const std::filesystem::path &p, const std::string &bytes);
+// Runs the dump tool (tests/tools/ardolin-dump) with a command-line tail of arguments, quoted as
+// a shell needs them; returns what it printed and puts its exit status in `rc`.
+std::string RunDumpTool(const std::string &arguments, int &rc);
 } // namespace testsupport
 
 #define ARDOLIN_SKIP_WITHOUT_SAMPLES()                                                           \

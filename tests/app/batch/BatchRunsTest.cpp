@@ -360,25 +360,6 @@ TEST_F(BatchOf200FilesTest, PerHarvesterWritesCountsAbove999InFull) {
 
 } // namespace
 
-namespace {
-
-// Runs ardolin-dump; the exit code goes to `rc`.
-std::string RunTool(const std::string &arguments, int &rc) {
-  const fs::path tool = fs::path(ARDOLIN_TOOLS_DIR) / "ardolin-dump" / "ardolin-dump";
-  std::string out;
-  FILE *p = popen(("\"" + tool.string() + "\" " + arguments + " 2>/dev/null").c_str(), "r");
-  if (!p) {
-    rc = -1;
-    return out;
-  }
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  rc = pclose(p);
-  return out;
-}
-
-} // namespace
-
 // The sample files through the dump tool: each batch's file is the golden one, whose rows were
 // checked against the grids of "Generate report" over the same files and period.
 TEST(BatchDumpTool, BothBatchesOverTheSampleFiles) {
@@ -393,7 +374,7 @@ TEST(BatchDumpTool, BothBatchesOverTheSampleFiles) {
   for (const Case &c : cases) {
     const std::string out = (tmp.path() / c.golden).string();
     int rc = 0;
-    const std::string doc = RunTool(std::string(c.option) + " \"" + out + "\" --gpx 931 " + c.inputs + files, rc);
+    const std::string doc = testsupport::RunDumpTool(std::string(c.option) + " \"" + out + "\" --gpx 931 " + c.inputs + files, rc);
     EXPECT_EQ(rc, 0) << c.option << doc;
     EXPECT_NE(doc.find("\"output\": \"" + out + "\""), std::string::npos) << doc;
     EXPECT_EQ(testsupport::ReadFileBytes(out), testsupport::ReadFileBytes(Fixture(c.golden))) << c.option;
@@ -402,7 +383,7 @@ TEST(BatchDumpTool, BothBatchesOverTheSampleFiles) {
 
 TEST(BatchDumpTool, ARunThatWritesNothingFails) {
   int rc = 0;
-  const std::string doc = RunTool("--batch-per-harvester /nonexistent/folder/out.txt --gpx \"1 2\" \"" +
+  const std::string doc = testsupport::RunDumpTool("--batch-per-harvester /nonexistent/folder/out.txt --gpx \"1 2\" \"" +
                                       Fixture("harvester_a.ktr") + "\"", rc);
   EXPECT_NE(rc, 0);
   EXPECT_NE(doc.find("Gpx-numret"), std::string::npos) << doc;
