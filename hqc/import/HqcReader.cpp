@@ -114,6 +114,17 @@ struct TContextArgs {
   TMemo unusedErrorLog{"MemoErrorLog"};
 };
 
+// The 2.x readers: they have no calibration grids of their own.
+void ReadHqcFileV2(TMainKtrFun &M, const std::string &FileName, TStringGrid &grdKtrFile, TMemo &MemoLog,
+                   TStringGrid &sgSDCErrorLog, bool ignoreZeroDiam, bool ignoreZeroCtrPos, bool &sppFlag,
+                   bool &zaccoFlag, const std::string &version) {
+  TContextArgs unused;
+  THqcContext ctx{M, grdKtrFile, MemoLog, unused.unusedErrorLog, sgSDCErrorLog, unused.unusedDiam, unused.unusedLength,
+                  sppFlag, zaccoFlag, ignoreZeroDiam, ignoreZeroCtrPos, false};
+  M.FileIDs.at(M.CurFileNo).FileName = FileName;
+  ReadHqcFile(ctx, version);
+}
+
 } // namespace
 
 void ReadHqcFile(THqcContext &ctx, const std::string &version) {
@@ -126,21 +137,15 @@ void ReadHqcFile(THqcContext &ctx, const std::string &version) {
 void ReadHqcFileV2p0(TMainKtrFun &M, const std::string &FileName, TStringGrid &grdKtrFile, TMemo &MemoLog,
                      TStringGrid &sgSDCErrorLog, bool ignoreZeroDiam, bool ignoreZeroCtrPos, bool &sppFlag,
                      bool &zaccoFlag, std::string &) {
-  TContextArgs unused;
-  THqcContext ctx{M, grdKtrFile, MemoLog, unused.unusedErrorLog, sgSDCErrorLog, unused.unusedDiam, unused.unusedLength,
-                  sppFlag, zaccoFlag, ignoreZeroDiam, ignoreZeroCtrPos, false};
-  M.FileIDs.at(M.CurFileNo).FileName = FileName;
-  ReadHqcFile(ctx, "2.0");
+  ReadHqcFileV2(M, FileName, grdKtrFile, MemoLog, sgSDCErrorLog, ignoreZeroDiam, ignoreZeroCtrPos, sppFlag, zaccoFlag,
+                "2.0");
 }
 
 void ReadHqcFileV2p1(TMainKtrFun &M, const std::string &FileName, TStringGrid &grdKtrFile, TMemo &MemoLog,
                      TStringGrid &sgSDCErrorLog, bool ignoreZeroDiam, bool ignoreZeroCtrPos, bool &sppFlag,
                      bool &zaccoFlag, std::string &) {
-  TContextArgs unused;
-  THqcContext ctx{M, grdKtrFile, MemoLog, unused.unusedErrorLog, sgSDCErrorLog, unused.unusedDiam, unused.unusedLength,
-                  sppFlag, zaccoFlag, ignoreZeroDiam, ignoreZeroCtrPos, false};
-  M.FileIDs.at(M.CurFileNo).FileName = FileName;
-  ReadHqcFile(ctx, "2.1");
+  ReadHqcFileV2(M, FileName, grdKtrFile, MemoLog, sgSDCErrorLog, ignoreZeroDiam, ignoreZeroCtrPos, sppFlag, zaccoFlag,
+                "2.1");
 }
 
 void ReadHqcFileV3(TMainKtrFun &M, const std::string &FileName, TStringGrid &grdKtrFile, TMemo &MemoLog,
