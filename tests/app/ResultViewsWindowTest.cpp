@@ -162,7 +162,7 @@ TEST_F(ResultViewsWindowTest, ReportScreenshots) {
         form.SaveSettings();
       }
       const QString tag = QString("%1x%2-%3").arg(size.width()).arg(size.height()).arg(english ? "en" : "sv");
-      for (int dim : {0, 2}) {
+      for (int dim : {0, 1, 2}) {
         form.cmbDim.UserSelect(dim);
         form.chbPerStam.SetChecked(true);
         form.chbSaveDate.SetChecked(false);
