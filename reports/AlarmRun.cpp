@@ -1,6 +1,7 @@
 #include "reports/AlarmRun.h"
 
 #include "core/ClassDeviation.h"
+#include "core/DifferenceCounts.h"
 #include "core/Numbers.h"
 #include "core/ResultStats.h"
 #include "core/Selection.h"
@@ -158,9 +159,6 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
   }
 }
 
-// A band wider than any difference within an outlier limit.
-constexpr Single kEveryDifference = 1.0e9f;
-
 Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
 }
@@ -250,31 +248,24 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
   r.OutlierShare[d][j] = (nOut > 0 || n > 0) ? static_cast<Single>(static_cast<Extended>(nOut) / (n + nOut) * 100) : 0;
 
   // 4. Shares; too few values give none.
-  const auto within = [&](Single lo, Single hi, Integer refLo, Integer refHi, Integer type) {
-    return WriteLogCounter(m, lo, hi, refLo, refHi, d, spcs, type, ctrl, -1, 0, op, outlierTot);
+  const auto within = [&](Single lo, Single hi, Integer type) {
+    return WriteLogCounter(m, lo, hi, 0, 1000, d, spcs, type, ctrl, -1, 0, op, outlierTot);
   };
   if (n > 2) {
-    r.ZeroShare[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, stmType)) / n * 100);
+    // The zero share and every class of the best fit count the same selection: one walk for all.
+    TDifferenceCounts counts(m, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+    r.ZeroShare[d][j] = static_cast<Single>(static_cast<Extended>(counts.Count(-dev, dev, 0, 1000)) / n * 100);
     if (nSel > 2)
-      r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, 1)) / nSel * 100);
+      r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 1)) / nSel * 100);
     if (nRand > 2)
-      r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, 2)) / nRand * 100);
-    // Per class the values within Dev of the class's best-fit value. Most of the hundreds of
-    // narrow classes hold no value at all: a run of classes whose references hold none (counted
-    // with a band that takes every difference) is passed over whole, so only the classes that
-    // hold values are walked one by one. The sum is the same as class by class.
+      r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 2)) / nRand * 100);
+    // Per class the values within Dev of the class's best-fit value.
     const TInterval &cr = m.ClassResult;
-    const auto fitCount = [&](auto &self, std::size_t a, std::size_t b) -> Integer {
-      if (b - a > 1 && within(-kEveryDifference, kEveryDifference, cr.Classes[a], cr.Classes[b], stmType) == 0)
-        return 0;
-      if (b - a == 1) {
-        const Single mid = a < cr.MeanDiff.size() ? cr.MeanDiff[a] : 0;
-        return within(mid - dev, mid + dev, cr.Classes[a], cr.Classes[b], stmType);
-      }
-      const std::size_t half = a + (b - a) / 2;
-      return self(self, a, half) + self(self, half, b);
-    };
-    const Integer nFit = cr.Classes.size() > 1 ? fitCount(fitCount, 0, cr.Classes.size() - 1) : 0;
+    Integer nFit = 0;
+    for (std::size_t c = 0; c + 1 < cr.Classes.size(); ++c) {
+      const Single mid = c < cr.MeanDiff.size() ? cr.MeanDiff[c] : 0;
+      nFit += counts.Count(mid - dev, mid + dev, cr.Classes[c], cr.Classes[c + 1]);
+    }
     r.FitShare[d][j] = static_cast<Single>(static_cast<Extended>(nFit) / n * 100);
   }
 
