@@ -7,9 +7,13 @@
 #include "core/Selection.h"
 #include "core/SppFun.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -64,6 +68,7 @@ struct TFixedSettings {
   Single OutlierTot;
   Integer Method;
 };
+constexpr Integer kVolumeDim = 2;
 constexpr TFixedSettings kFixed[kAlarmDims] = {
     {"Diam", 4.5f, 50, 0, 20, 20.0f, 2},
     {"Length", 2.5f, 5, 0, 10, 10.0f, 10},
@@ -159,77 +164,50 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
   }
 }
 
+// The volume passes of one run, every pass of the plain order asked for, but run only where its
+// result is not known yet. A pass writes the volumes and the breast-height diameters and reads
+// neither (a diameter is written before the same pass reads it), so what it writes and the taper
+// it leaves depend only on the tables, the taper it starts with and its settings. Only the volume
+// dimension reads the volumes.
+class TVolumePasses {
+public:
+  TVolumePasses(bool harvVol, bool topButt) : harvVol_(harvVol), topButt_(topButt) {}
+
+  // Leaves the taper as the pass from `taper` with `outlierTot` would, and where `volumesRead`,
+  // the volumes too.
+  void Pass(TMainKtrFun &m, Single outlierTot, Single &taper, bool volumesRead) {
+    const TKey key{std::bit_cast<std::uint32_t>(taper), std::bit_cast<std::uint32_t>(outlierTot)};
+    const auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Key == key; });
+    const std::size_t index = static_cast<std::size_t>(seen - seen_.begin());
+    if (seen != seen_.end() && (!volumesRead || index == held_)) {
+      taper = seen->TaperAfter;
+      return;
+    }
+    RecomputeLogVolumes(m, outlierTot, taper, harvVol_, topButt_);
+    held_ = index;
+    if (seen == seen_.end())
+      seen_.push_back({key, taper});
+  }
+
+private:
+  // The start taper's and the outlier limit's bits: a pass is known only for exactly these.
+  using TKey = std::pair<std::uint32_t, std::uint32_t>;
+  struct TSeen {
+    TKey Key;
+    Single TaperAfter;
+  };
+  bool harvVol_, topButt_;
+  std::vector<TSeen> seen_;
+  std::size_t held_ = SIZE_MAX; // the pass in seen_ whose volumes the tables hold
+};
+
 Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
 }
 
-} // namespace
-
-void IsoWeek(TDateTime d, int &isoYear, int &week) {
-  // The week belongs to the year of its Thursday.
-  const TDateTime thursday = std::floor(d) - IsoWeekday(d) + 3;
-  int m = 0, day = 0;
-  DecodeDate(thursday, isoYear, m, day);
-  week = static_cast<int>((thursday - EncodeDate(isoYear, 1, 1)) / 7) + 1;
-}
-
-TDateTime MondayOfWeek(TDateTime d) { return std::floor(d) - IsoWeekday(d); }
-
-std::vector<TAlarmPeriod> AlarmPeriods(int kind, TDateTime beginDate, TDateTime endDate, bool batchMode,
-                                       bool swedish) {
-  int y = 0, m = 0, day = 0, yb = 0, mb = 0;
-  DecodeDate(endDate, y, m, day);
-  DecodeDate(beginDate, yb, mb, day);
-  std::vector<TAlarmPeriod> out;
-  TAlarmPeriod span;
-  span.Header = "Medel";
-  if (kind == apWeek) {
-    // Weeks are counted by their Mondays, so a year's turn needs no week arithmetic.
-    const TDateTime monday = MondayOfWeek(endDate);
-    span.End = EndOfDay(monday + 6);
-    span.Start = batchMode ? MondayOfWeek(beginDate) : monday - 7 * 11;
-    out.push_back(span);
-    for (int j = 1; j <= 12; ++j) {
-      const TDateTime start = monday - 7 * (j - 1);
-      TAlarmPeriod p{start, EndOfDay(start + 6), ""};
-      if (p.End < span.Start) break;
-      p.Header = WeekHeader(p.End);
-      out.push_back(p);
-    }
-    return out;
-  }
-  span.End = EndOfMonth(y, m);
-  if (kind == apTwoMonths)
-    span.Start = EncodeDate(y - 2, m, 1);
-  else if (batchMode)
-    span.Start = EncodeDate(yb, mb, 1);
-  else
-    span.Start = m == 12 ? EncodeDate(y, 1, 1) : EncodeDate(y - 1, m + 1, 1);
-  out.push_back(span);
-  // A two-month window runs from the month two before its end month to its end month, so
-  // neighbouring windows share a month.
-  const int step = kind == apTwoMonths ? 2 : 1;
-  int py = y, pm = m;
-  for (int j = 1; j <= 12; ++j) {
-    TAlarmPeriod p;
-    p.End = EndOfMonth(py, pm);
-    if (p.End < span.Start) break;
-    int sy = py, sm = pm;
-    if (step == 2) MonthsBack(sy, sm, 2);
-    p.Start = EncodeDate(sy, sm, 1);
-    p.Header = MonthHeader(p.End, swedish);
-    out.push_back(p);
-    MonthsBack(py, pm, step);
-  }
-  return out;
-}
-
-void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
-                    Single &taper, const std::string &op, Integer ctrl, Integer stmType, Integer spcs, bool harvVol,
-                    bool topButt) {
-  // 1. Volumes of all three measurers.
-  RecomputeLogVolumes(m, outlierTot, taper, harvVol, topButt);
-
+// Steps 2 to 5 of the alarm values of one dimension and period, over the tables as they are.
+void AlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
+                 const std::string &op, Integer ctrl, Integer stmType, Integer spcs) {
   // 2. Counts, means, spread over references above 0 and at most 1000.
   const auto count = [&](Integer type, Single limit) {
     return CountSelectedLogs(m, 0, 1000, d, spcs, type, ctrl, -1, 0, op, limit);
@@ -299,6 +277,77 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
   if (missing > 0) r.MissDiamShare[j] = RoundedShare(missing, places);
 }
 
+} // namespace
+
+void IsoWeek(TDateTime d, int &isoYear, int &week) {
+  // The week belongs to the year of its Thursday.
+  const TDateTime thursday = std::floor(d) - IsoWeekday(d) + 3;
+  int m = 0, day = 0;
+  DecodeDate(thursday, isoYear, m, day);
+  week = static_cast<int>((thursday - EncodeDate(isoYear, 1, 1)) / 7) + 1;
+}
+
+TDateTime MondayOfWeek(TDateTime d) { return std::floor(d) - IsoWeekday(d); }
+
+std::vector<TAlarmPeriod> AlarmPeriods(int kind, TDateTime beginDate, TDateTime endDate, bool batchMode,
+                                       bool swedish) {
+  int y = 0, m = 0, day = 0, yb = 0, mb = 0;
+  DecodeDate(endDate, y, m, day);
+  DecodeDate(beginDate, yb, mb, day);
+  std::vector<TAlarmPeriod> out;
+  TAlarmPeriod span;
+  span.Header = "Medel";
+  if (kind == apWeek) {
+    // Weeks are counted by their Mondays, so a year's turn needs no week arithmetic.
+    const TDateTime monday = MondayOfWeek(endDate);
+    span.End = EndOfDay(monday + 6);
+    span.Start = batchMode ? MondayOfWeek(beginDate) : monday - 7 * 11;
+    out.push_back(span);
+    for (int j = 1; j <= 12; ++j) {
+      const TDateTime start = monday - 7 * (j - 1);
+      TAlarmPeriod p{start, EndOfDay(start + 6), ""};
+      if (p.End < span.Start) break;
+      p.Header = WeekHeader(p.End);
+      out.push_back(p);
+    }
+    return out;
+  }
+  span.End = EndOfMonth(y, m);
+  if (kind == apTwoMonths)
+    span.Start = EncodeDate(y - 2, m, 1);
+  else if (batchMode)
+    span.Start = EncodeDate(yb, mb, 1);
+  else
+    span.Start = m == 12 ? EncodeDate(y, 1, 1) : EncodeDate(y - 1, m + 1, 1);
+  out.push_back(span);
+  // A two-month window runs from the month two before its end month to its end month, so
+  // neighbouring windows share a month.
+  const int step = kind == apTwoMonths ? 2 : 1;
+  int py = y, pm = m;
+  for (int j = 1; j <= 12; ++j) {
+    TAlarmPeriod p;
+    p.End = EndOfMonth(py, pm);
+    if (p.End < span.Start) break;
+    int sy = py, sm = pm;
+    if (step == 2) MonthsBack(sy, sm, 2);
+    p.Start = EncodeDate(sy, sm, 1);
+    p.Header = MonthHeader(p.End, swedish);
+    out.push_back(p);
+    MonthsBack(py, pm, step);
+  }
+  return out;
+}
+
+void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
+                    Single &taper, const std::string &op, Integer ctrl, Integer stmType, Integer spcs, bool harvVol,
+                    bool topButt) {
+  // 1. Volumes of all three measurers.
+  RecomputeLogVolumes(m, outlierTot, taper, harvVol, topButt);
+
+  // 2. to 5.
+  AlarmValues(m, r, d, j, dev, outlierTot, op, ctrl, stmType, spcs);
+}
+
 std::vector<std::string> AlarmSettingLines(const TAlarmLimits &l) {
   std::vector<std::string> lines = {"OPTIONS", "\tDev \tIntervall \tOutlier best fit\tOutlier tot"};
   for (const TFixedSettings &s : kFixed)
@@ -333,6 +382,7 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
   // the report's volumes, selection and class result stay as the report left them.
   TMainKtrFun work = ctx.M;
   Single taper = 2.0f;
+  TVolumePasses volumes(ctx.HarvVol, ctx.TopButt);
   for (std::size_t j = 0; j < periods.size(); ++j) {
     const Integer pj = static_cast<Integer>(j);
     work.SelCrit.BeginDate = periods[j].Start;
@@ -347,8 +397,8 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
       len = s.IntervalLen;
       CalcClassDeviation(work, s.OutlierInt, len, s.IntervalStart, d, ctx.Spcs, ctx.StmType, ctx.CtrlType,
                          ctx.Operator, s.Method);
-      GenerateAlarms(work, results, d, pj, s.Dev, s.OutlierTot, taper, ctx.Operator, ctx.CtrlType, ctx.StmType,
-                     ctx.Spcs, ctx.HarvVol, ctx.TopButt);
+      volumes.Pass(work, s.OutlierTot, taper, d == kVolumeDim);
+      AlarmValues(work, results, d, pj, s.Dev, s.OutlierTot, ctx.Operator, ctx.CtrlType, ctx.StmType, ctx.Spcs);
     }
     const int col = static_cast<int>(j) + 3;
     ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
