@@ -201,6 +201,56 @@ private:
   std::size_t held_ = SIZE_MAX; // the pass in seen_ whose volumes the tables hold
 };
 
+// While it lives, every file of the tables holds only the stems the selection takes, in their
+// order, so that the many walks of one period pass over no stem they would leave out; then each
+// stem goes back to its place. Every file stays, so file numbers hold, and noStms ends where it
+// ended among the stems kept. The stems are moved, never copied.
+class TSelectedStemsOnly {
+public:
+  explicit TSelectedStemsOnly(TMainKtrFun &m) : m_(m), files_(m.FileIDs.size()) {
+    for (int f = 0; f <= m.HighFile(); ++f) {
+      TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
+      TFile &saved = files_[static_cast<std::size_t>(f)];
+      const int counted = std::clamp(file.noStms, 0, static_cast<int>(file.stm.size()));
+      Integer kept = 0;
+      for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
+        if (StemSelected(m, f, s)) {
+          saved.Taken.push_back(static_cast<std::size_t>(s));
+          if (s < counted)
+            ++kept;
+        }
+      saved.NoStms = file.noStms;
+      saved.Stems = std::move(file.stm);
+      file.stm.clear();
+      file.stm.reserve(saved.Taken.size());
+      for (std::size_t s : saved.Taken)
+        file.stm.push_back(std::move(saved.Stems[s]));
+      file.noStms = kept;
+    }
+  }
+  ~TSelectedStemsOnly() {
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      TXXFileID &file = m_.FileIDs[f];
+      TFile &saved = files_[f];
+      for (std::size_t i = 0; i < saved.Taken.size(); ++i)
+        saved.Stems[saved.Taken[i]] = std::move(file.stm[i]);
+      file.stm = std::move(saved.Stems);
+      file.noStms = saved.NoStms;
+    }
+  }
+  TSelectedStemsOnly(const TSelectedStemsOnly &) = delete;
+  TSelectedStemsOnly &operator=(const TSelectedStemsOnly &) = delete;
+
+private:
+  struct TFile {
+    std::vector<TXXStm> Stems;      // the file's stems, those taken moved out
+    std::vector<std::size_t> Taken; // their places
+    Integer NoStms = 0;
+  };
+  TMainKtrFun &m_;
+  std::vector<TFile> files_;
+};
+
 Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
 }
@@ -387,6 +437,11 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     const Integer pj = static_cast<Integer>(j);
     work.SelCrit.BeginDate = periods[j].Start;
     work.SelCrit.EndDate = periods[j].End;
+    // The passes walk every stem, selected or not, so they run over the whole copy, all three
+    // before the values: only the volume dimension's values read what they write.
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
+    const TSelectedStemsOnly selected(work);
     for (Integer d = 0; d < kAlarmDims; ++d) {
       const TFixedSettings &s = kFixed[d];
       Integer len = s.IntervalLen;
@@ -397,7 +452,6 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
       len = s.IntervalLen;
       CalcClassDeviation(work, s.OutlierInt, len, s.IntervalStart, d, ctx.Spcs, ctx.StmType, ctx.CtrlType,
                          ctx.Operator, s.Method);
-      volumes.Pass(work, s.OutlierTot, taper, d == kVolumeDim);
       AlarmValues(work, results, d, pj, s.Dev, s.OutlierTot, ctx.Operator, ctx.CtrlType, ctx.StmType, ctx.Spcs);
     }
     const int col = static_cast<int>(j) + 3;
