@@ -164,20 +164,20 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
   }
 }
 
-// The volume passes of one run, every pass of the plain order asked for, but run only where its
-// result is not known yet. A pass writes the volumes and the breast-height diameters and reads
-// neither (a diameter is written before the same pass reads it), so what it writes and the taper
-// it leaves depend only on the tables, the taper it starts with and its settings. Only the volume
-// dimension reads the volumes.
+// The volume passes of one run: every pass of the plain order is asked for, but one runs only
+// where its result is not known yet. A pass writes the volumes and the breast-height diameters and
+// reads neither (a diameter is written before the same pass reads it), and the volume routines do
+// not use the outlier limit they take; so what a pass writes and the taper it leaves depend only
+// on the tables and the taper it starts with. Only the volume dimension reads the volumes.
 class TVolumePasses {
 public:
   TVolumePasses(bool harvVol, bool topButt) : harvVol_(harvVol), topButt_(topButt) {}
 
-  // Leaves the taper as the pass from `taper` with `outlierTot` would, and where `volumesRead`,
-  // the volumes too.
+  // Leaves the taper as the pass from `taper` would, and where `volumesRead`, the volumes too.
   void Pass(TMainKtrFun &m, Single outlierTot, Single &taper, bool volumesRead) {
-    const TKey key{std::bit_cast<std::uint32_t>(taper), std::bit_cast<std::uint32_t>(outlierTot)};
-    const auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Key == key; });
+    // A pass is known only for exactly the same bits of its start taper.
+    const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
+    const auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Start == start; });
     const std::size_t index = static_cast<std::size_t>(seen - seen_.begin());
     if (seen != seen_.end() && (!volumesRead || index == held_)) {
       taper = seen->TaperAfter;
@@ -186,14 +186,12 @@ public:
     RecomputeLogVolumes(m, outlierTot, taper, harvVol_, topButt_);
     held_ = index;
     if (seen == seen_.end())
-      seen_.push_back({key, taper});
+      seen_.push_back({start, taper});
   }
 
 private:
-  // The start taper's and the outlier limit's bits: a pass is known only for exactly these.
-  using TKey = std::pair<std::uint32_t, std::uint32_t>;
   struct TSeen {
-    TKey Key;
+    std::uint32_t Start;
     Single TaperAfter;
   };
   bool harvVol_, topButt_;
@@ -255,7 +253,7 @@ Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
 }
 
-// Steps 2 to 5 of the alarm values of one dimension and period, over the tables as they are.
+// Steps 2 to 4 of the alarm values of one dimension and period, over the tables as they are.
 void AlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
                  const std::string &op, Integer ctrl, Integer stmType, Integer spcs) {
   // 2. Counts, means, spread over references above 0 and at most 1000.
@@ -297,7 +295,11 @@ void AlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single 
     r.FitShare[d][j] = static_cast<Single>(static_cast<Extended>(nFit) / n * 100);
   }
 
-  // 5. Stems, rejected logs and missing operator diameters of the selection.
+}
+
+// Step 5 of the alarm values, the same for every dimension: stems, rejected logs and missing
+// operator diameters of the selection.
+void StemCounts(TMainKtrFun &m, TAlarmResults &r, Integer j, const std::string &op, Integer stmType, Integer spcs) {
   int stems = 0, logs = 0, rejected = 0, places = 0, missing = 0;
   for (int f = 1; f <= m.HighFile(); ++f) {
     const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
@@ -396,6 +398,7 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
 
   // 2. to 5.
   AlarmValues(m, r, d, j, dev, outlierTot, op, ctrl, stmType, spcs);
+  StemCounts(m, r, j, op, stmType, spcs);
 }
 
 std::vector<std::string> AlarmSettingLines(const TAlarmLimits &l) {
@@ -454,6 +457,7 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
                          ctx.Operator, s.Method);
       AlarmValues(work, results, d, pj, s.Dev, s.OutlierTot, ctx.Operator, ctx.CtrlType, ctx.StmType, ctx.Spcs);
     }
+    StemCounts(work, results, pj, ctx.Operator, ctx.StmType, ctx.Spcs);
     const int col = static_cast<int>(j) + 3;
     ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
     ctx.grdSummary.SetCell(col, 0, periods[j].Header);
