@@ -294,7 +294,6 @@ void AlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single 
     }
     r.FitShare[d][j] = static_cast<Single>(static_cast<Extended>(nFit) / n * 100);
   }
-
 }
 
 // Step 5 of the alarm values, the same for every dimension: stems, rejected logs and missing
@@ -396,7 +395,7 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
   // 1. Volumes of all three measurers.
   RecomputeLogVolumes(m, outlierTot, taper, harvVol, topButt);
 
-  // 2. to 5.
+  // 2. to 4., then 5.
   AlarmValues(m, r, d, j, dev, outlierTot, op, ctrl, stmType, spcs);
   StemCounts(m, r, j, op, stmType, spcs);
 }
