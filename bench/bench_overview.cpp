@@ -1,11 +1,21 @@
 // The period overview alone (13 periods x 3 dimensions) over generated tables of 200 and 2000
 // files of 20 stems, 5 logs a stem and 10 points a log, spread over 14 months.
+//
+// Side by side: the run as it is, and as a baseline the plain order it must match (on a copy of
+// the tables, per period and dimension the class values, then GenerateAlarms with its volume pass
+// and its walks over every stem). Warm runs follow each other; the "Cold" ones evict the caches
+// before each run, as after opening the files or working in another program.
+#include "core/ClassDeviation.h"
 #include "reports/AlarmRun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,20 +71,84 @@ TMainKtrFun MakeTable(int files) {
   return m;
 }
 
-void BM_Overview(benchmark::State &state) {
-  const TMainKtrFun m = MakeTable(static_cast<int>(state.range(0)));
-  TAlarmState alarm;
+const TMainKtrFun &Table(int files) {
+  static const TMainKtrFun small = MakeTable(200);
+  static const TMainKtrFun large = MakeTable(2000);
+  return files == 200 ? small : large;
+}
+
+// Writes over a buffer larger than the last-level cache, so that the next run starts cold.
+void EvictCaches() {
+  static std::vector<std::uint64_t> buffer([] {
+    const long lastLevel = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    const std::size_t bytes = std::max<std::size_t>(64u << 20, lastLevel > 0 ? static_cast<std::size_t>(lastLevel) * 5 / 4 : 0);
+    return bytes / sizeof(std::uint64_t);
+  }());
+  for (std::size_t i = 0; i < buffer.size(); i += 8)
+    buffer[i] += i;
+  benchmark::DoNotOptimize(buffer.data());
+}
+
+struct TOverviewControls {
+  TAlarmState Alarm;
   TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
-  TRichEdit setting{"RichEditAlarmSetting"};
+  TRichEdit Setting{"RichEditAlarmSetting"};
+};
+
+TAlarmRunContext Context(const TMainKtrFun &m, TOverviewControls &c) {
+  TAlarmRunContext ctx{m, c.Alarm, c.grdAlarm, c.grdSummary, c.grdAlarmId, c.Setting};
+  ctx.BeginDate = m.SelCrit.BeginDate;
+  ctx.EndDate = m.SelCrit.EndDate;
+  return ctx;
+}
+
+// The baseline: the plain order with the fixed settings of the diameter, length and volume runs.
+void PlainOrder(const TAlarmRunContext &ctx, TAlarmResults &r) {
+  struct TSettings { Single Dev; Integer IntervalLen, OutlierInt; Single OutlierTot; Integer Method; };
+  constexpr TSettings kSettings[kAlarmDims] = {{4.5f, 50, 20, 20.0f, 2}, {2.5f, 5, 10, 10.0f, 10},
+                                               {2.5f, 25, 20, 20.0f, 2}};
+  TMainKtrFun work = ctx.M;
+  Single taper = 2.0f;
+  const std::vector<TAlarmPeriod> periods =
+      AlarmPeriods(ctx.PeriodKind, ctx.BeginDate, ctx.EndDate, ctx.BatchMode, ctx.SwedishLanguage);
+  for (std::size_t j = 0; j < periods.size(); ++j) {
+    work.SelCrit.BeginDate = periods[j].Start;
+    work.SelCrit.EndDate = periods[j].End;
+    for (Integer d = 0; d < kAlarmDims; ++d) {
+      const TSettings &s = kSettings[d];
+      Integer len = s.IntervalLen;
+      if (d == 0)
+        r.SelRandClassDiff[0][j] =
+            CalcClassDeviationAlarm(work, s.OutlierInt, len, 0, ctx.Spcs, ctx.CtrlType, ctx.Operator, s.Method);
+      len = s.IntervalLen;
+      CalcClassDeviation(work, s.OutlierInt, len, 0, d, ctx.Spcs, ctx.StmType, ctx.CtrlType, ctx.Operator, s.Method);
+      GenerateAlarms(work, r, d, static_cast<Integer>(j), s.Dev, s.OutlierTot, taper, ctx.Operator, ctx.CtrlType,
+                     ctx.StmType, ctx.Spcs, ctx.HarvVol, ctx.TopButt);
+    }
+  }
+}
+
+void BM_Overview(benchmark::State &state, bool plain, bool cold) {
+  const TMainKtrFun &m = Table(static_cast<int>(state.range(0)));
+  TOverviewControls controls;
   for (auto _ : state) {
-    TAlarmRunContext ctx{m, alarm, grdAlarm, grdSummary, grdAlarmId, setting};
-    ctx.BeginDate = m.SelCrit.BeginDate;
-    ctx.EndDate = m.SelCrit.EndDate;
-    RunAlarmOverview(ctx);
-    benchmark::DoNotOptimize(alarm.AlarmResults.NoStems[0]);
+    if (cold) {
+      state.PauseTiming();
+      EvictCaches();
+      state.ResumeTiming();
+    }
+    TAlarmRunContext ctx = Context(m, controls);
+    if (plain)
+      PlainOrder(ctx, controls.Alarm.AlarmResults);
+    else
+      RunAlarmOverview(ctx);
+    benchmark::DoNotOptimize(controls.Alarm.AlarmResults.NoStems[0]);
   }
   state.counters["logs"] = static_cast<double>(state.range(0) * 100);
 }
-BENCHMARK(BM_Overview)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+BENCHMARK_CAPTURE(BM_Overview, PlainOrderCold, true, true)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Overview, PlainOrder, true, false)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Overview, Cold, false, true)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Overview, Warm, false, false)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

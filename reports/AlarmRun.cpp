@@ -1,14 +1,19 @@
 #include "reports/AlarmRun.h"
 
 #include "core/ClassDeviation.h"
+#include "core/DifferenceCounts.h"
 #include "core/Numbers.h"
 #include "core/ResultStats.h"
 #include "core/Selection.h"
 #include "core/SppFun.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -63,6 +68,7 @@ struct TFixedSettings {
   Single OutlierTot;
   Integer Method;
 };
+constexpr Integer kVolumeDim = 2;
 constexpr TFixedSettings kFixed[kAlarmDims] = {
     {"Diam", 4.5f, 50, 0, 20, 20.0f, 2},
     {"Length", 2.5f, 5, 0, 10, 10.0f, 10},
@@ -158,11 +164,168 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
   }
 }
 
-// A band wider than any difference within an outlier limit.
-constexpr Single kEveryDifference = 1.0e9f;
+// The volume passes of one run: every pass of the plain order is asked for, but one runs only
+// where its result is not known yet. A pass writes the volumes and the breast-height diameters and
+// reads neither (a diameter is written before the same pass reads it), and the volume routines do
+// not use the outlier limit they take; so what a pass writes and the taper it leaves depend only
+// on the tables and the taper it starts with. Only the volume dimension reads the volumes.
+class TVolumePasses {
+public:
+  TVolumePasses(bool harvVol, bool topButt) : harvVol_(harvVol), topButt_(topButt) {}
+
+  // Leaves the taper as the pass from `taper` would, and where `volumesRead`, the volumes too.
+  void Pass(TMainKtrFun &m, Single outlierTot, Single &taper, bool volumesRead) {
+    // A pass is known only for exactly the same bits of its start taper.
+    const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
+    const auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Start == start; });
+    const std::size_t index = static_cast<std::size_t>(seen - seen_.begin());
+    if (seen != seen_.end() && (!volumesRead || index == held_)) {
+      taper = seen->TaperAfter;
+      return;
+    }
+    RecomputeLogVolumes(m, outlierTot, taper, harvVol_, topButt_);
+    held_ = index;
+    if (seen == seen_.end())
+      seen_.push_back({start, taper});
+  }
+
+private:
+  struct TSeen {
+    std::uint32_t Start;
+    Single TaperAfter;
+  };
+  bool harvVol_, topButt_;
+  std::vector<TSeen> seen_;
+  std::size_t held_ = SIZE_MAX; // the pass in seen_ whose volumes the tables hold
+};
+
+// While it lives, every file of the tables holds only the stems the selection takes, in their
+// order, so that the many walks of one period pass over no stem they would leave out; then each
+// stem goes back to its place. Every file stays, so file numbers hold, and noStms ends where it
+// ended among the stems kept. The stems are moved, never copied.
+class TSelectedStemsOnly {
+public:
+  explicit TSelectedStemsOnly(TMainKtrFun &m) : m_(m), files_(m.FileIDs.size()) {
+    for (int f = 0; f <= m.HighFile(); ++f) {
+      TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
+      TFile &saved = files_[static_cast<std::size_t>(f)];
+      const int counted = std::clamp(file.noStms, 0, static_cast<int>(file.stm.size()));
+      Integer kept = 0;
+      for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
+        if (StemSelected(m, f, s)) {
+          saved.Taken.push_back(static_cast<std::size_t>(s));
+          if (s < counted)
+            ++kept;
+        }
+      saved.NoStms = file.noStms;
+      saved.Stems = std::move(file.stm);
+      file.stm.clear();
+      file.stm.reserve(saved.Taken.size());
+      for (std::size_t s : saved.Taken)
+        file.stm.push_back(std::move(saved.Stems[s]));
+      file.noStms = kept;
+    }
+  }
+  ~TSelectedStemsOnly() {
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      TXXFileID &file = m_.FileIDs[f];
+      TFile &saved = files_[f];
+      for (std::size_t i = 0; i < saved.Taken.size(); ++i)
+        saved.Stems[saved.Taken[i]] = std::move(file.stm[i]);
+      file.stm = std::move(saved.Stems);
+      file.noStms = saved.NoStms;
+    }
+  }
+  TSelectedStemsOnly(const TSelectedStemsOnly &) = delete;
+  TSelectedStemsOnly &operator=(const TSelectedStemsOnly &) = delete;
+
+private:
+  struct TFile {
+    std::vector<TXXStm> Stems;      // the file's stems, those taken moved out
+    std::vector<std::size_t> Taken; // their places
+    Integer NoStms = 0;
+  };
+  TMainKtrFun &m_;
+  std::vector<TFile> files_;
+};
 
 Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
+}
+
+// Steps 2 to 4 of the alarm values of one dimension and period, over the tables as they are.
+void AlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
+                 const std::string &op, Integer ctrl, Integer stmType, Integer spcs) {
+  // 2. Counts, means, spread over references above 0 and at most 1000.
+  const auto count = [&](Integer type, Single limit) {
+    return CountSelectedLogs(m, 0, 1000, d, spcs, type, ctrl, -1, 0, op, limit);
+  };
+  const Integer nSel = count(1, outlierTot), nRand = count(2, outlierTot), n = count(stmType, outlierTot);
+  r.NoObsSel[d][j] = nSel;
+  r.NoObsRand[d][j] = nRand;
+  r.NoObs[d][j] = n;
+  r.MeanDevSel[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, 1, ctrl, -1, 0, op, outlierTot);
+  r.MeanDevRand[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, 2, ctrl, -1, 0, op, outlierTot);
+  r.MeanDev[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+  r.StdDev[d][j] = CalcDeviationStats(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+
+  // 3. Outliers: every value against those within the limit.
+  const Integer nOut = count(stmType, 1000000.0f) - n;
+  r.OutlierShare[d][j] = (nOut > 0 || n > 0) ? static_cast<Single>(static_cast<Extended>(nOut) / (n + nOut) * 100) : 0;
+
+  // 4. Shares; too few values give none.
+  const auto within = [&](Single lo, Single hi, Integer type) {
+    return WriteLogCounter(m, lo, hi, 0, 1000, d, spcs, type, ctrl, -1, 0, op, outlierTot);
+  };
+  if (n > 2) {
+    // The zero share and every class of the best fit count the same selection: one walk for all.
+    TDifferenceCounts counts(m, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+    r.ZeroShare[d][j] = static_cast<Single>(static_cast<Extended>(counts.Count(-dev, dev, 0, 1000)) / n * 100);
+    if (nSel > 2)
+      r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 1)) / nSel * 100);
+    if (nRand > 2)
+      r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 2)) / nRand * 100);
+    // Per class the values within Dev of the class's best-fit value.
+    const TInterval &cr = m.ClassResult;
+    Integer nFit = 0;
+    for (std::size_t c = 0; c + 1 < cr.Classes.size(); ++c) {
+      const Single mid = c < cr.MeanDiff.size() ? cr.MeanDiff[c] : 0;
+      nFit += counts.Count(mid - dev, mid + dev, cr.Classes[c], cr.Classes[c + 1]);
+    }
+    r.FitShare[d][j] = static_cast<Single>(static_cast<Extended>(nFit) / n * 100);
+  }
+}
+
+// Step 5 of the alarm values, the same for every dimension: stems, rejected logs and missing
+// operator diameters of the selection.
+void StemCounts(TMainKtrFun &m, TAlarmResults &r, Integer j, const std::string &op, Integer stmType, Integer spcs) {
+  int stems = 0, logs = 0, rejected = 0, places = 0, missing = 0;
+  for (int f = 1; f <= m.HighFile(); ++f) {
+    const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
+    for (int s = 0; s < static_cast<int>(file.stm.size()); ++s) {
+      const TXXStm &stem = file.stm[static_cast<std::size_t>(s)];
+      if (spcs != 0 && spcs != stem.Spcs) continue;
+      if (!StemSelected(m, f, s)) continue;
+      if (stmType != 0 && stmType != stem.StmType) continue;
+      if (op != "All" && op != stem.Driver.str()) continue;
+      ++stems;
+      const int nLogs = std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size()));
+      for (int k = 0; k < nLogs; ++k) {
+        const TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
+        ++logs;
+        if (log.LogError && log.LogExcl) ++rejected;
+        ++places;
+        if (log.CtrToDiam <= 0) ++missing;
+        for (int p = 0; p < log.NoObsCtr; ++p) {
+          ++places;
+          if (PointAt(log.CtrDiam, p) <= 0) ++missing;
+        }
+      }
+    }
+  }
+  r.NoStems[j] = stems;
+  if (rejected > 0) r.RejLogShare[j] = RoundedShare(rejected, logs);
+  if (missing > 0) r.MissDiamShare[j] = RoundedShare(missing, places);
 }
 
 } // namespace
@@ -232,80 +395,9 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
   // 1. Volumes of all three measurers.
   RecomputeLogVolumes(m, outlierTot, taper, harvVol, topButt);
 
-  // 2. Counts, means, spread over references above 0 and at most 1000.
-  const auto count = [&](Integer type, Single limit) {
-    return CountSelectedLogs(m, 0, 1000, d, spcs, type, ctrl, -1, 0, op, limit);
-  };
-  const Integer nSel = count(1, outlierTot), nRand = count(2, outlierTot), n = count(stmType, outlierTot);
-  r.NoObsSel[d][j] = nSel;
-  r.NoObsRand[d][j] = nRand;
-  r.NoObs[d][j] = n;
-  r.MeanDevSel[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, 1, ctrl, -1, 0, op, outlierTot);
-  r.MeanDevRand[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, 2, ctrl, -1, 0, op, outlierTot);
-  r.MeanDev[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
-  r.StdDev[d][j] = CalcDeviationStats(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
-
-  // 3. Outliers: every value against those within the limit.
-  const Integer nOut = count(stmType, 1000000.0f) - n;
-  r.OutlierShare[d][j] = (nOut > 0 || n > 0) ? static_cast<Single>(static_cast<Extended>(nOut) / (n + nOut) * 100) : 0;
-
-  // 4. Shares; too few values give none.
-  const auto within = [&](Single lo, Single hi, Integer refLo, Integer refHi, Integer type) {
-    return WriteLogCounter(m, lo, hi, refLo, refHi, d, spcs, type, ctrl, -1, 0, op, outlierTot);
-  };
-  if (n > 2) {
-    r.ZeroShare[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, stmType)) / n * 100);
-    if (nSel > 2)
-      r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, 1)) / nSel * 100);
-    if (nRand > 2)
-      r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, 2)) / nRand * 100);
-    // Per class the values within Dev of the class's best-fit value. Most of the hundreds of
-    // narrow classes hold no value at all: a run of classes whose references hold none (counted
-    // with a band that takes every difference) is passed over whole, so only the classes that
-    // hold values are walked one by one. The sum is the same as class by class.
-    const TInterval &cr = m.ClassResult;
-    const auto fitCount = [&](auto &self, std::size_t a, std::size_t b) -> Integer {
-      if (b - a > 1 && within(-kEveryDifference, kEveryDifference, cr.Classes[a], cr.Classes[b], stmType) == 0)
-        return 0;
-      if (b - a == 1) {
-        const Single mid = a < cr.MeanDiff.size() ? cr.MeanDiff[a] : 0;
-        return within(mid - dev, mid + dev, cr.Classes[a], cr.Classes[b], stmType);
-      }
-      const std::size_t half = a + (b - a) / 2;
-      return self(self, a, half) + self(self, half, b);
-    };
-    const Integer nFit = cr.Classes.size() > 1 ? fitCount(fitCount, 0, cr.Classes.size() - 1) : 0;
-    r.FitShare[d][j] = static_cast<Single>(static_cast<Extended>(nFit) / n * 100);
-  }
-
-  // 5. Stems, rejected logs and missing operator diameters of the selection.
-  int stems = 0, logs = 0, rejected = 0, places = 0, missing = 0;
-  for (int f = 1; f <= m.HighFile(); ++f) {
-    const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
-    for (int s = 0; s < static_cast<int>(file.stm.size()); ++s) {
-      const TXXStm &stem = file.stm[static_cast<std::size_t>(s)];
-      if (spcs != 0 && spcs != stem.Spcs) continue;
-      if (!StemSelected(m, f, s)) continue;
-      if (stmType != 0 && stmType != stem.StmType) continue;
-      if (op != "All" && op != stem.Driver.str()) continue;
-      ++stems;
-      const int nLogs = std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size()));
-      for (int k = 0; k < nLogs; ++k) {
-        const TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
-        ++logs;
-        if (log.LogError && log.LogExcl) ++rejected;
-        ++places;
-        if (log.CtrToDiam <= 0) ++missing;
-        for (int p = 0; p < log.NoObsCtr; ++p) {
-          ++places;
-          if (PointAt(log.CtrDiam, p) <= 0) ++missing;
-        }
-      }
-    }
-  }
-  r.NoStems[j] = stems;
-  if (rejected > 0) r.RejLogShare[j] = RoundedShare(rejected, logs);
-  if (missing > 0) r.MissDiamShare[j] = RoundedShare(missing, places);
+  // 2. to 4., then 5.
+  AlarmValues(m, r, d, j, dev, outlierTot, op, ctrl, stmType, spcs);
+  StemCounts(m, r, j, op, stmType, spcs);
 }
 
 std::vector<std::string> AlarmSettingLines(const TAlarmLimits &l) {
@@ -342,10 +434,16 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
   // the report's volumes, selection and class result stay as the report left them.
   TMainKtrFun work = ctx.M;
   Single taper = 2.0f;
+  TVolumePasses volumes(ctx.HarvVol, ctx.TopButt);
   for (std::size_t j = 0; j < periods.size(); ++j) {
     const Integer pj = static_cast<Integer>(j);
     work.SelCrit.BeginDate = periods[j].Start;
     work.SelCrit.EndDate = periods[j].End;
+    // The passes walk every stem, selected or not, so they run over the whole copy, all three
+    // before the values: only the volume dimension's values read what they write.
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
+    const TSelectedStemsOnly selected(work);
     for (Integer d = 0; d < kAlarmDims; ++d) {
       const TFixedSettings &s = kFixed[d];
       Integer len = s.IntervalLen;
@@ -356,9 +454,9 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
       len = s.IntervalLen;
       CalcClassDeviation(work, s.OutlierInt, len, s.IntervalStart, d, ctx.Spcs, ctx.StmType, ctx.CtrlType,
                          ctx.Operator, s.Method);
-      GenerateAlarms(work, results, d, pj, s.Dev, s.OutlierTot, taper, ctx.Operator, ctx.CtrlType, ctx.StmType,
-                     ctx.Spcs, ctx.HarvVol, ctx.TopButt);
+      AlarmValues(work, results, d, pj, s.Dev, s.OutlierTot, ctx.Operator, ctx.CtrlType, ctx.StmType, ctx.Spcs);
     }
+    StemCounts(work, results, pj, ctx.Operator, ctx.StmType, ctx.Spcs);
     const int col = static_cast<int>(j) + 3;
     ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
     ctx.grdSummary.SetCell(col, 0, periods[j].Header);

@@ -1,0 +1,216 @@
+// The overview run shares work between its periods and dimensions; its results must be those of
+// the plain order, bit for bit: on a copy of the tables, per period and dimension the class values
+// and then GenerateAlarms, the taper carried from call to call.
+#include "core/ClassDeviation.h"
+#include "core/Dates.h"
+#include "reports/AlarmRun.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A few files of stems over 16 months with what the selection and the volume passes treat apart:
+// a file left out of the selection list, stems beyond noStms, duplicates, undated and placeholder
+// dates, logs in error or excluded, logs of one point, missing points, equal first heights, three
+// stem types, two species, two operators and the auditor's values.
+TMainKtrFun Tables(bool slopes) {
+  TMainKtrFun m;
+  std::uint32_t seed = 17;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  const TDateTime first = EncodeDate(2023, 1, 1);
+  m.FileIDs.resize(4);
+  for (int f = 1; f <= 3; ++f) {
+    TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
+    file.FileName = "/data/f" + std::to_string(f) + ".ktr";
+    file.stm.resize(70);
+    file.noStms = f == 2 ? 60 : 70;
+    for (std::size_t s = 0; s < file.stm.size(); ++s) {
+      TXXStm &stem = file.stm[s];
+      stem.Date = DateToStr(first + next(16 * 30));
+      if (s == 3) stem.Date = "2000-01-01";
+      if (s == 5) stem.Date = "not a date";
+      stem.DuplicateStem = s == 7;
+      stem.Spcs = 1 + next(2);
+      stem.StmType = 1 + next(3);
+      stem.Driver = next(2) ? "Kalle" : "Olle";
+      stem.BarkLat = 6400000;
+      stem.CtrDBH = stem.MchDBH = stem.AudDBH = 200 + next(150);
+      const int logs = 1 + next(4);
+      stem.noLogs = logs;
+      stem.Log.resize(static_cast<std::size_t>(logs));
+      Integer diameter = stem.CtrDBH + 30, butt = 0;
+      for (TXXLog &log : stem.Log) {
+        const Integer length = 300 + 10 * next(30);
+        const int points = next(8) == 0 ? 1 : 2 + next(6);
+        log.NoObsCtr = log.NoObsMch = log.NoObsAud = points;
+        for (int i = 0; i < points; ++i) {
+          const Integer d = diameter - i * length / 120;
+          // Without slopes every log starts with two points at the same height.
+          log.Height.push_back(20 + (slopes || i > 1 ? (i * length) / points : 0));
+          log.CtrDiam.push_back(next(25) == 0 ? 0 : d);
+          log.MchDiam.push_back(d + next(13) - 6);
+          log.AudDiam.push_back(d + next(7) - 3);
+        }
+        diameter -= length / 12;
+        log.CtrToDiam = diameter;
+        log.MchToDiam = diameter + next(31) - 15;
+        log.AudToDiam = diameter + next(3) - 1;
+        log.AudToDiamUb = diameter - 10;
+        log.AudStDiamOrg = diameter + 40;
+        log.AudStDiamOrgUb = diameter + 30;
+        log.CtrToLen = length;
+        log.MchToLen = length + next(21) - 10;
+        log.AudToLen = length + next(3) - 1;
+        log.MchVolOrg = static_cast<Single>(100 + next(200)) / 3;
+        log.CtrButtPos = log.MchButtPos = log.AudButtPos = butt;
+        butt += length;
+        log.CtrTopPos = log.MchTopPos = log.AudTopPos = butt;
+        log.LogError = next(15) == 0;
+        log.LogExcl = log.LogError || next(20) == 0;
+      }
+    }
+  }
+  TarrSel listed;
+  listed.FileName = "f1.ktr";
+  m.SelCrit.arr.push_back(listed);
+  listed.FileName = "f2.ktr";
+  m.SelCrit.arr.push_back(listed);
+  return m;
+}
+
+// The fixed settings of the diameter, length and volume runs.
+struct TPlainSettings { Single Dev; Integer IntervalLen, OutlierInt; Single OutlierTot; Integer Method; };
+constexpr TPlainSettings kPlain[kAlarmDims] = {{4.5f, 50, 20, 20.0f, 2}, {2.5f, 5, 10, 10.0f, 10},
+                                               {2.5f, 25, 20, 20.0f, 2}};
+
+TAlarmResults PlainRun(const TAlarmRunContext &ctx) {
+  TAlarmResults r;
+  TMainKtrFun work = ctx.M;
+  Single taper = 2.0f;
+  const int kind = ctx.PeriodKind;
+  const std::vector<TAlarmPeriod> periods =
+      AlarmPeriods(kind, ctx.BeginDate, ctx.EndDate, ctx.BatchMode, ctx.SwedishLanguage);
+  for (std::size_t j = 0; j < periods.size(); ++j) {
+    work.SelCrit.BeginDate = periods[j].Start;
+    work.SelCrit.EndDate = periods[j].End;
+    for (Integer d = 0; d < kAlarmDims; ++d) {
+      const TPlainSettings &s = kPlain[d];
+      Integer len = s.IntervalLen;
+      if (d == 0)
+        r.SelRandClassDiff[0][j] =
+            CalcClassDeviationAlarm(work, s.OutlierInt, len, 0, ctx.Spcs, ctx.CtrlType, ctx.Operator, s.Method);
+      len = s.IntervalLen;
+      CalcClassDeviation(work, s.OutlierInt, len, 0, d, ctx.Spcs, ctx.StmType, ctx.CtrlType, ctx.Operator, s.Method);
+      GenerateAlarms(work, r, d, static_cast<Integer>(j), s.Dev, s.OutlierTot, taper, ctx.Operator, ctx.CtrlType,
+                     ctx.StmType, ctx.Spcs, ctx.HarvVol, ctx.TopButt);
+    }
+  }
+  return r;
+}
+
+template <class T> std::uint32_t Bits(T v) { return std::bit_cast<std::uint32_t>(v); }
+
+void ExpectSameTable(const char *name, const auto &got, const auto &want) {
+  for (std::size_t d = 0; d < got.size(); ++d)
+    for (std::size_t j = 0; j < got[d].size(); ++j)
+      EXPECT_EQ(Bits(got[d][j]), Bits(want[d][j]))
+          << name << "[" << d << "][" << j << "]: " << got[d][j] << " instead of " << want[d][j];
+}
+
+void ExpectSameRow(const char *name, const auto &got, const auto &want) {
+  for (std::size_t j = 0; j < got.size(); ++j)
+    EXPECT_EQ(got[j], want[j]) << name << "[" << j << "]";
+}
+
+} // namespace
+
+TEST(RunAlarmOverview, SameResultsAsThePlainOrder) {
+  struct Case {
+    const char *name;
+    bool slopes;
+    int kind;
+    bool batch;
+    Integer stmType, ctrl, spcs;
+    const char *op;
+    bool harvVol, topButt;
+  } cases[] = {
+      {"month", true, apMonth, false, 0, 0, 0, "All", false, false},
+      {"month, top and butt volumes", true, apMonth, false, 0, 0, 0, "All", false, true},
+      {"month, batch, random stems of spruce", true, apMonth, true, 2, 0, 2, "All", false, false},
+      {"week, operator against auditor, Kalle", true, apWeek, false, 1, 1, 0, "Kalle", false, true},
+      {"two months, machine against auditor, reported volume", true, apTwoMonths, false, 0, 2, 1, "All", true, true},
+      // Without a slope anywhere the taper the passes carry comes from the top-root volumes alone.
+      {"no slopes, top and butt volumes", false, apMonth, false, 0, 0, 0, "All", false, true},
+      {"no slopes, weeks", false, apWeek, false, 0, 2, 0, "Olle", false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TMainKtrFun tables = Tables(c.slopes);
+    TAlarmState alarm;
+    TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
+    TRichEdit setting{"RichEditAlarmSetting"};
+    TAlarmRunContext ctx{tables, alarm, grdAlarm, grdSummary, grdAlarmId, setting};
+    ctx.Spcs = c.spcs;
+    ctx.StmType = c.stmType;
+    ctx.CtrlType = c.ctrl;
+    ctx.Operator = c.op;
+    ctx.HarvVol = c.harvVol;
+    ctx.TopButt = c.topButt;
+    ctx.BeginDate = EncodeDate(2023, 11, 20);
+    ctx.EndDate = EncodeDate(2024, 3, 10);
+    ctx.PeriodKind = c.kind;
+    ctx.BatchMode = c.batch;
+    RunAlarmOverview(ctx);
+    const TAlarmResults want = PlainRun(ctx);
+    const TAlarmResults &got = alarm.AlarmResults;
+    // The fixture must reach the shares and class values, or the comparison shows little.
+    ASSERT_GT(want.NoObs[0][0], 20);
+    ASSERT_GT(want.FitShare[0][0], 0.0f);
+    ASSERT_GT(want.NoObs[2][0], 0);
+    ASSERT_NE(want.MeanDev[2][0], 0.0f);
+
+    if (!c.slopes) {
+      // The first pass starts with another taper than the later ones, and here that must show in
+      // the volumes, or the passes are not tested.
+      TMainKtrFun copy = tables;
+      TAlarmResults scratch;
+      Single taper = 2.0f;
+      const auto volumes = [&copy] {
+        std::vector<Single> v;
+        for (const TXXFileID &file : copy.FileIDs)
+          for (const TXXStm &stem : file.stm)
+            for (const TXXLog &log : stem.Log) v.insert(v.end(), {log.CtrVol, log.MchVol, log.AudVol});
+        return v;
+      };
+      GenerateAlarms(copy, scratch, 2, 0, 2.5f, 20.0f, taper, "All", 0, 0, 0, false, c.topButt);
+      const std::vector<Single> first = volumes();
+      GenerateAlarms(copy, scratch, 2, 0, 2.5f, 20.0f, taper, "All", 0, 0, 0, false, c.topButt);
+      ASSERT_NE(first, volumes());
+    }
+
+    ExpectSameTable("NoObs", got.NoObs, want.NoObs);
+    ExpectSameTable("NoObsSel", got.NoObsSel, want.NoObsSel);
+    ExpectSameTable("NoObsRand", got.NoObsRand, want.NoObsRand);
+    ExpectSameTable("MeanDev", got.MeanDev, want.MeanDev);
+    ExpectSameTable("MeanDevSel", got.MeanDevSel, want.MeanDevSel);
+    ExpectSameTable("MeanDevRand", got.MeanDevRand, want.MeanDevRand);
+    ExpectSameTable("StdDev", got.StdDev, want.StdDev);
+    ExpectSameTable("ZeroShare", got.ZeroShare, want.ZeroShare);
+    ExpectSameTable("ZeroShareSel", got.ZeroShareSel, want.ZeroShareSel);
+    ExpectSameTable("ZeroShareRand", got.ZeroShareRand, want.ZeroShareRand);
+    ExpectSameTable("FitShare", got.FitShare, want.FitShare);
+    ExpectSameTable("OutlierShare", got.OutlierShare, want.OutlierShare);
+    ExpectSameTable("SelRandClassDiff", got.SelRandClassDiff, want.SelRandClassDiff);
+    ExpectSameRow("NoStems", got.NoStems, want.NoStems);
+    ExpectSameRow("RejLogShare", got.RejLogShare, want.RejLogShare);
+    ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
+  }
+}
