@@ -149,3 +149,26 @@ TEST(ResultTotalsDump, RegressionThroughTheOrigin) {
   EXPECT_EQ(report["lblRegrLine"], "Y = (0.0083) * X   (n=8)");
   EXPECT_EQ(Cell(report["grdResult"], 1, 3), "100.00");
 }
+
+TEST(ResultTotalsDump, NoStemSelected) {
+  const json report = TotalsReport("--cmbDim=0 --cmbStmType=2");
+  const json &result = report["grdResult"];
+  for (std::size_t row : {0, 1, 2, 3, 4, 5, 6}) EXPECT_EQ(Cell(result, 1, row), "-") << "grdResult row " << row;
+  EXPECT_EQ(Cell(result, 3, 6), "-");
+  EXPECT_EQ(Cell(result, 2, 4), "mm (M2)");
+  EXPECT_EQ(report["lblRegrLine"], "Y = 0.0000 +(0.0000) * X   (n=0)");
+
+  const json &counts = report["grdResult2b"];
+  const std::pair<std::size_t, std::size_t> zeros[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}};
+  for (const auto &[col, row] : zeros) EXPECT_EQ(Cell(counts, col, row), "0") << "(" << col << ", " << row << ")";
+  EXPECT_EQ(Cell(counts, 1, 3), "-");
+
+  const json &classes = report["grdDiameterClass"];
+  for (std::size_t col = 1; col < 9; ++col) {
+    EXPECT_EQ(Cell(classes, col, 1), "0") << "column " << col;
+    for (std::size_t row = 2; row < 5; ++row) EXPECT_EQ(Cell(classes, col, row), "") << "(" << col << ", " << row << ")";
+  }
+  EXPECT_EQ(report["grdBarkData"]["RowCount"], 15);
+  EXPECT_EQ(report["grdBarkData"]["Rows"].size(), 1u) << "the header only";
+  EXPECT_TRUE(report["Chart2"]["PointSeries1"].empty());
+}
