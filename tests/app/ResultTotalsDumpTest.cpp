@@ -56,6 +56,18 @@ const Dimension kDimensions[] = {
       {"7.60", "", "0.00", "2.30", "0.00", "", "", ""}},
      {{0, 1}, {1, 1}, {2, 4}, {3, 1}, {6, 1}},
      15},
+    // Machine against auditor: the auditor's diameters are the reference; the status, and so the
+    // outlier count, still compares machine and operator.
+    {"--cmbDim=0 --CmbCtrlType=2",
+     {"-0.67", "7.43", "87.50", "100.00", "-", "100.00", "-3", "mm (M3)", "", "5"},
+     {"3", "0", "4", "1", "8", "3", "2"},
+     "Y = 2.4727 +(-0.0028) * X   (n=8)",
+     {{"9", "0", "2", "5", "2", "0", "0", "0"},
+      {"77.78", "", "50.00", "80.00", "100.00", "", "", ""},
+      {"-0.67", "", "-9.00", "2.00", "1.00", "", "", ""},
+      {"7.43", "", "0.00", "2.24", "0.00", "", "", ""}},
+     {{-1, 1}, {1, 3}, {2, 2}, {3, 1}, {5, 1}},
+     15},
     {"--cmbDim=1",
      {"-0.67", "3.79", "66.67", "66.67", "", "66.67", "-2", "", "", "2"},
      {"3", "0", "4", "1", "3", "1", "1"},
@@ -103,7 +115,7 @@ json BarkRow(const std::vector<std::string> &r) {
 
 } // namespace
 
-TEST(ResultTotalsDump, EveryDimensionOfTheHandWorkedFile) {
+TEST(ResultTotalsDump, EveryDimensionAndTheAuditorAsReference) {
   for (const Dimension &d : kDimensions) {
     SCOPED_TRACE(d.inputs);
     const json report = TotalsReport(d.inputs);
