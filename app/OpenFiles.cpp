@@ -132,8 +132,18 @@ void TFormMain::ReadListedFile(const std::string &name, TKtrReader &reader, TKtr
       ReadAndInterpretKtrFile(reader, ctx, name);
     } else if (ext == ".HQC" || ext == ".HQCCM") {
       ReadHqcListedFile(name, sppFlag, zaccoFlag);
+    } else {
+      // Any other extension is not read and its entry stays empty; the user, who may have chosen
+      // it under "all files", is told which file was passed over and why.
+      const std::string problem = SwedishLanguage
+                                      ? "filen läses inte: bara .ktr-, .hqc- och .hqccm-filer kan öppnas"
+                                      : "the file is not read: only .ktr, .hqc and .hqccm files can be opened";
+      MemoErrorLog.Add("Problem med filen: " + name);
+      MemoErrorLog.Add(problem);
+      if (!BatchMode)
+        MessageDlg("Problem med filen: " + std::string(FileNameWithoutFolder(name)) + "\r\n\r\nProblem\r\n" + problem,
+                   TMsgDlgType::mtError, TMsgButtons::OK);
     }
-    // Any other extension is not read; its entry stays empty.
   } catch (const std::bad_alloc &) {
     ReportUnexpectedFileProblem(M, MemoErrorLog, name, "the file needs more memory than is available", BatchMode);
   } catch (const std::exception &e) {

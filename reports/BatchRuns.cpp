@@ -90,8 +90,16 @@ bool AskGpxNumber(bool swedish, bool mayBeEmpty, std::string &gpx) {
   return true;
 }
 
-// The save dialog with its default; an existing file is replaced only when the user says so.
-bool ChooseOutput(const std::string &proposed, bool swedish, std::string &target) {
+bool SameFile(const std::string &a, const std::string &b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+// The save dialog with its default; an existing file is replaced only when the user says so,
+// and never when it is one of the measurement files the run reads.
+bool ChooseOutput(const std::string &proposed, bool swedish, const std::vector<std::string> &inputs,
+                  std::string &target) {
   TOpenDialogRequest request;
   request.Title = Lang(swedish, "Spara batch-fil", "Save batch file");
   request.Filter = Lang(swedish, "Textfiler (*.txt)|*.txt|Alla filer (*.*)|*.*", "Text files (*.txt)|*.txt|All files (*.*)|*.*");
@@ -103,6 +111,14 @@ bool ChooseOutput(const std::string &proposed, bool swedish, std::string &target
     Cancelled(swedish);
     return false;
   }
+  for (const std::string &input : inputs)
+    if (SameFile(input, target)) {
+      MessageDlg(std::string(Lang(swedish, "Batch-filen skulle skriva över en vald fil:\n",
+                                  "The batch file would overwrite a chosen file:\n")) +
+                     target + "\n" + Lang(swedish, "Batch-körningen avbröts.", "The batch run was cancelled."),
+                 TMsgDlgType::mtError, TMsgButtons::OK);
+      return false;
+    }
   std::error_code ec;
   if (fs::exists(target, ec) &&
       MessageDlg(std::string(Lang(swedish, "Filen finns redan:\n", "The file already exists:\n")) + target +
@@ -245,8 +261,11 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
                  TMsgDlgType::mtError, TMsgButtons::OK);
       return {};
     }
+    std::vector<std::string> listed;
+    for (int r = 1; r < ctx.grdKtrFile.RowCount(); ++r)
+      if (!ctx.grdKtrFile.Cell(0, r).empty()) listed.push_back(ctx.grdKtrFile.Cell(0, r));
     std::string target;
-    if (!ChooseOutput(FolderPartOf(first) + HarvesterSummaryFileName(gpx), sv, target)) return {};
+    if (!ChooseOutput(FolderPartOf(first) + HarvesterSummaryFileName(gpx), sv, listed, target)) return {};
 
     TReplacingOutput out(target);
     TStringGrid summary("SummaryGrid", kSummaryCols, kSummaryRows);
@@ -309,7 +328,7 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
     return {};
   }
   std::string target;
-  if (!ChooseOutput(FolderPartOf(files.front()) + kFileBatchResultName, sv, target)) return {};
+  if (!ChooseOutput(FolderPartOf(files.front()) + kFileBatchResultName, sv, files, target)) return {};
 
   {
     TBatchModeScope scope(ctx.BatchMode);

@@ -4,6 +4,7 @@
 #include "hqc/import/HqcReader.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
+#include "ui/StringGrid.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,28 @@ bool SameFile(const std::string &a, const std::string &b) {
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec)) return true;
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// Reads the merged file as "Open file..." would; the reader's complaint, or "" when it reads.
+// The merge copies elements without reading them, so a damaged input that still loads as XML
+// makes a merged file that cannot be opened, the good files' stems with it.
+std::string MergedFileProblem(const std::string &file, const std::string &version) {
+  TMainKtrFun m;
+  m.FileIDs.resize(2);
+  m.CurFileNo = 1;
+  m.FileIDs[1].FileName = file;
+  TStringGrid fileList("grdKtrFile", 5, 2), sdc("sgSDCErrorLog", 6, 1), diam("sgDiamCalibration", 19, 101),
+      length("sgLengthCalibration", 8, 101);
+  TMemo log("MemoLog"), errors("MemoErrorLog");
+  bool spp = true, zacco = true;
+  THqcContext ctx{m, fileList, log, errors, sdc, diam, length, spp, zacco};
+  ctx.BatchMode = true;
+  try {
+    ReadHqcFile(ctx, version);
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+  return "";
 }
 
 } // namespace
@@ -85,12 +108,17 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
                TMsgDlgType::mtError, TMsgButtons::OK);
     return "";
   }
-  if (report.LeftOut.empty()) {
+  const std::string problem = MergedFileProblem(report.OutputName, version);
+  if (report.LeftOut.empty() && problem.empty()) {
     MessageDlg(Lang(ctx, "Sammanläggning ok!", "Merge ok!"), TMsgDlgType::mtInformation, TMsgButtons::OK);
   } else {
-    std::string msg = Lang(ctx, "Sammanlagd fil skriven: ", "Merged file written: ") + report.OutputName +
-                      Lang(ctx, "\nDessa filer lades inte till:", "\nThese files were left out:");
-    for (const THqcLeftOut &l : report.LeftOut) msg += "\n" + l.FileName + ": " + l.Reason;
+    std::string msg = Lang(ctx, "Sammanlagd fil skriven: ", "Merged file written: ") + report.OutputName;
+    if (!report.LeftOut.empty()) {
+      msg += Lang(ctx, "\nDessa filer lades inte till:", "\nThese files were left out:");
+      for (const THqcLeftOut &l : report.LeftOut) msg += "\n" + l.FileName + ": " + l.Reason;
+    }
+    if (!problem.empty())
+      msg += Lang(ctx, "\nDen sammanlagda filen går inte att läsa: ", "\nThe merged file cannot be read: ") + problem;
     MessageDlg(msg, TMsgDlgType::mtWarning, TMsgButtons::OK);
   }
   return report.OutputName;

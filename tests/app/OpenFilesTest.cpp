@@ -140,6 +140,31 @@ TEST_F(OpenFilesTest, TheUpperCasedExtensionPicksTheReader) {
   }
 }
 
+TEST_F(OpenFilesTest, AFileOfAnotherExtensionIsNamedAsNotRead) {
+  // Chosen under "all files": no reader runs, the entry stays empty, and the user learns which
+  // file was passed over; the .ktr file beside it is read as ever.
+  testsupport::TempDir dir;
+  const std::string ktr = testsupport::ReadFileBytes(KtrFixture("two_stems_line_form.ktr"));
+  const fs::path text = dir.path() / "notes.txt", bare = dir.path() / "noext", good = dir.path() / "good.ktr";
+  for (const fs::path &p : {text, bare, good}) testsupport::WriteFileBytes(p, ktr);
+  Open({text, good, bare});
+  const std::string problem = "filen läses inte: bara .ktr-, .hqc- och .hqccm-filer kan öppnas";
+  const std::vector<std::string> shown = dialogs.MessageTexts();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "Problem med filen: notes.txt\r\n\r\nProblem\r\n" + problem);
+  EXPECT_EQ(shown[1], "Problem med filen: noext\r\n\r\nProblem\r\n" + problem);
+  const std::vector<std::string> &memo = f.MemoErrorLog.Lines();
+  for (const fs::path &p : {text, bare}) {
+    const auto at = std::find(memo.begin(), memo.end(), "Problem med filen: " + p.string());
+    ASSERT_NE(at, memo.end()) << p;
+    ASSERT_NE(at + 1, memo.end());
+    EXPECT_EQ(*(at + 1), problem);
+  }
+  EXPECT_EQ(f.MainKtrFun.FileIDs.at(1).FileName.str(), "");
+  EXPECT_EQ(f.MainKtrFun.FileIDs.at(2).noStms, 2);
+  EXPECT_EQ(f.MainKtrFun.FileIDs.at(3).FileName.str(), "");
+}
+
 TEST_F(OpenFilesTest, TheHqcWarningsAreShownOnceForTheWholeRun) {
   // The document has a species group without butt-end extrapolation and a stem with the Swedish
   // Zacco bark function: two files of it still give each warning once, after the last file.

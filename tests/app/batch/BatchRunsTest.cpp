@@ -262,6 +262,30 @@ TEST_F(BatchRunsTest, AnExistingFileIsReplacedOnlyAfterConfirmation) {
       << "no temporary file is left";
 }
 
+TEST_F(BatchRunsTest, AChosenMeasurementFileIsNeverTheOutput) {
+  // Even a "yes" to replacing it must not turn a measurement file into a batch summary.
+  const fs::path input = tmp.path() / "harvester_b.ktr";
+  const std::string bytes = testsupport::ReadFileBytes(Fixture("harvester_b.ktr"));
+  testsupport::WriteFileBytes(input, bytes);
+  for (const bool perFile : {true, false}) {
+    dialogs.Shown.clear();
+    Script("5", {input.string()}, input.string());
+    dialogs.MessageAnswers = {mrYes, mrYes};
+    if (perFile)
+      f.bttnBatchClick(&f.bttnBatch);
+    else
+      f.bttnBacthTivraClick(&f.bttnBacthTivra);
+    EXPECT_EQ(dialogs.MessageTexts(),
+              std::vector<std::string>{"Batch-filen skulle skriva över en vald fil:\n" + input.string() +
+                                       "\nBatch-körningen avbröts."})
+        << (perFile ? "per file" : "per harvester");
+    EXPECT_EQ(testsupport::ReadFileBytes(input), bytes);
+    ExpectStateReset();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1)
+      << "nothing else is written";
+}
+
 TEST_F(BatchRunsTest, AFailedWriteLeavesTheEarlierFileAndResetsTheWindow) {
   const fs::path out = tmp.path() / "summary.txt";
   testsupport::WriteFileBytes(out, "earlier run\r\n");

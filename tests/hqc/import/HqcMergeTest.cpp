@@ -269,8 +269,13 @@ protected:
   TDialogServiceScope scope{dialogs};
 };
 
+// A document the open command reads whole: "Merge ok!" promises that the merged file opens.
+std::string ReadableDoc() {
+  return testsupport::ReadFileBytes((std::filesystem::path(ARDOLIN_FIXTURES_DIR) / "v21_four_stems.hqc").string());
+}
+
 TEST_F(HqcMergeCommandTest, WarnsAsksAndReportsOk) {
-  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
+  const std::string a = Write("a.hqc", ReadableDoc());
   dialogs.OpenAnswers.push_back({a, a});
   THqcMergeCommandContext ctx;
   ctx.SwedishLanguage = false;
@@ -281,6 +286,27 @@ TEST_F(HqcMergeCommandTest, WarnsAsksAndReportsOk) {
   EXPECT_EQ(dialogs.FileRequests[0].Title, "Select hqc-files to merge");
   EXPECT_EQ(dialogs.FileRequests[0].Filter, "Hqc files (*.hqc)|*hqc");
   EXPECT_TRUE(dialogs.FileRequests[0].MultiSelect);
+}
+
+TEST_F(HqcMergeCommandTest, AnInputTheReaderRejectsIsNoOkMerge) {
+  // The second file still loads as XML, but a log length of -5 stops the reader, and with it
+  // the merged file that holds its stem.
+  std::string damaged = ReadableDoc();
+  const std::string length = "<LogLength>430</LogLength>";
+  ASSERT_NE(damaged.find(length), std::string::npos);
+  damaged.replace(damaged.find(length), length.size(), "<LogLength>-5</LogLength>");
+  const std::string a = Write("a.hqc", ReadableDoc());
+  const std::string b = Write("b.hqc", damaged);
+  dialogs.OpenAnswers.push_back({a, b});
+  THqcMergeCommandContext ctx;
+  ctx.SwedishLanguage = false;
+  EXPECT_EQ(RunHqcMergeCommand(ctx), Path("HqcMerge_a.hqc"));
+  const std::string last = dialogs.MessageTexts().back();
+  EXPECT_EQ(last.find("Merge ok!"), std::string::npos) << last;
+  EXPECT_NE(last.find("The merged file cannot be read: "), std::string::npos) << last;
+  EXPECT_NE(last.find("LogLength"), std::string::npos) << last;
+  EXPECT_EQ(ReadBytes(a), ReadableDoc());
+  EXPECT_EQ(ReadBytes(b), damaged);
 }
 
 TEST_F(HqcMergeCommandTest, RefusalsLeaveEveryFileAsItWas) {
