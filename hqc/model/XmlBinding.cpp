@@ -3,6 +3,8 @@
 // so no handle can outlive the nodes it points to.
 #include "hqc/model/XmlBinding.h"
 
+#include "core/TextCodec.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -829,10 +831,15 @@ constexpr std::uint64_t kMaxDocumentBytes = 256ull * 1024 * 1024;
 
 namespace {
 
-// Control bytes of a message become blanks, so that what the user reads is text.
+// Control bytes of a message become blanks, and a message quoting bytes that are no UTF-8 text
+// (a binary file) shows "?" for them, so that what the user reads is text.
 std::string Printable(std::string text) {
-  for (char &c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  const bool utf8 = IsValidUtf8(text);
+  for (char &c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) c = ' ';
+    else if (b >= 0x80 && !utf8) c = '?';
+  }
   return text;
 }
 

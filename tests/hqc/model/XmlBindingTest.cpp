@@ -358,6 +358,17 @@ TEST(XmlBinding, ParseErrorsCarryReasonLineAndSource) {
   EXPECT_FALSE(ErrorOf<xmlbind::EDOMParseError>([&] { V31::LoadHarvestingQualityControlV3p1(files.Write("")); }).empty());
 }
 
+TEST(XmlBinding, AParseErrorOfABinaryFileIsReadableText) {
+  Files files;
+  std::string bytes = "<?xml version=\"1.0\"?>\n<HarvestingQualityControl>\x01\xff\xfe\x80\x90 <";
+  const std::string what = ErrorOf<xmlbind::EDOMParseError>(
+      [&] { V31::LoadHarvestingQualityControlV3p1(files.Write(bytes)); });
+  ASSERT_FALSE(what.empty());
+  for (unsigned char c : what) {
+    EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(c) << " in: " << what;
+  }
+}
+
 TEST(XmlBinding, ExternalEntitiesAreNeverRead) {
   Files files;
   std::string secret = files.Write("SECRET-CONTENT", "secret.txt");
