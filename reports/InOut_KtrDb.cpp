@@ -85,7 +85,7 @@ int PointCountOf(const TXXLog &l) { return std::max(l.NoObsCtr, 0); }
 // One line of the text: its number (from 1) and its fields.
 class TLineReader {
 public:
-  TLineReader(std::string_view text, const std::string &path) : text_(text), path_(path) {}
+  TLineReader(std::string_view text, const std::string &path) : text_(text), path_(path) { fields_.reserve(24); }
 
   bool AtEnd() const { return pos_ >= text_.size(); }
   int LineNo() const { return lineNo_; }
@@ -94,7 +94,9 @@ public:
   // Counts the lines once (every line must end with a line end: a last line without one was cut
   // off while it was written).
   void CountLines() {
-    lineCount_ = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+    lineCount_ = 0;
+    for (std::size_t at = text_.find('\n'); at != std::string_view::npos; at = text_.find('\n', at + 1))
+      ++lineCount_;
     if (!text_.empty() && text_.back() != '\n')
       throw Error(lineCount_ + 1, "the line is cut off (the file ends inside it)");
   }
@@ -129,6 +131,22 @@ public:
   }
 
   std::string_view Text(std::size_t k) const { return fields_[k - 1]; }
+
+  // The whole numbers of a line made of exactly `n` of them and nothing else, each within 32 bits
+  // and followed by a TAB. False for any other line: Fields and Int then name what is wrong.
+  static bool WholeNumbers(std::string_view line, Integer *out, std::size_t n) {
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      std::int64_t v = 0;
+      const auto r = std::from_chars(p, end, v);
+      if (r.ec != std::errc() || r.ptr == end || *r.ptr != '\t' || v < INT32_MIN || v > INT32_MAX)
+        return false;
+      out[k] = static_cast<Integer>(v);
+      p = r.ptr + 1;
+    }
+    return p == end;
+  }
 
   std::int64_t Int64(std::size_t k) const {
     const std::string_view f = fields_[k - 1];
@@ -297,11 +315,26 @@ std::string ReadWholeFile(const std::string &path) {
   return bytes;
 }
 
+// Whether every byte is below 0x80. Eight bytes are looked at a time: a database is megabytes of
+// plain ASCII, and this look decides how all of it is read.
+bool IsAscii(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t any = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= text.size(); k += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + k, 8);
+    any |= word;
+  }
+  for (; k < text.size(); ++k)
+    any |= static_cast<unsigned char>(text[k]);
+  return (any & kHighBits) == 0;
+}
+
 // The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
 std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
   std::string_view text(bytes);
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || IsValidUtf8(text)) {
+  if (IsAscii(text) || IsValidUtf8(text)) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
       text.remove_prefix(3);
     return ParseResultDatabase(text, path);
@@ -550,19 +583,41 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
   if (!sawDiam)
     expectSection("Diam");
 
+  // Most of a database is points, and the points of one log follow each other: a line of eight
+  // plain numbers for the same log as the line before is taken at once. Any other line is read
+  // field by field, which checks and names everything.
+  Integer point[8] = {};
+  Integer lastFile = -1, lastStem = -1, lastLog = -1;
+  TXXLog *last = nullptr;
   while (!in.AtEnd()) {
     line = in.Next();
-    in.Fields(line, 8, "Diam");
-    TXXLog &l = logAt(1);
-    const int m = in.Int(4);
-    if (m < 0 || m >= l.NoObsCtr)
-      throw in.Error(in.LineNo(), "point " + std::to_string(m) + " is not among the log's " +
-                                      std::to_string(l.NoObsCtr) + " points");
-    const auto p = static_cast<std::size_t>(m);
-    l.CtrDiam[p] = in.Int(5);
-    l.MchDiam[p] = in.Int(6);
-    l.AudDiam[p] = in.Int(7);
-    l.Height[p] = in.Int(8);
+    auto checkPoint = [&](const TXXLog &l, int m) {
+      if (m < 0 || m >= l.NoObsCtr)
+        throw in.Error(in.LineNo(), "point " + std::to_string(m) + " is not among the log's " +
+                                        std::to_string(l.NoObsCtr) + " points");
+    };
+    TXXLog *l = nullptr;
+    if (TLineReader::WholeNumbers(line, point, 8) && last && point[0] == lastFile && point[1] == lastStem &&
+        point[2] == lastLog) {
+      l = last;
+      checkPoint(*l, point[3]);
+    } else {
+      in.Fields(line, 8, "Diam");
+      l = &logAt(1);
+      point[3] = in.Int(4);
+      checkPoint(*l, point[3]);
+      for (std::size_t k = 4; k < 8; ++k)
+        point[k] = in.Int(k + 1);
+      last = l;
+      lastFile = in.Int(1);
+      lastStem = in.Int(2);
+      lastLog = in.Int(3);
+    }
+    const auto p = static_cast<std::size_t>(point[3]);
+    l->CtrDiam[p] = point[4];
+    l->MchDiam[p] = point[5];
+    l->AudDiam[p] = point[6];
+    l->Height[p] = point[7];
   }
   for (std::size_t i = 1; i < files.size(); ++i)
     for (TXXStm &s : files[i].stm)
