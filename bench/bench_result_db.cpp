@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -122,49 +123,69 @@ std::size_t DropFromCache(const fs::path &path) {
   return cached;
 }
 
+// The wall time of an operation, and the processor time it took (which leaves out waiting for the
+// disk and for other programs on a busy machine).
+struct TTimes {
+  double Wall = -1, Cpu = 0;
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class TTimer {
+public:
+  TTimer() : wall_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()) {}
+  TTimes Stop() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(), CpuSeconds() - cpu_};
+  }
+
+private:
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
+
 // ---- The four operations, each as one call ----
 
 // "File to Db..." into a new database: reading the (missing) database, the duplicate rules,
 // formatting, and the safe replacement. The table exists before the command and outlives it, so
 // neither its making nor its release is timed.
-double WriteDatabaseOnce(const std::string &path, TScriptedDialogs &dialogs) {
+TTimes WriteDatabaseOnce(const std::string &path, TScriptedDialogs &dialogs) {
   fs::remove(path);
   auto M = std::make_unique<TMainKtrFun>();
   M->FileIDs = Table().FileIDs;
   dialogs.InputAnswers = {"Bench"};
-  const auto t0 = std::chrono::steady_clock::now();
+  const TTimer timer;
   WriteResultDatabase(*M, path);
-  const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(t1 - t0).count();
+  return timer.Stop();
 }
 
-double WriteBytesOnce(const std::string &path, const std::string &bytes) {
+TTimes WriteBytesOnce(const std::string &path, const std::string &bytes) {
   fs::remove(path);
-  const auto t0 = std::chrono::steady_clock::now();
+  const TTimer timer;
   ReplaceFileSafely(path, bytes);
-  const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(t1 - t0).count();
+  return timer.Stop();
 }
 
 // "Activate Db": the whole database read into the file table. The table read lives until the
 // next activation: its release is not timed. Negative when the table was not read whole.
-double ReadDatabaseOnce(const std::string &path) {
+TTimes ReadDatabaseOnce(const std::string &path) {
   auto M = std::make_unique<TMainKtrFun>();
-  const auto t0 = std::chrono::steady_clock::now();
+  const TTimer timer;
   ReadResultDatabase(*M, path, false);
-  const auto t1 = std::chrono::steady_clock::now();
+  const TTimes times = timer.Stop();
   benchmark::DoNotOptimize(M->FileIDs.data());
-  if (M->FileIDs.size() != 201)
-    return -1;
-  return std::chrono::duration<double>(t1 - t0).count();
+  return M->FileIDs.size() == 201 ? times : TTimes{};
 }
 
-double ReadBytesOnce(const std::string &path) {
-  const auto t0 = std::chrono::steady_clock::now();
+TTimes ReadBytesOnce(const std::string &path) {
+  const TTimer timer;
   std::string bytes = ReadBytes(path);
   benchmark::DoNotOptimize(bytes.data());
-  const auto t1 = std::chrono::steady_clock::now();
-  return bytes.empty() ? -1 : std::chrono::duration<double>(t1 - t0).count();
+  const TTimes times = timer.Stop();
+  return bytes.empty() ? TTimes{} : times;
 }
 
 // The bytes "File to Db..." writes for the table (its description included), for the baselines.
@@ -178,7 +199,7 @@ std::string DatabaseBytes() {
   return bytes;
 }
 
-double RunOnce(const std::string &what, const std::string &path) {
+TTimes RunOnce(const std::string &what, const std::string &path) {
   if (what == "write-db") {
     TScriptedDialogs dialogs;
     TDialogServiceScope scope(dialogs);
@@ -191,7 +212,7 @@ double RunOnce(const std::string &what, const std::string &path) {
     return ReadDatabaseOnce(path);
   if (what == "read-bytes")
     return ReadBytesOnce(path);
-  return -1;
+  return {};
 }
 
 // ---- Warm ----
@@ -204,32 +225,35 @@ void Warm(benchmark::State &state, const char *what, const char *file) {
     ReplaceFileSafely(path, bytes);
   TScriptedDialogs dialogs;
   TDialogServiceScope scope(dialogs);
+  double cpu = 0;
   for (auto _ : state) {
-    const double s = std::strcmp(what, "write-db") == 0      ? WriteDatabaseOnce(path, dialogs)
+    const TTimes t = std::strcmp(what, "write-db") == 0      ? WriteDatabaseOnce(path, dialogs)
                      : std::strcmp(what, "write-bytes") == 0 ? WriteBytesOnce(path, bytes)
                                                              : RunOnce(what, path);
-    if (s < 0) {
+    if (t.Wall < 0) {
       state.SkipWithError("the database was not read whole");
       break;
     }
-    state.SetIterationTime(s);
+    state.SetIterationTime(t.Wall);
+    cpu += t.Cpu;
   }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["bytes"] = static_cast<double>(fs::file_size(path));
   fs::remove(path);
 }
 
 // ---- Cold ----
 
-// Starts this program again for one repetition; the child's seconds, or < 0 on failure.
-double ColdRun(const std::string &what, const std::string &path) {
+// Starts this program again for one repetition; the child's times, wall < 0 on failure.
+TTimes ColdRun(const std::string &what, const std::string &path) {
   const std::string cmd = "\"" + fs::read_symlink("/proc/self/exe").string() + "\" --child " + what + " \"" + path + "\"";
   FILE *p = popen(cmd.c_str(), "r");
   if (!p)
-    return -1;
-  double seconds = -1;
-  if (std::fscanf(p, "%lf", &seconds) != 1)
-    seconds = -1;
-  return pclose(p) == 0 ? seconds : -1;
+    return {};
+  TTimes t;
+  if (std::fscanf(p, "%lf %lf", &t.Wall, &t.Cpu) != 2)
+    t.Wall = -1;
+  return pclose(p) == 0 ? t : TTimes{};
 }
 
 void Cold(benchmark::State &state, const char *what, const char *file) {
@@ -237,17 +261,19 @@ void Cold(benchmark::State &state, const char *what, const char *file) {
   const bool reads = std::strncmp(what, "read", 4) == 0;
   if (reads)
     ReplaceFileSafely(path, DatabaseBytes());
-  double cachedAtStart = 0;
+  double cachedAtStart = 0, cpu = 0;
   for (auto _ : state) {
     if (reads)
       cachedAtStart += static_cast<double>(DropFromCache(path));
-    const double s = ColdRun(what, path);
-    if (s < 0) {
+    const TTimes t = ColdRun(what, path);
+    if (t.Wall < 0) {
       state.SkipWithError("the child process failed");
       break;
     }
-    state.SetIterationTime(s);
+    state.SetIterationTime(t.Wall);
+    cpu += t.Cpu;
   }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
   if (reads)
     state.counters["cached_bytes_at_start"] = benchmark::Counter(cachedAtStart, benchmark::Counter::kAvgIterations);
   state.counters["bytes"] = static_cast<double>(fs::file_size(path));
@@ -268,10 +294,10 @@ BENCHMARK_CAPTURE(Cold, ReadSameBytes, "read-bytes", "ardolin_bench_readraw.txt"
 
 int main(int argc, char **argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
-    const double s = RunOnce(argv[2], argv[3]);
-    if (s < 0)
+    const TTimes t = RunOnce(argv[2], argv[3]);
+    if (t.Wall < 0)
       return 1;
-    std::printf("%.9f\n", s);
+    std::printf("%.9f %.9f\n", t.Wall, t.Cpu);
     return 0;
   }
   benchmark::Initialize(&argc, argv);
