@@ -11,9 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -654,13 +654,13 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
   Integer point[8] = {};
   Integer lastFile = -1, lastStem = -1, lastLog = -1;
   TXXLog *last = nullptr;
+  auto checkPoint = [&](const TXXLog &l, int m) {
+    if (m < 0 || m >= l.NoObsCtr)
+      throw in.Error(in.LineNo(), "point " + std::to_string(m) + " is not among the log's " +
+                                      std::to_string(l.NoObsCtr) + " points");
+  };
   while (!in.AtEnd()) {
     line = in.Next();
-    auto checkPoint = [&](const TXXLog &l, int m) {
-      if (m < 0 || m >= l.NoObsCtr)
-        throw in.Error(in.LineNo(), "point " + std::to_string(m) + " is not among the log's " +
-                                        std::to_string(l.NoObsCtr) + " points");
-    };
     TXXLog *l = nullptr;
     if (TLineReader::WholeNumbers(line, point, 8) && last && point[0] == lastFile && point[1] == lastStem &&
         point[2] == lastLog) {
