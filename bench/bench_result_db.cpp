@@ -6,7 +6,8 @@
 // Warm: repeated in this process, the file in the page cache. Cold: each repetition in a fresh
 // process (this program started again with --child), so no side works in memory that an earlier
 // repetition freed, and the file to read dropped from the page cache first; the child reports the
-// time of the operation alone.
+// time of the operation alone. Beside the wall time, cpu_ms is the processor time the operation
+// took: on a busy machine it shows the work done apart from waiting for the disk and for others.
 #include "reports/InOut_KtrDb.h"
 #include "ui/DialogService.h"
 
