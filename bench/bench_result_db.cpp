@@ -1,14 +1,30 @@
 // Writing and reading back a result database of 200 files x 20 stems x 5 logs x 10 points, side
-// by side with writing and reading the same bytes without formatting or parsing (the same safe
-// replacement, the same whole-file read). Each should stay within 3 times its baseline.
+// by side with writing and reading the same bytes without formatting or parsing: the same safe
+// replacement (temporary file, flush, rename) and the same whole-file read. Each should stay within
+// 3 times its baseline.
+//
+// Warm: repeated in this process, the file in the page cache. Cold: each repetition in a fresh
+// process (this program started again with --child), so no side works in memory that an earlier
+// repetition freed, and the file to read dropped from the page cache first; the child reports the
+// time of the operation alone. Beside the wall time, cpu_ms is the processor time the operation
+// took: on a busy machine it shows the work done apart from waiting for the disk and for others.
 #include "reports/InOut_KtrDb.h"
 #include "ui/DialogService.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -63,82 +79,230 @@ const TMainKtrFun &Table() {
 
 fs::path DbPath(const char *name) { return fs::temp_directory_path() / name; }
 
-// The file's bytes, read as the database reader reads them.
-std::string ReadBytes(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary | std::ios::ate);
-  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+// The whole file in one read, with no parsing: the least any reader of it must do.
+std::string ReadBytes(const std::string &path) {
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    if (fd >= 0)
+      close(fd);
+    return bytes;
+  }
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0)
+      break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  bytes.resize(done);
   return bytes;
 }
 
+// Drops the file's pages from the page cache (they are clean: ReplaceFileSafely flushed them), so
+// the next read goes to the disk; returns how many bytes of it are still cached.
+std::size_t DropFromCache(const fs::path &path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  std::size_t cached = 0;
+  const auto size = static_cast<std::size_t>(fs::file_size(path));
+  if (void *map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0); map != MAP_FAILED) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    if (mincore(map, size, resident.data()) == 0)
+      for (unsigned char r : resident)
+        cached += (r & 1) ? page : 0;
+    munmap(map, size);
+  }
+  close(fd);
+  return cached;
+}
+
+// The wall time of an operation, and the processor time it took (which leaves out waiting for the
+// disk and for other programs on a busy machine).
+struct TTimes {
+  double Wall = -1, Cpu = 0;
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class TTimer {
+public:
+  TTimer() : wall_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()) {}
+  TTimes Stop() const {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(), CpuSeconds() - cpu_};
+  }
+
+private:
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_;
+};
+
+// ---- The four operations, each as one call ----
+
 // "File to Db..." into a new database: reading the (missing) database, the duplicate rules,
-// formatting, and the safe replacement.
-void WriteDatabase(benchmark::State &state) {
+// formatting, and the safe replacement. The table exists before the command and outlives it, so
+// neither its making nor its release is timed.
+TTimes WriteDatabaseOnce(const std::string &path, TScriptedDialogs &dialogs) {
+  fs::remove(path);
+  auto M = std::make_unique<TMainKtrFun>();
+  M->FileIDs = Table().FileIDs;
+  dialogs.InputAnswers = {"Bench"};
+  const TTimer timer;
+  WriteResultDatabase(*M, path);
+  return timer.Stop();
+}
+
+TTimes WriteBytesOnce(const std::string &path, const std::string &bytes) {
+  fs::remove(path);
+  const TTimer timer;
+  ReplaceFileSafely(path, bytes);
+  return timer.Stop();
+}
+
+// "Activate Db": the whole database read into the file table. The table read lives until the
+// next activation: its release is not timed. Negative when the table was not read whole.
+TTimes ReadDatabaseOnce(const std::string &path) {
+  auto M = std::make_unique<TMainKtrFun>();
+  const TTimer timer;
+  ReadResultDatabase(*M, path, false);
+  const TTimes times = timer.Stop();
+  benchmark::DoNotOptimize(M->FileIDs.data());
+  return M->FileIDs.size() == 201 ? times : TTimes{};
+}
+
+TTimes ReadBytesOnce(const std::string &path) {
+  const TTimer timer;
+  std::string bytes = ReadBytes(path);
+  benchmark::DoNotOptimize(bytes.data());
+  const TTimes times = timer.Stop();
+  return bytes.empty() ? TTimes{} : times;
+}
+
+// The bytes "File to Db..." writes for the table (its description included), for the baselines.
+std::string DatabaseBytes() {
   TScriptedDialogs dialogs;
   TDialogServiceScope scope(dialogs);
-  const fs::path path = DbPath("ardolin_bench_db.txt");
-  for (auto _ : state) {
-    // The table exists before the command and outlives it, so neither its making nor its
-    // release is timed.
-    state.PauseTiming();
-    fs::remove(path);
-    auto M = std::make_unique<TMainKtrFun>();
-    M->FileIDs = Table().FileIDs;
-    dialogs.InputAnswers = {"Bench"};
-    state.ResumeTiming();
-    WriteResultDatabase(*M, path.string());
-    state.PauseTiming();
-    M.reset();
-    state.ResumeTiming();
+  const std::string path = DbPath("ardolin_bench_bytes.txt").string();
+  WriteDatabaseOnce(path, dialogs);
+  std::string bytes = ReadBytes(path);
+  fs::remove(path);
+  return bytes;
+}
+
+TTimes RunOnce(const std::string &what, const std::string &path) {
+  if (what == "write-db") {
+    TScriptedDialogs dialogs;
+    TDialogServiceScope scope(dialogs);
+    Table();
+    return WriteDatabaseOnce(path, dialogs);
   }
+  if (what == "write-bytes")
+    return WriteBytesOnce(path, DatabaseBytes());
+  if (what == "read-db")
+    return ReadDatabaseOnce(path);
+  if (what == "read-bytes")
+    return ReadBytesOnce(path);
+  return {};
+}
+
+// ---- Warm ----
+
+void Warm(benchmark::State &state, const char *what, const char *file) {
+  const std::string path = DbPath(file).string();
+  const bool reads = std::strncmp(what, "read", 4) == 0;
+  const std::string bytes = DatabaseBytes();
+  if (reads)
+    ReplaceFileSafely(path, bytes);
+  TScriptedDialogs dialogs;
+  TDialogServiceScope scope(dialogs);
+  double cpu = 0;
+  for (auto _ : state) {
+    const TTimes t = std::strcmp(what, "write-db") == 0      ? WriteDatabaseOnce(path, dialogs)
+                     : std::strcmp(what, "write-bytes") == 0 ? WriteBytesOnce(path, bytes)
+                                                             : RunOnce(what, path);
+    if (t.Wall < 0) {
+      state.SkipWithError("the database was not read whole");
+      break;
+    }
+    state.SetIterationTime(t.Wall);
+    cpu += t.Cpu;
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["bytes"] = static_cast<double>(fs::file_size(path));
   fs::remove(path);
 }
-BENCHMARK(WriteDatabase)->Unit(benchmark::kMillisecond);
 
-void WriteSameBytes(benchmark::State &state) {
-  const fs::path path = DbPath("ardolin_bench_raw.txt");
-  const std::string bytes = ResultDatabaseText(Table().FileIDs);
+// ---- Cold ----
+
+// Starts this program again for one repetition; the child's times, wall < 0 on failure.
+TTimes ColdRun(const std::string &what, const std::string &path) {
+  const std::string cmd = "\"" + fs::read_symlink("/proc/self/exe").string() + "\" --child " + what + " \"" + path + "\"";
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p)
+    return {};
+  TTimes t;
+  if (std::fscanf(p, "%lf %lf", &t.Wall, &t.Cpu) != 2)
+    t.Wall = -1;
+  return pclose(p) == 0 ? t : TTimes{};
+}
+
+void Cold(benchmark::State &state, const char *what, const char *file) {
+  const std::string path = DbPath(file).string();
+  const bool reads = std::strncmp(what, "read", 4) == 0;
+  if (reads)
+    ReplaceFileSafely(path, DatabaseBytes());
+  double cachedAtStart = 0, cpu = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(path);
-    state.ResumeTiming();
-    ReplaceFileSafely(path.string(), bytes);
+    if (reads)
+      cachedAtStart += static_cast<double>(DropFromCache(path));
+    const TTimes t = ColdRun(what, path);
+    if (t.Wall < 0) {
+      state.SkipWithError("the child process failed");
+      break;
+    }
+    state.SetIterationTime(t.Wall);
+    cpu += t.Cpu;
   }
-  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+  if (reads)
+    state.counters["cached_bytes_at_start"] = benchmark::Counter(cachedAtStart, benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] = static_cast<double>(fs::file_size(path));
   fs::remove(path);
 }
-BENCHMARK(WriteSameBytes)->Unit(benchmark::kMillisecond);
-
-// "Activate Db": the whole database read into the file table.
-void ReadDatabase(benchmark::State &state) {
-  const fs::path path = DbPath("ardolin_bench_read.txt");
-  ReplaceFileSafely(path.string(), ResultDatabaseText(Table().FileIDs));
-  for (auto _ : state) {
-    auto M = std::make_unique<TMainKtrFun>();
-    ReadResultDatabase(*M, path.string(), false);
-    if (M->FileIDs.size() != 201)
-      state.SkipWithError("the database was not read whole");
-    benchmark::DoNotOptimize(M->FileIDs.data());
-    // The table read lives until the next activation: its release is not timed.
-    state.PauseTiming();
-    M.reset();
-    state.ResumeTiming();
-  }
-  fs::remove(path);
-}
-BENCHMARK(ReadDatabase)->Unit(benchmark::kMillisecond);
-
-void ReadSameBytes(benchmark::State &state) {
-  const fs::path path = DbPath("ardolin_bench_readraw.txt");
-  ReplaceFileSafely(path.string(), ResultDatabaseText(Table().FileIDs));
-  for (auto _ : state) {
-    std::string bytes = ReadBytes(path);
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  fs::remove(path);
-}
-BENCHMARK(ReadSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Each operation next to its baseline, warm then cold.
+BENCHMARK_CAPTURE(Warm, WriteDatabase, "write-db", "ardolin_bench_db.txt")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Warm, WriteSameBytes, "write-bytes", "ardolin_bench_raw.txt")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Warm, ReadDatabase, "read-db", "ardolin_bench_read.txt")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Warm, ReadSameBytes, "read-bytes", "ardolin_bench_readraw.txt")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Cold, WriteDatabase, "write-db", "ardolin_bench_db.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Cold, WriteSameBytes, "write-bytes", "ardolin_bench_raw.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Cold, ReadDatabase, "read-db", "ardolin_bench_read.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Cold, ReadSameBytes, "read-bytes", "ardolin_bench_readraw.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char **argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+    const TTimes t = RunOnce(argv[2], argv[3]);
+    if (t.Wall < 0)
+      return 1;
+    std::printf("%.9f %.9f\n", t.Wall, t.Cpu);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -23,26 +25,67 @@ namespace {
 
 // ---- Writing ----
 
-// Writes lines of fields into the database text: each line's room is made once and filled in
-// place, each field followed by a TAB.
+// The database text being written: one buffer, filled in place and never zeroed first. It is
+// made once from an upper bound of the text's size; only the pages written are ever touched.
+class TDbText {
+public:
+  explicit TDbText(std::size_t capacity)
+      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+  std::string_view View() const { return {data_.get(), size_}; }
+  // Room for `need` more bytes; grows (copying what was written) only if the bound was short.
+  char *Room(std::size_t need) {
+    if (capacity_ - size_ < need) {
+      const std::size_t capacity = std::max(capacity_ * 2, size_ + need);
+      auto data = std::make_unique_for_overwrite<char[]>(capacity);
+      std::memcpy(data.get(), data_.get(), size_);
+      data_ = std::move(data);
+      capacity_ = capacity;
+    }
+    return data_.get() + size_;
+  }
+  void Written(const char *end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+private:
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
+// Writes lines of fields into the database text, each field followed by a TAB.
 class TLineWriter {
 public:
-  explicit TLineWriter(std::string &out) : out_(out), end_(out.size()) {}
-  // Starts a line of at most 19 numbers and texts of `textBytes` bytes in all. Room is made a
-  // block at a time; the text is cut back to what was written at the end.
-  void Begin(std::size_t textBytes = 0) {
-    const std::size_t need = 19 * kNumberRoom + textBytes + 32;
-    if (out_.size() - end_ < need)
-      out_.resize(end_ + need + (std::size_t{1} << 20));
-    p_ = out_.data() + end_;
+  static constexpr std::size_t kNumberRoom = 24; // "-9223372036854775808" or a float, with its TAB
+  // The most bytes a line of `numbers` numbers and texts of `textBytes` bytes in all takes.
+  static constexpr std::size_t LineRoom(std::size_t numbers, std::size_t textBytes, std::size_t texts) {
+    return numbers * kNumberRoom + textBytes + texts + 2;
+  }
+
+  explicit TLineWriter(TDbText &out) : out_(out) {}
+  // Writes numbers as fields at `p` (room for each given); returns the end.
+  static char *Fields(char *p, std::initializer_list<std::int64_t> numbers) {
+    for (std::int64_t v : numbers) {
+      p = std::to_chars(p, p + kNumberRoom, v).ptr;
+      *p++ = '\t';
+    }
+    return p;
+  }
+  // Fields formatted before, written as they stand.
+  void Raw(std::string_view fields) { p_ = std::copy(fields.begin(), fields.end(), p_); }
+  // Starts a line of at most `numbers` numbers and `texts` texts of `textBytes` bytes in all.
+  void Begin(std::size_t numbers, std::size_t textBytes = 0, std::size_t texts = 0) {
+    p_ = out_.Room(LineRoom(numbers, textBytes, texts));
   }
   // A line of its own, a section name.
   void Line(std::string_view text) {
-    Begin(text.size());
+    Begin(0, text.size());
     p_ = std::copy(text.begin(), text.end(), p_);
     End();
   }
   void Int(std::int64_t v) {
+    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    *p_++ = '\t';
+  }
+  void Int(Integer v) {
     p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
     *p_++ = '\t';
   }
@@ -62,15 +105,11 @@ public:
   void End() {
     *p_++ = '\r';
     *p_++ = '\n';
-    end_ = static_cast<std::size_t>(p_ - out_.data());
+    out_.Written(p_);
   }
-  // Cuts the text back to the lines written.
-  void Finish() { out_.resize(end_); }
 
 private:
-  static constexpr std::size_t kNumberRoom = 24; // "-9223372036854775808" or a float, with its TAB
-  std::string &out_;
-  std::size_t end_;
+  TDbText &out_;
   char *p_ = nullptr;
 };
 
@@ -85,7 +124,7 @@ int PointCountOf(const TXXLog &l) { return std::max(l.NoObsCtr, 0); }
 // One line of the text: its number (from 1) and its fields.
 class TLineReader {
 public:
-  TLineReader(std::string_view text, const std::string &path) : text_(text), path_(path) {}
+  TLineReader(std::string_view text, const std::string &path) : text_(text), path_(path) { fields_.reserve(24); }
 
   bool AtEnd() const { return pos_ >= text_.size(); }
   int LineNo() const { return lineNo_; }
@@ -94,7 +133,9 @@ public:
   // Counts the lines once (every line must end with a line end: a last line without one was cut
   // off while it was written).
   void CountLines() {
-    lineCount_ = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+    lineCount_ = 0;
+    for (std::size_t at = text_.find('\n'); at != std::string_view::npos; at = text_.find('\n', at + 1))
+      ++lineCount_;
     if (!text_.empty() && text_.back() != '\n')
       throw Error(lineCount_ + 1, "the line is cut off (the file ends inside it)");
   }
@@ -129,6 +170,20 @@ public:
   }
 
   std::string_view Text(std::size_t k) const { return fields_[k - 1]; }
+
+  // The whole numbers of a line made of exactly `n` of them and nothing else, each within 32 bits
+  // and followed by a TAB. False for any other line: Fields and Int then name what is wrong.
+  static bool WholeNumbers(std::string_view line, Integer *out, std::size_t n) {
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto r = std::from_chars(p, end, out[k]);
+      if (r.ec != std::errc() || r.ptr == end || *r.ptr != '\t')
+        return false;
+      p = r.ptr + 1;
+    }
+    return p == end;
+  }
 
   std::int64_t Int64(std::size_t k) const {
     const std::string_view f = fields_[k - 1];
@@ -249,13 +304,18 @@ void RemoveDuplicateStems(std::vector<TDbEntry> &files, int n) {
   std::unordered_set<std::string> later;
   for (int i = last; i >= 1; --i) {
     const TXXFileID &f = *files[static_cast<std::size_t>(i)].File;
+    // A file's keys are looked up before they are added: its own stems are not later ones.
+    std::vector<std::string> keys;
+    keys.reserve(f.stm.size());
+    for (const TXXStm &s : f.stm)
+      keys.push_back(StemKey(s, f));
     if (i <= n - 1) {
       duplicate[static_cast<std::size_t>(i)].resize(f.stm.size());
       for (std::size_t s = 0; s < f.stm.size(); ++s)
-        duplicate[static_cast<std::size_t>(i)][s] = later.count(StemKey(f.stm[s], f)) > 0;
+        duplicate[static_cast<std::size_t>(i)][s] = later.count(keys[s]) > 0;
     }
-    for (const TXXStm &s : f.stm)
-      later.insert(StemKey(s, f));
+    for (std::string &key : keys)
+      later.insert(std::move(key));
   }
   for (int i = 1; i <= std::min(n - 1, last); ++i) {
     TDbEntry &e = files[static_cast<std::size_t>(i)];
@@ -285,23 +345,51 @@ void ApplyEntry(TXXFileID &f, const TDbEntry &e) {
   f.Descript = e.Descript;
 }
 
+// The whole file in one read.
 std::string ReadWholeFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in)
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     throw EResultDatabaseError(path + ": the file cannot be opened for reading");
-  const std::streamoff size = in.tellg();
-  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)), '\0');
-  in.seekg(0);
-  if (size < 0 || !in.read(bytes.data(), size))
+  struct stat st {};
+  std::string bytes;
+  bool ok = fstat(fd, &st) == 0 && st.st_size >= 0;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      ok = n > 0;
+      done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+  }
+  close(fd);
+  if (!ok)
     throw EResultDatabaseError(path + ": the file cannot be read");
   return bytes;
+}
+
+// Whether every byte is below 0x80. Eight bytes are looked at a time: a database is megabytes of
+// plain ASCII, and this look decides how all of it is read.
+bool IsAscii(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t any = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= text.size(); k += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + k, 8);
+    any |= word;
+  }
+  for (; k < text.size(); ++k)
+    any |= static_cast<unsigned char>(text[k]);
+  return (any & kHighBits) == 0;
 }
 
 // The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
 std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
   std::string_view text(bytes);
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || IsValidUtf8(text)) {
+  if (IsAscii(text) || IsValidUtf8(text)) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
       text.remove_prefix(3);
     return ParseResultDatabase(text, path);
@@ -325,29 +413,36 @@ bool EnsureDatabaseFile(const std::string &path) {
 }
 
 // The text of the entries 1 .. last, stems left out skipped and the rest numbered on.
-std::string EntriesText(const std::vector<TDbEntry> &files) {
-  std::string out;
-  std::size_t points = 0;
-  for (std::size_t i = 1; i < files.size(); ++i)
-    for (const TXXStm &s : files[i].File->stm)
-      for (const TXXLog &l : s.Log)
-        points += static_cast<std::size_t>(PointCountOf(l));
-  out.reserve(64 + points * 32);
-  TLineWriter w(out);
-  // The stems written of each file, in order.
+TDbText EntriesText(const std::vector<TDbEntry> &files) {
+  // The stems written of each file, in order, and the most bytes their lines can take.
   std::vector<std::vector<const TXXStm *>> stems(files.size());
+  std::size_t room = 4 * TLineWriter::LineRoom(0, 4, 0);
   for (std::size_t i = 1; i < files.size(); ++i) {
     const TDbEntry &e = files[i];
-    for (int j = 0; j < StemCountOf(*e.File); ++j)
-      if (static_cast<std::size_t>(j) >= e.Drop.size() || !e.Drop[static_cast<std::size_t>(j)])
-        stems[i].push_back(&e.File->stm[static_cast<std::size_t>(j)]);
+    const TXXFileID &f = *e.File;
+    room += TLineWriter::LineRoom(2, f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() +
+                                         f.Caliper.size() + e.Descript.size(), 6);
+    for (int j = 0; j < StemCountOf(f); ++j) {
+      if (static_cast<std::size_t>(j) < e.Drop.size() && e.Drop[static_cast<std::size_t>(j)])
+        continue;
+      const TXXStm &s = f.stm[static_cast<std::size_t>(j)];
+      stems[i].push_back(&s);
+      room += TLineWriter::LineRoom(6, s.Date.size(), 1);
+      for (int k = 0; k < LogCountOf(s); ++k) {
+        const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        room += TLineWriter::LineRoom(18, l.LogErrorTxt.size(), 1) +
+                static_cast<std::size_t>(PointCountOf(l)) * TLineWriter::LineRoom(8, 0, 0);
+      }
+    }
   }
+  TDbText out(room);
+  TLineWriter w(out);
 
   w.Line("File");
   for (std::size_t i = 1; i < files.size(); ++i) {
     const TXXFileID &f = *files[i].File;
-    w.Begin(f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() + f.Caliper.size() +
-            files[i].Descript.size());
+    w.Begin(2, f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() + f.Caliper.size() +
+                   files[i].Descript.size(), 6);
     w.Int(static_cast<std::int64_t>(i));
     w.Text(f.FileName.str());
     w.Text(f.MachineApplVer.str());
@@ -362,7 +457,7 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
   for (std::size_t i = 1; i < files.size(); ++i)
     for (std::size_t j = 0; j < stems[i].size(); ++j) {
       const TXXStm &s = *stems[i][j];
-      w.Begin(s.Date.size());
+      w.Begin(6, s.Date.size(), 1);
       w.Int(static_cast<std::int64_t>(i));
       w.Int(static_cast<std::int64_t>(j));
       w.Int(s.StmNo);
@@ -378,7 +473,7 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
       const TXXStm &s = *stems[i][j];
       for (int k = 0; k < LogCountOf(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
-        w.Begin(l.LogErrorTxt.size());
+        w.Begin(18, l.LogErrorTxt.size(), 1);
         w.Int(static_cast<std::int64_t>(i));
         w.Int(static_cast<std::int64_t>(j));
         w.Int(k);
@@ -407,11 +502,15 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
       const TXXStm &s = *stems[i][j];
       for (int k = 0; k < LogCountOf(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        // The points of a log share their first three fields: they are formatted once.
+        char prefix[3 * TLineWriter::kNumberRoom];
+        const std::string_view head(prefix, static_cast<std::size_t>(
+                                                TLineWriter::Fields(prefix, {static_cast<std::int64_t>(i),
+                                                                             static_cast<std::int64_t>(j), k}) -
+                                                prefix));
         for (int m = 0; m < PointCountOf(l); ++m) {
-          w.Begin();
-          w.Int(static_cast<std::int64_t>(i));
-          w.Int(static_cast<std::int64_t>(j));
-          w.Int(k);
+          w.Begin(8);
+          w.Raw(head);
           w.Int(m);
           w.Int(PointAt(l.CtrDiam, m));
           w.Int(PointAt(l.MchDiam, m));
@@ -421,7 +520,6 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
         }
       }
     }
-  w.Finish();
   return out;
 }
 
@@ -431,7 +529,7 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
   std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
   for (std::size_t i = 1; i < files.size(); ++i)
     entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
-  return EntriesText(entries);
+  return std::string(EntriesText(entries).View());
 }
 
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
@@ -550,19 +648,41 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
   if (!sawDiam)
     expectSection("Diam");
 
-  while (!in.AtEnd()) {
-    line = in.Next();
-    in.Fields(line, 8, "Diam");
-    TXXLog &l = logAt(1);
-    const int m = in.Int(4);
+  // Most of a database is points, and the points of one log follow each other: a line of eight
+  // plain numbers for the same log as the line before is taken at once. Any other line is read
+  // field by field, which checks and names everything.
+  Integer point[8] = {};
+  Integer lastFile = -1, lastStem = -1, lastLog = -1;
+  TXXLog *last = nullptr;
+  auto checkPoint = [&](const TXXLog &l, int m) {
     if (m < 0 || m >= l.NoObsCtr)
       throw in.Error(in.LineNo(), "point " + std::to_string(m) + " is not among the log's " +
                                       std::to_string(l.NoObsCtr) + " points");
-    const auto p = static_cast<std::size_t>(m);
-    l.CtrDiam[p] = in.Int(5);
-    l.MchDiam[p] = in.Int(6);
-    l.AudDiam[p] = in.Int(7);
-    l.Height[p] = in.Int(8);
+  };
+  while (!in.AtEnd()) {
+    line = in.Next();
+    TXXLog *l = nullptr;
+    if (TLineReader::WholeNumbers(line, point, 8) && last && point[0] == lastFile && point[1] == lastStem &&
+        point[2] == lastLog) {
+      l = last;
+      checkPoint(*l, point[3]);
+    } else {
+      in.Fields(line, 8, "Diam");
+      l = &logAt(1);
+      point[3] = in.Int(4);
+      checkPoint(*l, point[3]);
+      for (std::size_t k = 4; k < 8; ++k)
+        point[k] = in.Int(k + 1);
+      last = l;
+      lastFile = in.Int(1);
+      lastStem = in.Int(2);
+      lastLog = in.Int(3);
+    }
+    const auto p = static_cast<std::size_t>(point[3]);
+    l->CtrDiam[p] = point[4];
+    l->MchDiam[p] = point[5];
+    l->AudDiam[p] = point[6];
+    l->Height[p] = point[7];
   }
   for (std::size_t i = 1; i < files.size(); ++i)
     for (TXXStm &s : files[i].stm)
@@ -624,7 +744,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
-  ReplaceFileSafely(path, EntriesText(table));
+  ReplaceFileSafely(path, EntriesText(table).View());
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);
