@@ -370,20 +370,9 @@ std::string ReadWholeFile(const std::string &path) {
   return bytes;
 }
 
-// Whether every byte is below 0x80. Eight bytes are looked at a time: a database is megabytes of
-// plain ASCII, and this look decides how all of it is read.
+// Whether every byte is below 0x80: then the text is UTF-8 as it stands.
 bool IsAscii(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::uint64_t any = 0;
-  std::size_t k = 0;
-  for (; k + 8 <= text.size(); k += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + k, 8);
-    any |= word;
-  }
-  for (; k < text.size(); ++k)
-    any |= static_cast<unsigned char>(text[k]);
-  return (any & kHighBits) == 0;
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
