@@ -13,6 +13,8 @@ namespace {
 
 // Largest table of whole-number counts (rows x columns).
 constexpr std::int64_t kMaxCells = std::int64_t(1) << 22;
+// Largest table of whole-number counts per value counted.
+constexpr double kCellsPerValue = 8;
 
 bool IsWhole(double v) { return std::floor(v) == v; }
 
@@ -36,7 +38,9 @@ TDifferenceCounts::TDifferenceCounts(TMainKtrFun &m, Integer Dim, Integer Spcs, 
     maxDiff = std::max(maxDiff, std::fabs(static_cast<double>(D)));
   }
   const double cells = (maxRef + 1) * (2 * maxDiff + 2);
-  if (whole && cells <= static_cast<double>(kMaxCells)) {
+  // The table pays when it is not much larger than the values it counts; a few values (one stem,
+  // one file) are counted faster from the sorted list.
+  if (whole && cells <= static_cast<double>(kMaxCells) && cells <= kCellsPerValue * static_cast<double>(values_.size())) {
     whole_ = true;
     maxRef_ = static_cast<Integer>(maxRef);
     limit_ = static_cast<Integer>(maxDiff);

@@ -1,6 +1,7 @@
 #include "reports/AlarmRun.h"
 
 #include "core/ClassDeviation.h"
+#include "core/DifferenceCounts.h"
 #include "core/Numbers.h"
 #include "core/ResultStats.h"
 #include "core/Selection.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -250,8 +252,15 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
   r.OutlierShare[d][j] = (nOut > 0 || n > 0) ? static_cast<Single>(static_cast<Extended>(nOut) / (n + nOut) * 100) : 0;
 
   // 4. Shares; too few values give none.
+  // The counts of the period's stem type, hundreds of them, come from one walk; the traced
+  // argument set still goes through WriteLogCounter, which writes the trace.
+  std::optional<TDifferenceCounts> counts;
   const auto within = [&](Single lo, Single hi, Integer refLo, Integer refHi, Integer type) {
-    return WriteLogCounter(m, lo, hi, refLo, refHi, d, spcs, type, ctrl, -1, 0, op, outlierTot);
+    if (type != stmType || LogCounterTraced(lo, hi, refLo, refHi, d, ctrl))
+      return WriteLogCounter(m, lo, hi, refLo, refHi, d, spcs, type, ctrl, -1, 0, op, outlierTot);
+    if (!counts)
+      counts.emplace(m, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+    return counts->Count(lo, hi, refLo, refHi);
   };
   if (n > 2) {
     r.ZeroShare[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 0, 1000, stmType)) / n * 100);
