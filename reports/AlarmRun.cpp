@@ -8,7 +8,9 @@
 #include "core/SppFun.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -230,9 +232,10 @@ std::vector<TAlarmPeriod> AlarmPeriods(int kind, TDateTime beginDate, TDateTime 
 
 void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
                     Single &taper, const std::string &op, Integer ctrl, Integer stmType, Integer spcs, bool harvVol,
-                    bool topButt) {
+                    bool topButt, bool recomputeVolumes) {
   // 1. Volumes of all three measurers.
-  RecomputeLogVolumes(m, outlierTot, taper, harvVol, topButt);
+  if (recomputeVolumes)
+    RecomputeLogVolumes(m, outlierTot, taper, harvVol, topButt);
 
   // 2. Counts, means, spread over references above 0 and at most 1000.
   const auto count = [&](Integer type, Single limit) {
@@ -351,6 +354,14 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
   // the report's volumes, selection and class result stay as the report left them.
   TMainKtrFun work = ctx.M;
   Single taper = 2.0f;
+  // The volume pass reads the records, which nothing in this loop changes but the pass itself,
+  // which writes the same values again; what else it reads is the taper it starts with (the
+  // outlier limit is not used). A pass that starts with the bits of the taper the last pass
+  // started with therefore gives that pass's volumes and closing taper once more: it is skipped
+  // and the closing taper taken over.
+  bool passDone = false;
+  std::uint32_t passStart = 0;
+  Single passEnd = 0;
   for (std::size_t j = 0; j < periods.size(); ++j) {
     const Integer pj = static_cast<Integer>(j);
     work.SelCrit.BeginDate = periods[j].Start;
@@ -365,8 +376,17 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
       len = s.IntervalLen;
       CalcClassDeviation(work, s.OutlierInt, len, s.IntervalStart, d, ctx.Spcs, ctx.StmType, ctx.CtrlType,
                          ctx.Operator, s.Method);
+      const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
+      const bool again = passDone && start == passStart;
+      if (again)
+        taper = passEnd;
       GenerateAlarms(work, results, d, pj, s.Dev, s.OutlierTot, taper, ctx.Operator, ctx.CtrlType, ctx.StmType,
-                     ctx.Spcs, ctx.HarvVol, ctx.TopButt);
+                     ctx.Spcs, ctx.HarvVol, ctx.TopButt, !again);
+      if (!again) {
+        passDone = true;
+        passStart = start;
+        passEnd = taper;
+      }
     }
     const int col = static_cast<int>(j) + 3;
     ctx.grdAlarm.SetCell(col, 0, periods[j].Header);

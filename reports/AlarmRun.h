@@ -37,9 +37,11 @@ std::vector<TAlarmPeriod> AlarmPeriods(int kind, TDateTime beginDate, TDateTime 
 // The alarm values of one dimension and period into `results`, over the selection in m.SelCrit
 // and m.ClassResult as the last class analysis left it. Recomputes every log volume of m first
 // (the caller hands in its own working copy of the tables). `taper` carries from call to call.
+// With recomputeVolumes false the volumes and the taper are taken as they stand: for a caller
+// that knows the recomputation would give them again.
 void GenerateAlarms(TMainKtrFun &m, TAlarmResults &results, Integer dim, Integer period, Single dev, Single outlierTot,
                     Single &taper, const std::string &op, Integer ctrlType, Integer stmType, Integer spcs,
-                    bool harvVol, bool topButt);
+                    bool harvVol, bool topButt, bool recomputeVolumes = true);
 
 // What the run reads and writes of the main window.
 struct TAlarmRunContext {

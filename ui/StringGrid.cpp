@@ -73,8 +73,14 @@ void TStringGrid::SetCell(int col, int row, const std::string &text) {
     char head[kHeadSize];
     std::memcpy(head, &h.Col, sizeof h.Col);
     std::memcpy(head + sizeof h.Col, &h.Size, sizeof h.Size);
-    r.replace(f.At, oldSize, head, kHeadSize);
-    r.insert(f.At + kHeadSize, text);
+    if (f.At == r.size()) {
+      // Rows are mostly written left to right: the new cell goes at the end.
+      r.append(head, kHeadSize);
+      r.append(text);
+    } else {
+      r.replace(f.At, oldSize, head, kHeadSize);
+      r.insert(f.At + kHeadSize, text);
+    }
   }
   notify();
 }
