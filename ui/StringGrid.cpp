@@ -15,9 +15,9 @@ TStringGrid::TCellHead TStringGrid::HeadAt(const std::string &row, std::size_t a
   return h;
 }
 
-TStringGrid::TFound TStringGrid::Find(const std::string &row, int col) {
+TStringGrid::TFound TStringGrid::Find(const std::string &row, int col, std::size_t from) {
   const auto c = static_cast<std::uint32_t>(col);
-  std::size_t at = 0;
+  std::size_t at = from;
   while (at < row.size()) {
     const TCellHead h = HeadAt(row, at);
     if (h.Col >= c)
@@ -36,6 +36,7 @@ void TStringGrid::SetColCount(int n) {
   n = std::max(n, 0);
   if (n == cols_) return;
   cols_ = n;
+  forgetWrite();
   // Cells beyond the last column go.
   for (auto &r : texts_) r.resize(Find(r, cols_).At);
   for (auto &r : styles_) if (r.size() > static_cast<size_t>(cols_)) r.resize(static_cast<size_t>(cols_));
@@ -47,6 +48,7 @@ void TStringGrid::SetRowCount(int n) {
   n = std::max(n, 0);
   if (n == rows_) return;
   rows_ = n;
+  forgetWrite();
   texts_.resize(static_cast<size_t>(rows_));
   if (styles_.size() > static_cast<size_t>(rows_)) styles_.resize(static_cast<size_t>(rows_));
   if (rowHeights_.size() > static_cast<size_t>(rows_)) rowHeights_.resize(static_cast<size_t>(rows_));
@@ -63,9 +65,12 @@ std::string TStringGrid::Cell(int col, int row) const {
 void TStringGrid::SetCell(int col, int row, const std::string &text) {
   if (!inRange(col, row)) return;
   std::string &r = texts_[static_cast<size_t>(row)];
-  const TFound f = Find(r, col);
+  const TFound f = Find(r, col, row == writeRow_ && col > writeCol_ ? writeEnd_ : 0);
   const std::size_t oldSize = f.Present ? kHeadSize + f.Head.Size : 0;
   if (f.Present ? r.compare(f.At + kHeadSize, f.Head.Size, text) == 0 : text.empty()) return;
+  writeRow_ = row;
+  writeCol_ = col;
+  writeEnd_ = f.At + (text.empty() ? 0 : kHeadSize + text.size());
   if (text.empty()) {
     r.erase(f.At, oldSize);
   } else {
@@ -107,11 +112,13 @@ std::vector<std::string> TStringGrid::ColTexts(int col) const {
 void TStringGrid::ClearRow(int row) {
   if (row < 0 || row >= rows_) return;
   texts_[static_cast<size_t>(row)].clear();
+  forgetWrite();
   notify();
 }
 
 void TStringGrid::Clear() {
   for (auto &r : texts_) r.clear();
+  forgetWrite();
   notify();
 }
 

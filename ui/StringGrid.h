@@ -87,8 +87,14 @@ private:
     TCellHead Head;
   };
   static TCellHead HeadAt(const std::string &row, std::size_t at);
-  static TFound Find(const std::string &row, int col);
+  // Searches from offset `from`, the head of a cell of a lower column (or 0).
+  static TFound Find(const std::string &row, int col, std::size_t from = 0);
   std::vector<std::string> texts_;
+  // Where the last write ended: rows are written left to right, so the next cell of the same row
+  // is searched from there. Any other change of the texts forgets it.
+  int writeRow_ = -1, writeCol_ = -1;
+  std::size_t writeEnd_ = 0;
+  void forgetWrite() { writeRow_ = -1; }
   std::vector<std::vector<TCellStyle>> styles_; // [row][col], may be shorter
   int defaultColWidth_ = 64, defaultRowHeight_ = 24;
   std::vector<int> colWidths_, rowHeights_;

@@ -82,6 +82,20 @@ TEST(StringGridTest, CellsOfARowStayApartWhateverIsWrittenBetweenThem) {
   g.SetColCount(4); // cuts the last two columns off
   g.SetColCount(6);
   EXPECT_EQ(g.RowTexts(0), (std::vector<std::string>{"", "1", "a much longer second text", longText, "", ""}));
+
+  // Writes that follow a clearing, a resizing or a write in another row.
+  g.ClearRow(0);
+  g.SetCell(2, 0, "c");
+  g.SetCell(2, 1, "row 1");
+  g.SetCell(3, 0, "d");
+  g.SetRowCount(3);
+  g.SetCell(4, 0, "e");
+  g.Clear();
+  g.SetCell(5, 0, "f");
+  g.SetCell(0, 0, "a");
+  g.SetCell(1, 0, "b");
+  EXPECT_EQ(g.RowTexts(0), (std::vector<std::string>{"a", "b", "", "", "", "f"}));
+  EXPECT_EQ(g.RowTexts(1), (std::vector<std::string>(6)));
 }
 
 TEST(StringGridTest, WidthsAndHeightsFallBackToTheDefaults) {
