@@ -58,7 +58,7 @@ struct TMainKtrFun {
   std::vector<TXXFileID> DbFileIDs;
   TSelCrit SelCrit;
   ShortText<200> LastSelectedKey;
-  // The selection entry that matched last: the next search for a key starts after it, because the
+  // The selection entry that matched last: the next search for a key starts there, because the
   // walks ask for the files in the order of their entries. Only a starting point, never a result.
   std::size_t LastSelectedEntry = 0;
   TInterval ClassResult;

@@ -44,12 +44,12 @@ std::string_view EntryKey(const TSelCrit &c, const TarrSel &e) {
   return c.Db ? std::string_view(e.Caliper.str()) : std::string_view(e.FileName.str());
 }
 
-// True when a checked entry carries the key. The search starts after the entry found last and
-// goes round once: a walk over the files then finds each file's entry at the first look instead
-// of after all the entries before it.
+// True when a checked entry carries the key. The search starts at the entry found last and goes
+// round once: a walk over the files then finds a file's entry at the first or second look (the
+// same file asked again, or the next one) instead of after all the entries before it.
 bool Listed(const TSelCrit &c, std::string_view key, std::size_t &last) {
   const std::size_t n = c.arr.size();
-  for (std::size_t k = 1; k <= n; ++k) {
+  for (std::size_t k = 0; k < n; ++k) {
     const std::size_t i = (last + k) % n;
     if (EntryKey(c, c.arr[i]) == key) {
       last = i;
