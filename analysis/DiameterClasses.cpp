@@ -19,8 +19,7 @@ void WriteClassColumn(TResultRun &run, int col, Integer low, Integer high, const
   const Integer n = args(CountSelectedLogs);
   g.SetCell(col, 1, IntToStr(n));
   if (n > 0) {
-    const Integer within = WriteLogCounter(run.m, run.DevLow, run.DevHigh, low, high, 0, c.Spcs, c.StmType,
-                                           c.CtrlType, -1, 0, run.Operator, c.OutlierTot);
+    const Integer within = run.CountInBand(run.DevLow, run.DevHigh, low, high, 0);
     g.SetCell(col, 2, FixedText(static_cast<Extended>(within) / n * 100, 2));
     g.SetCell(col, 3, FixedText(args(CalcDiameterBlock), 2));
     g.SetCell(col, 4, FixedText(args(CalcDeviationStats), 2));

@@ -1,12 +1,14 @@
 #include "analysis/FileResults.h"
 
 #include "core/Dates.h"
+#include "core/DifferenceCounts.h"
 #include "core/LogErrors.h"
 #include "core/Numbers.h"
 #include "core/ResultStats.h"
 #include "core/Selection.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -207,9 +209,16 @@ private:
     return CalcVolumeBlock(ctx_.M, kRefLow, kRefHigh, 4, s_.Spcs, s_.StmType, code, scope, f, s_.Operator);
   }
 
-  Integer InBand(Single low, Single high, Integer refLow, Integer refHigh, int scope, int f) {
-    return WriteLogCounter(ctx_.M, low, high, refLow, refHigh, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f,
-                           s_.Operator, ctx_.OutlierTot);
+  // The row's band counts (one per class of the best fit and one around zero) from one walk of
+  // its stems; the traced argument set still goes through WriteLogCounter, which writes the trace.
+  Integer InBand(std::optional<TDifferenceCounts> &counts, Single low, Single high, Integer refLow, Integer refHigh,
+                 int scope, int f) {
+    if (LogCounterTraced(low, high, refLow, refHigh, s_.Dim, s_.CtrlType))
+      return WriteLogCounter(ctx_.M, low, high, refLow, refHigh, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f,
+                             s_.Operator, ctx_.OutlierTot);
+    if (!counts)
+      counts.emplace(ctx_.M, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f, s_.Operator, ctx_.OutlierTot);
+    return counts->Count(low, high, refLow, refHigh);
   }
 
   // Columns 10 to 14: mean, spread, count and the shares within the band around zero and
@@ -230,14 +239,15 @@ private:
     st.sd = CalcDeviationStats(M, kRefLow, kRefHigh, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f, s_.Operator,
                                ctx_.OutlierTot);
     g.SetCell(11, r_, Fixed(st.sd, 5, 2));
-    const Integer zero = InBand(-band_, band_, kRefLow, kRefHigh, scope, f);
+    std::optional<TDifferenceCounts> counts;
+    const Integer zero = InBand(counts, -band_, band_, kRefLow, kRefHigh, scope, f);
     g.SetCell(13, r_, Fixed(100.0L * zero / st.n, 5, 2));
     const TInterval &cr = M.ClassResult;
     const int classes = static_cast<int>(std::min(cr.Classes.size(), cr.MeanDiff.size() + 1));
     Integer fit = 0;
     for (int c = 0; c + 1 < classes; ++c) {
       const Single diff = cr.MeanDiff[static_cast<std::size_t>(c)];
-      fit += InBand(diff - band_, diff + band_, cr.Classes[static_cast<std::size_t>(c)],
+      fit += InBand(counts, diff - band_, diff + band_, cr.Classes[static_cast<std::size_t>(c)],
                     cr.Classes[static_cast<std::size_t>(c) + 1], scope, f);
     }
     g.SetCell(14, r_, Fixed(100.0L * fit / st.n, 5, 2));

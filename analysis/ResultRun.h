@@ -4,8 +4,11 @@
 #pragma once
 #include "analysis/ShowResults.h"
 #include "core/AnalysisWalk.h"
+#include "core/DifferenceCounts.h"
 #include "core/Selection.h"
 
+#include <array>
+#include <memory>
 #include <string>
 
 struct TResultRun {
@@ -26,6 +29,15 @@ struct TResultRun {
   // The operator's value and stem number of the diameter row written last (the row above).
   Integer PrevRowM2 = 0;
   std::int64_t PrevRowStmNo = 0;
+
+  // What WriteLogCounter counts for this selection, in dimension `dim`, the band bandLow ..
+  // bandHigh and references in (lo, hi]. The totals and the class table ask for hundreds of such
+  // counts: the selection is walked once per dimension, on the first count, after the duplicate
+  // marks are set.
+  Integer CountInBand(Single bandLow, Single bandHigh, Integer lo, Integer hi, Integer dim);
+
+private:
+  std::array<std::unique_ptr<TDifferenceCounts>, 3> counts_;
 };
 
 // The stem test of every pass: species, selection, stem type and operator, in this order. The

@@ -15,15 +15,12 @@ struct TBand {
   Integer Lo, Hi;   // reference bounds
 };
 
-// The number of accepted differences in each band. The totals ask for hundreds of counts of the
-// same selection; they all go through here.
+// The number of accepted differences in each band, all from one walk of the selection.
 std::vector<Integer> CountInBands(TResultRun &run, const std::vector<TBand> &bands) {
-  const TResultsContext &c = run.ctx;
   std::vector<Integer> out;
   out.reserve(bands.size());
   for (const TBand &b : bands)
-    out.push_back(WriteLogCounter(run.m, b.Low, b.High, b.Lo, b.Hi, c.Dim, c.Spcs, c.StmType, c.CtrlType, -1, 0,
-                                  run.Operator, c.OutlierTot));
+    out.push_back(run.CountInBand(b.Low, b.High, b.Lo, b.Hi, run.ctx.Dim));
   return out;
 }
 

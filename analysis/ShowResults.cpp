@@ -2,8 +2,21 @@
 
 #include "analysis/ResultRun.h"
 #include "core/Numbers.h"
+#include "core/ResultStats.h"
 
 std::string FixedText(Extended v, int digits) { return FloatToStrFixed(v, 5, digits); }
+
+Integer TResultRun::CountInBand(Single bandLow, Single bandHigh, Integer lo, Integer hi, Integer dim) {
+  const TResultsContext &c = ctx;
+  // The traced argument set still goes through WriteLogCounter, which writes the trace.
+  if (dim < 0 || dim > 2 || LogCounterTraced(bandLow, bandHigh, lo, hi, dim, c.CtrlType))
+    return WriteLogCounter(m, bandLow, bandHigh, lo, hi, dim, c.Spcs, c.StmType, c.CtrlType, -1, 0, Operator,
+                           c.OutlierTot);
+  std::unique_ptr<TDifferenceCounts> &counts = counts_[static_cast<std::size_t>(dim)];
+  if (!counts)
+    counts = std::make_unique<TDifferenceCounts>(m, dim, c.Spcs, c.StmType, c.CtrlType, -1, 0, Operator, c.OutlierTot);
+  return counts->Count(bandLow, bandHigh, lo, hi);
+}
 
 void ShowResults(TResultsContext &ctx) {
   // 1. Charts first, then the inputs: a bad number leaves empty charts rather than old ones.

@@ -20,18 +20,16 @@ public:
   Integer Count(Single bandLow, Single bandHigh, Integer lo, Integer hi);
 
 private:
-  // Whole-number references and differences (diameters, lengths) are counted in a table,
-  // cumulative over references 0 .. rows_ - 1 and differences -limit_ .. limit_; once the walk is
-  // done, cell (r, j) holds the values with R <= r and D < j - limit_.
-  Integer limit_ = -1;
-  std::size_t rows_ = 0, cols_ = 0;
-  std::vector<Integer> table_;
-  Integer TableCount(Single bandLow, Single bandHigh, Integer lo, Integer hi) const;
+  // Whole-number references and differences (diameters, lengths): counts in a table, cumulative
+  // over references 0 .. maxRef_ (rows) and differences -limit_ .. limit_ (columns).
+  bool whole_ = false;
+  Integer maxRef_ = 0, limit_ = 0;
+  std::vector<Integer> cumulative_;
+  Integer WholeCount(Single bandLow, Single bandHigh, Integer lo, Integer hi) const;
 
-  // Every other value (volumes, and whole numbers beyond the table) as (reference, difference),
-  // sorted by reference; and the sorted differences of the reference range asked for last.
-  std::vector<std::pair<double, Single>> list_;
+  // Otherwise the (reference, difference) pairs sorted by reference, and the sorted differences
+  // of the range asked for last.
+  std::vector<std::pair<double, Single>> values_;
   std::size_t rangeFirst_ = 1, rangeLast_ = 0;
   std::vector<Single> rangeDiffs_;
-  Integer ListCount(Single bandLow, Single bandHigh, Integer lo, Integer hi);
 };

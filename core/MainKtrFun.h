@@ -58,6 +58,9 @@ struct TMainKtrFun {
   std::vector<TXXFileID> DbFileIDs;
   TSelCrit SelCrit;
   ShortText<200> LastSelectedKey;
+  // The selection entry that matched last: the next search for a key starts there, because the
+  // walks ask for the files in the order of their entries. Only a starting point, never a result.
+  std::size_t LastSelectedEntry = 0;
   TInterval ClassResult;
   // Working memory of the analysis routines, kept so that repeated calls reuse it; no call reads
   // what an earlier one left in it.

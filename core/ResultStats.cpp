@@ -160,7 +160,7 @@ Integer WriteLogCounter(TMainKtrFun &m, Single bandLow, Single bandHigh, Integer
                         Integer Spcs, Integer StmType, Integer CtrlType, Integer StemNo, Integer FileNo,
                         const std::string &Operator, Single OutlierTot) {
   std::optional<TLogCounterTrace> trace;
-  if (Dim == 0 && CtrlType == 0 && lo == 50 && hi == 100 && bandLow == -8.0f && bandHigh == 5.0f)
+  if (LogCounterTraced(bandLow, bandHigh, lo, hi, Dim, CtrlType))
     trace.emplace();
   Integer count = 0;
   ForEachAccepted(m, FileScope(m, FileNo, StemNo), lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot,
@@ -172,6 +172,10 @@ Integer WriteLogCounter(TMainKtrFun &m, Single bandLow, Single bandHigh, Integer
                       trace->Line(count, D, R, file.FileName.str());
                   });
   return count;
+}
+
+bool LogCounterTraced(Single bandLow, Single bandHigh, Integer lo, Integer hi, Integer Dim, Integer CtrlType) {
+  return Dim == 0 && CtrlType == 0 && lo == 50 && hi == 100 && bandLow == -8.0f && bandHigh == 5.0f;
 }
 
 Single CalcVolumeBlock(TMainKtrFun &m, Integer lo, Integer hi, Integer kind, Integer Spcs, Integer StmType,

@@ -38,6 +38,10 @@ Integer WriteLogCounter(TMainKtrFun &m, Single bandLow, Single bandHigh, Integer
                         Integer Spcs, Integer StmType, Integer CtrlType, Integer StemNo, Integer FileNo,
                         const std::string &Operator, Single OutlierTot);
 
+// True for the one argument set whose counted values WriteLogCounter traces; a caller that counts
+// by other means calls WriteLogCounter for it so that the trace is still written.
+bool LogCounterTraced(Single bandLow, Single bandHigh, Integer lo, Integer hi, Integer Dim, Integer CtrlType);
+
 // Sum of one length (kind 2) or volume (kind 4) field over the selected logs, counting values in
 // (lo, hi]; a log whose field is 0 or negative adds nothing. 0 when nothing is added.
 Single CalcVolumeBlock(TMainKtrFun &m, Integer lo, Integer hi, Integer kind, Integer Spcs, Integer StmType,

@@ -44,11 +44,18 @@ std::string_view EntryKey(const TSelCrit &c, const TarrSel &e) {
   return c.Db ? std::string_view(e.Caliper.str()) : std::string_view(e.FileName.str());
 }
 
-// True when a checked entry carries the key.
-bool Listed(const TSelCrit &c, std::string_view key) {
-  for (const TarrSel &e : c.arr)
-    if (EntryKey(c, e) == key)
+// True when a checked entry carries the key. The search starts at the entry found last and goes
+// round once: a walk over the files then finds a file's entry at the first or second look (the
+// same file asked again, or the next one) instead of after all the entries before it.
+bool Listed(const TSelCrit &c, std::string_view key, std::size_t &last) {
+  const std::size_t n = c.arr.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (last + k) % n;
+    if (EntryKey(c, c.arr[i]) == key) {
+      last = i;
       return true;
+    }
+  }
   return false;
 }
 
@@ -97,7 +104,7 @@ bool StemSelected(TMainKtrFun &m, int file, int stem) {
   const std::string_view key = FileKey(m, f);
   const bool remembered = !m.LastSelectedKey.empty() && key == m.LastSelectedKey.str();
   const bool scanned = !remembered && !m.SelCrit.arr.empty();
-  if (scanned && !Listed(m.SelCrit, key))
+  if (scanned && !Listed(m.SelCrit, key, m.LastSelectedEntry))
     return false;
   bool dateOK = true;
   if (s) {

@@ -1,22 +1,44 @@
 #include "ui/StringGrid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
-const std::string kEmpty;
 const TCellStyle kNoStyle;
+constexpr std::size_t kHeadSize = sizeof(std::uint32_t) * 2;
 } // namespace
+
+TStringGrid::TCellHead TStringGrid::HeadAt(const std::string &row, std::size_t at) {
+  TCellHead h{};
+  std::memcpy(&h.Col, row.data() + at, sizeof h.Col);
+  std::memcpy(&h.Size, row.data() + at + sizeof h.Col, sizeof h.Size);
+  return h;
+}
+
+TStringGrid::TFound TStringGrid::Find(const std::string &row, int col, std::size_t from) {
+  const auto c = static_cast<std::uint32_t>(col);
+  std::size_t at = from;
+  while (at < row.size()) {
+    const TCellHead h = HeadAt(row, at);
+    if (h.Col >= c)
+      return {at, h.Col == c, h};
+    at += kHeadSize + h.Size;
+  }
+  return {at, false, {}};
+}
 
 TStringGrid::TStringGrid(std::string name, int cols, int rows)
     : TControl(std::move(name)), cols_(std::max(cols, 0)), rows_(std::max(rows, 0)) {
-  cells_.assign(static_cast<size_t>(rows_), std::vector<std::string>(static_cast<size_t>(cols_)));
+  texts_.resize(static_cast<size_t>(rows_));
 }
 
 void TStringGrid::SetColCount(int n) {
   n = std::max(n, 0);
   if (n == cols_) return;
   cols_ = n;
-  for (auto &r : cells_) r.resize(static_cast<size_t>(cols_));
+  forgetWrite();
+  // Cells beyond the last column go.
+  for (auto &r : texts_) r.resize(Find(r, cols_).At);
   for (auto &r : styles_) if (r.size() > static_cast<size_t>(cols_)) r.resize(static_cast<size_t>(cols_));
   if (colWidths_.size() > static_cast<size_t>(cols_)) colWidths_.resize(static_cast<size_t>(cols_));
   notify();
@@ -26,28 +48,58 @@ void TStringGrid::SetRowCount(int n) {
   n = std::max(n, 0);
   if (n == rows_) return;
   rows_ = n;
-  cells_.resize(static_cast<size_t>(rows_), std::vector<std::string>(static_cast<size_t>(cols_)));
+  forgetWrite();
+  texts_.resize(static_cast<size_t>(rows_));
   if (styles_.size() > static_cast<size_t>(rows_)) styles_.resize(static_cast<size_t>(rows_));
   if (rowHeights_.size() > static_cast<size_t>(rows_)) rowHeights_.resize(static_cast<size_t>(rows_));
   notify();
 }
 
-const std::string &TStringGrid::Cell(int col, int row) const {
-  if (!inRange(col, row)) return kEmpty;
-  return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+std::string TStringGrid::Cell(int col, int row) const {
+  if (!inRange(col, row)) return {};
+  const std::string &r = texts_[static_cast<size_t>(row)];
+  const TFound f = Find(r, col);
+  return f.Present ? r.substr(f.At + kHeadSize, f.Head.Size) : std::string();
 }
 
 void TStringGrid::SetCell(int col, int row, const std::string &text) {
   if (!inRange(col, row)) return;
-  auto &c = cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
-  if (c == text) return;
-  c = text;
+  std::string &r = texts_[static_cast<size_t>(row)];
+  const TFound f = Find(r, col, row == writeRow_ && col > writeCol_ ? writeEnd_ : 0);
+  const std::size_t oldSize = f.Present ? kHeadSize + f.Head.Size : 0;
+  if (f.Present ? r.compare(f.At + kHeadSize, f.Head.Size, text) == 0 : text.empty()) return;
+  writeRow_ = row;
+  writeCol_ = col;
+  writeEnd_ = f.At + (text.empty() ? 0 : kHeadSize + text.size());
+  if (text.empty()) {
+    r.erase(f.At, oldSize);
+  } else {
+    const TCellHead h{static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(text.size())};
+    char head[kHeadSize];
+    std::memcpy(head, &h.Col, sizeof h.Col);
+    std::memcpy(head + sizeof h.Col, &h.Size, sizeof h.Size);
+    if (f.At == r.size()) {
+      // Rows are mostly written left to right: the new cell goes at the end.
+      r.append(head, kHeadSize);
+      r.append(text);
+    } else {
+      r.replace(f.At, oldSize, head, kHeadSize);
+      r.insert(f.At + kHeadSize, text);
+    }
+  }
   notify();
 }
 
 std::vector<std::string> TStringGrid::RowTexts(int row) const {
-  if (row < 0 || row >= rows_) return std::vector<std::string>(static_cast<size_t>(cols_));
-  return cells_[static_cast<size_t>(row)];
+  std::vector<std::string> out(static_cast<size_t>(cols_));
+  if (row < 0 || row >= rows_) return out;
+  const std::string &r = texts_[static_cast<size_t>(row)];
+  for (std::size_t at = 0; at < r.size();) {
+    const TCellHead h = HeadAt(r, at);
+    out[h.Col] = r.substr(at + kHeadSize, h.Size);
+    at += kHeadSize + h.Size;
+  }
+  return out;
 }
 
 std::vector<std::string> TStringGrid::ColTexts(int col) const {
@@ -59,13 +111,14 @@ std::vector<std::string> TStringGrid::ColTexts(int col) const {
 
 void TStringGrid::ClearRow(int row) {
   if (row < 0 || row >= rows_) return;
-  for (auto &c : cells_[static_cast<size_t>(row)]) c.clear();
+  texts_[static_cast<size_t>(row)].clear();
+  forgetWrite();
   notify();
 }
 
 void TStringGrid::Clear() {
-  for (auto &r : cells_)
-    for (auto &c : r) c.clear();
+  for (auto &r : texts_) r.clear();
+  forgetWrite();
   notify();
 }
 

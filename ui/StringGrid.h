@@ -4,6 +4,8 @@
 #pragma once
 #include "ui/Control.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,8 @@ public:
   void SetFixedCols(int n) { fixedCols_ = n < 0 ? 0 : n; Changed(); }
   void SetFixedRows(int n) { fixedRows_ = n < 0 ? 0 : n; Changed(); }
 
-  const std::string &Cell(int col, int row) const;
+  // The cell's text (a copy: the grid keeps its texts packed per row).
+  std::string Cell(int col, int row) const;
   void SetCell(int col, int row, const std::string &text);
   // All cells of a row / of a column (empty texts where nothing was written).
   std::vector<std::string> RowTexts(int row) const;
@@ -72,7 +75,26 @@ private:
   void notify() { if (updating_ == 0) Changed(); }
   int cols_, rows_;
   int fixedCols_ = 1, fixedRows_ = 1;
-  std::vector<std::vector<std::string>> cells_; // [row][col]
+  // The texts of one row in a single buffer, so that a grid of hundreds of thousands of rows of
+  // 56 mostly short or empty cells stays small: for each non-empty cell, in column order, its
+  // column and the length of its text (TCellHead) followed by the text. An empty row holds nothing.
+  struct TCellHead {
+    std::uint32_t Col, Size;
+  };
+  struct TFound {
+    std::size_t At;    // offset of the cell's head, or of the first cell after it when absent
+    bool Present;
+    TCellHead Head;
+  };
+  static TCellHead HeadAt(const std::string &row, std::size_t at);
+  // Searches from offset `from`, the head of a cell of a lower column (or 0).
+  static TFound Find(const std::string &row, int col, std::size_t from = 0);
+  std::vector<std::string> texts_;
+  // Where the last write ended: rows are written left to right, so the next cell of the same row
+  // is searched from there. Any other change of the texts forgets it.
+  int writeRow_ = -1, writeCol_ = -1;
+  std::size_t writeEnd_ = 0;
+  void forgetWrite() { writeRow_ = -1; }
   std::vector<std::vector<TCellStyle>> styles_; // [row][col], may be shorter
   int defaultColWidth_ = 64, defaultRowHeight_ = 24;
   std::vector<int> colWidths_, rowHeights_;

@@ -1,6 +1,11 @@
 #include "DiameterTable.h"
 
+#include "core/AppFolders.h"
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace results_test;
 
@@ -45,6 +50,27 @@ TEST(ResultTotals, Diameter) {
   EXPECT_EQ(fx.Row(fx.grdResult2b, 2, 1, 3), (Cells{"3", "1", ""}));
   EXPECT_EQ(fx.Row(fx.grdResult2b, 3, 1, 4), (Cells{"5", "4", "1", ""}));
   EXPECT_EQ(fx.lblRegrLine.Caption(), "Y = -3.5000 +(0.0125) * X   (n=5)");
+}
+
+// The band counts come from one walk, but the one argument set that WriteLogCounter traces to
+// "LogRäknare.txt" (diameters, machine-operator, references 50 to 100, band -8 to 5) is still
+// counted, and traced, by it.
+TEST(ResultTotals, TheTracedBandIsStillTraced) {
+  testsupport::TempDir dir;
+  SetDataFolder(dir.path());
+  ResultsFixture fx(DiameterTable());
+  DiameterSettings(fx.ctx);
+  fx.ctx.DevText = "6";
+  // Class (50, 100] with best fit -1.5: the band -1.5 -/+ 6.5 is -8 .. 5; class (100, 1000] with
+  // best fit 1 takes all five accepted differences (2, 3, 0, 0, 1) in -5.5 .. 7.5.
+  fx.m.ClassResult.Classes = {0, 50, 100, 1000};
+  fx.m.ClassResult.MeanDiff = {0, -1.5f, 1, 0};
+  fx.m.ClassResult.MeanN = {0, 0, 5, 0};
+  fx.Show();
+  SetDataFolder({});
+  EXPECT_EQ(fx.grdResult.Cell(1, 3), "100.00");
+  // No reference lies in (50, 100]: the trace holds its header alone.
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "LogRäknare.txt"), "StmNr; Diff; Diam; FileName\n");
 }
 
 TEST(ResultTotals, RegressionLabel) {

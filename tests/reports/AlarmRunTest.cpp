@@ -257,6 +257,70 @@ TEST(GenerateAlarms, MachineVolumeAsReportedAndTaperFromTheLog) {
   EXPECT_NEAR(taper, 0.05, 1e-6);
 }
 
+// The overview skips a volume pass that starts with the taper of the last one; that holds only
+// while a pass from the same taper on the tables the last pass left gives the same volumes and
+// the same closing taper. The fixture starts with a taper the volumes depend on (the butt log's
+// first two points lie at one height), a breast-height diameter the pass keeps and one it replaces.
+TEST(GenerateAlarms, AVolumePassFromTheSameTaperGivesTheSameVolumesAgain) {
+  const auto log = [](std::vector<Integer> heights, std::vector<Integer> diams, Integer top) {
+    TXXLog l;
+    l.NoObsCtr = l.NoObsMch = l.NoObsAud = static_cast<Integer>(heights.size());
+    l.Height = std::move(heights);
+    l.CtrDiam = l.AudDiam = diams;
+    for (Integer &d : diams) d += 2;
+    l.MchDiam = std::move(diams);
+    l.CtrToDiam = l.AudToDiam = top;
+    l.MchToDiam = top + 1;
+    l.AudToDiamUb = top - 10;
+    l.AudStDiamOrg = 310;
+    l.AudStDiamOrgUb = 296;
+    l.CtrToLen = l.MchToLen = l.AudToLen = 400;
+    return l;
+  };
+  TMainKtrFun m = OneFile({
+      Stem("2024-03-05", 1, "Kalle", {log({20, 20, 300}, {300, 298, 290}, 280), log({10, 110, 210}, {275, 270, 265}, 250)}),
+      Stem("2024-03-06", 2, "Olle", {log({120, 220, 320}, {260, 255, 250}, 240), log({10, 110, 210}, {235, 230, 225}, 220)}),
+  });
+  for (TXXStm &s : m.FileIDs[1].stm) {
+    s.BarkLat = 6500000;
+    s.CtrDBH = s.AudDBH = s.MchDBH = 280; // as the report's own pass may have left them
+    Integer butt = 0;
+    for (TXXLog &l : s.Log) {
+      l.CtrButtPos = l.MchButtPos = l.AudButtPos = butt;
+      butt += l.CtrToLen;
+      l.CtrTopPos = l.MchTopPos = l.AudTopPos = butt;
+    }
+  }
+  struct TPass {
+    TMainKtrFun m;
+    Single taper;
+  };
+  const auto pass = [](TMainKtrFun tables, Single taper) {
+    TAlarmResults r;
+    GenerateAlarms(tables, r, 2, 0, 2.5f, 20.0f, taper, "All", 0, 0, 0, false, true);
+    return TPass{std::move(tables), taper};
+  };
+  const auto volumes = [](const TMainKtrFun &t) {
+    std::vector<Single> v;
+    for (const TXXStm &s : t.FileIDs[1].stm) {
+      for (const TXXLog &l : s.Log)
+        for (Single x : {l.CtrVol, l.CtrVolUb, l.CtrVolTB, l.CtrVolTBUb, l.AudVol, l.AudVolUb, l.AudVolTB,
+                         l.AudVolTBUb, l.MchVol, l.MchVolUb, l.MchVolTB, l.MchVolTBUb})
+          v.push_back(x);
+      for (Integer dbh : {s.CtrDBH, s.AudDBH, s.MchDBH}) v.push_back(static_cast<Single>(dbh));
+    }
+    return v;
+  };
+  const TPass first = pass(m, 2.0f);
+  const TPass again = pass(first.m, 2.0f);
+  EXPECT_EQ(volumes(again.m), volumes(first.m));
+  EXPECT_EQ(again.taper, first.taper);
+  EXPECT_EQ(first.m.FileIDs[1].stm[0].CtrDBH, 280) << "kept";
+  EXPECT_EQ(first.m.FileIDs[1].stm[1].CtrDBH, 260) << "taken at breast height";
+  // The fixture shows a difference in the taper: another start gives other volumes.
+  EXPECT_NE(volumes(pass(m, 0.5f).m), volumes(first.m));
+}
+
 // ---- The whole run ----
 
 namespace {

@@ -56,6 +56,48 @@ TEST(StringGridTest, ResizingKeepsTheCellsThatStillExist) {
   EXPECT_EQ(g.Cell(0, 0), "");
 }
 
+// A row keeps its cells packed together: writes in any column order, texts that grow, shrink or
+// empty in the middle of a row, and texts of any bytes and length leave every other cell as it was.
+TEST(StringGridTest, CellsOfARowStayApartWhateverIsWrittenBetweenThem) {
+  TStringGrid g("g", 6, 2);
+  const std::string nul("a\0b", 3);
+  const std::string longText(70000, 'x');
+  g.SetCell(4, 0, "four");
+  g.SetCell(1, 0, "one");
+  g.SetCell(5, 0, nul);
+  g.SetCell(2, 0, "two");
+  g.SetCell(2, 0, "a much longer second text"); // grows between two cells
+  g.SetCell(1, 0, "1");                          // shrinks before it
+  g.SetCell(3, 0, longText);
+  g.SetCell(4, 0, "");                           // empties one in the middle
+  EXPECT_EQ(g.RowTexts(0), (std::vector<std::string>{"", "1", "a much longer second text", longText, "", nul}));
+  EXPECT_EQ(g.RowTexts(1), (std::vector<std::string>(6)));
+
+  int notes = 0;
+  g.Subscribe([&] { ++notes; });
+  g.SetCell(0, 1, ""); // an empty cell set empty is unchanged
+  g.SetCell(4, 0, "");
+  EXPECT_EQ(notes, 0);
+
+  g.SetColCount(4); // cuts the last two columns off
+  g.SetColCount(6);
+  EXPECT_EQ(g.RowTexts(0), (std::vector<std::string>{"", "1", "a much longer second text", longText, "", ""}));
+
+  // Writes that follow a clearing, a resizing or a write in another row.
+  g.ClearRow(0);
+  g.SetCell(2, 0, "c");
+  g.SetCell(2, 1, "row 1");
+  g.SetCell(3, 0, "d");
+  g.SetRowCount(3);
+  g.SetCell(4, 0, "e");
+  g.Clear();
+  g.SetCell(5, 0, "f");
+  g.SetCell(0, 0, "a");
+  g.SetCell(1, 0, "b");
+  EXPECT_EQ(g.RowTexts(0), (std::vector<std::string>{"a", "b", "", "", "", "f"}));
+  EXPECT_EQ(g.RowTexts(1), (std::vector<std::string>(6)));
+}
+
 TEST(StringGridTest, WidthsAndHeightsFallBackToTheDefaults) {
   TStringGrid g("g", 4, 4);
   EXPECT_EQ(g.ColWidth(0), g.DefaultColWidth());

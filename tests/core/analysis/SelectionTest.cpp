@@ -120,6 +120,24 @@ TEST(StemSelected, RemembersTheMatchedEntry) {
   EXPECT_EQ(m.LastSelectedKey.str(), "b.ktr");
 }
 
+// One table asked again and again, as the walks ask it, whatever the order of the entries, and
+// after the entries were replaced by fewer.
+TEST(StemSelected, AnswersDoNotDependOnTheOrderOfTheQuestions) {
+  TMainKtrFun m = ThreeFiles();
+  m.SelCrit.arr = {Entry("c.ktr"), Entry("a.ktr")};
+  const struct {
+    int file;
+    bool selected;
+  } asks[] = {{1, true}, {3, true}, {2, false}, {1, true}, {3, true}, {3, true}, {1, true}, {2, false}};
+  for (const auto &a : asks)
+    EXPECT_EQ(StemSelected(m, a.file, 0), a.selected) << "file " << a.file;
+  m.SelCrit.arr = {Entry("b.ktr")};
+  m.LastSelectedKey = "";
+  EXPECT_TRUE(StemSelected(m, 2, 0));
+  EXPECT_FALSE(StemSelected(m, 1, 0));
+  EXPECT_FALSE(StemSelected(m, 3, -1));
+}
+
 TEST(StemSelected, EmptyKeyIsNotMatchedByAnEmptyMemory) {
   TMainKtrFun m = ThreeFiles();
   m.SelCrit.Db = true;
