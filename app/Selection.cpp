@@ -5,6 +5,10 @@
 #include "core/Numbers.h"
 #include "core/Selection.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 void TFormMain::chkBxLMachineClick(TControl *) {
   TMainKtrFun &M = MainKtrFun;
   TSelCrit &sel = M.SelCrit;
@@ -12,6 +16,20 @@ void TFormMain::chkBxLMachineClick(TControl *) {
   sel.arr.clear();
   M.LastSelectedKey = "";
   sel.Db = DatabaseMode;
+
+  // Whether each file's caliper version holds for every later file, found once from the last file
+  // back: asked per file of every checked item, it would cost the cube of the number of files.
+  std::vector<bool> sameVersion(M.FileIDs.size(), true);
+  for (int j = M.HighFile() - 1; j >= 1; --j)
+    sameVersion[static_cast<std::size_t>(j)] =
+        sameVersion[static_cast<std::size_t>(j) + 1] &&
+        M.FileIDs[static_cast<std::size_t>(j) + 1].CaliperApplVer.str() == M.FileIDs[static_cast<std::size_t>(j)].CaliperApplVer.str();
+  // The first file of each name (without folder) whose caliper version holds for the later files.
+  std::unordered_map<std::string_view, int> firstByName;
+  if (!sel.Db)
+    for (int j = 1; j <= M.HighFile(); ++j)
+      if (sameVersion[static_cast<std::size_t>(j)])
+        firstByName.emplace(FileNameWithoutFolder(M.FileIDs[static_cast<std::size_t>(j)].FileName.str()), j);
 
   // 2. One entry per checked item, in item order.
   for (int i = 0; i < chkBxLMachine.Count(); ++i) {
@@ -26,7 +44,7 @@ void TFormMain::chkBxLMachineClick(TControl *) {
       // Every matching file is looked at: the last one supplies the fields.
       for (int j = 1; j <= M.HighFile(); ++j) {
         const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(j)];
-        if (!SameCaliperVersion(M, j) || entry.Caliper.str() != f.Caliper.str()) continue;
+        if (!sameVersion[static_cast<std::size_t>(j)] || entry.Caliper.str() != f.Caliper.str()) continue;
         entry.Machine = f.Machine.str();
         entry.ApplVer = f.MachineApplVer.str();
         entry.Descript = f.Descript.str();
@@ -38,9 +56,8 @@ void TFormMain::chkBxLMachineClick(TControl *) {
       }
     } else {
       entry.FileName = text;
-      for (int j = 1; j <= M.HighFile(); ++j) {
-        const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(j)];
-        if (!SameCaliperVersion(M, j) || entry.FileName.str() != FileNameWithoutFolder(f.FileName.str())) continue;
+      if (const auto match = firstByName.find(entry.FileName.str()); match != firstByName.end()) {
+        const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(match->second)];
         entry.Machine = f.Machine.str();
         entry.ApplVer = f.MachineApplVer.str();
         if (!f.stm.empty()) {
@@ -48,7 +65,6 @@ void TFormMain::chkBxLMachineClick(TControl *) {
           entry.Site = f.stm.front().Site.str();
         }
         entry.Caliper = f.Caliper.str();
-        break;
       }
     }
     sel.arr.push_back(entry);
