@@ -44,14 +44,24 @@ void TGridView::ApplyLayout() {
   const TStringGrid &g = model_->Grid();
   QHeaderView *h = horizontalHeader();
   QHeaderView *v = verticalHeader();
-  v->setDefaultSectionSize(rowPixels(g.DefaultRowHeight()));
   for (int c = 0; c < g.ColCount(); ++c) {
     const int w = colPixels(g.ColWidth(c));
     if (h->sectionSize(c) != w) h->resizeSection(c, w);
   }
-  for (int r = 0; r < g.RowCount(); ++r) {
-    const int hgt = rowPixels(g.RowHeight(r));
-    if (v->sectionSize(r) != hgt) v->resizeSection(r, hgt);
+  // Rows that all have one height (a data grid of many thousand rows set row by row) take it as
+  // the header's default size, which sizes them all at once; only rows of another height are
+  // sized one by one, since sizing every row of a large grid takes seconds.
+  const int rows = g.RowCount();
+  const int common = rows > 0 ? g.RowHeight(0) : g.DefaultRowHeight();
+  bool uniform = true;
+  for (int r = 1; r < rows && uniform; ++r) uniform = g.RowHeight(r) == common;
+  const int base = rowPixels(uniform ? common : g.DefaultRowHeight());
+  v->setDefaultSectionSize(base);
+  if (!uniform) {
+    for (int r = 0; r < rows; ++r) {
+      const int hgt = rowPixels(g.RowHeight(r));
+      if (hgt != base && v->sectionSize(r) != hgt) v->resizeSection(r, hgt);
+    }
   }
   setEnabled(g.Enabled());
   if (!g.Visible()) hide();
