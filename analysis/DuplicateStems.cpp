@@ -2,7 +2,6 @@
 
 #include "analysis/ErrorLogRows.h"
 #include "core/Numbers.h"
-#include "core/Selection.h"
 #include "core/AnalysisWalk.h"
 #include "core/Selection.h"
 #include "ui/DialogService.h"
@@ -11,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -33,40 +31,27 @@ struct TStemKeyHash {
   }
 };
 
-struct TStemRef {
-  int File = 0;
-  int Stem = 0;
-};
-
-// The stems of one key in file and stem order, and whether the first part handled them.
-struct TKeyGroup {
-  std::vector<TStemRef> Stems;
-  bool Handled = false;
+// Every stem of the table once, in file and stem order, with its key's group: the stems of one
+// key are chained from the group's first stem, so a key's copies are walked in table order.
+struct TStemTable {
+  struct TEntry {
+    int File = 0;
+    int Stem = 0;
+    int Group = 0;      // the first stem of the key (an index into Entries)
+    int Next = -1;      // the next stem of the same key, -1 after the last
+    bool Selected = false;
+  };
+  std::vector<TEntry> Entries;
 };
 
 } // namespace
 
 bool CheckDuplicateStems(TDuplicateCheckContext &ctx) {
   TMainKtrFun &M = ctx.M;
-  auto stemAt = [&M](TStemRef r) -> TXXStm & {
-    return M.FileIDs[static_cast<std::size_t>(r.File)].stm[static_cast<std::size_t>(r.Stem)];
-  };
   const TStemExclusionTest exclusion;
-
-  // Every stem by its key, and the marks of an earlier check cleared.
-  std::unordered_map<TStemKey, TKeyGroup, TStemKeyHash> groups;
-  std::vector<std::vector<TKeyGroup *>> groupOf(M.FileIDs.size());
-  for (int f = 1; f <= M.HighFile(); ++f) {
-    std::vector<TXXStm> &stems = M.FileIDs[static_cast<std::size_t>(f)].stm;
-    groupOf[static_cast<std::size_t>(f)].resize(stems.size());
-    for (std::size_t s = 0; s < stems.size(); ++s) {
-      TXXStm &stm = stems[s];
-      stm.DuplicateStem = false;
-      TKeyGroup &g = groups[TStemKey{stm.StmNo, stm.Site.str(), exclusion.RealDate(stm)}];
-      g.Stems.push_back({f, static_cast<int>(s)});
-      groupOf[static_cast<std::size_t>(f)][s] = &g;
-    }
-  }
+  std::size_t stemTotal = 0;
+  for (int f = 1; f <= M.HighFile(); ++f)
+    stemTotal += M.FileIDs[static_cast<std::size_t>(f)].stm.size();
 
   // The result filter: species, selection, stem type, operator. A stem the user excluded is never
   // compared, whatever period is chosen.
@@ -74,50 +59,77 @@ bool CheckDuplicateStems(TDuplicateCheckContext &ctx) {
   const int stemType = ctx.cmbStmType.ItemIndex();
   const bool byOperator = ctx.CmbOperator.ItemIndex() > 0;
   const std::string &operatorText = ctx.CmbOperator.Text();
-  std::vector<std::vector<bool>> selected(M.FileIDs.size());
+
+  // Every stem by its key, and the marks of an earlier check cleared.
+  TStemTable table;
+  table.Entries.reserve(stemTotal);
+  std::vector<int> lastOfGroup;
+  lastOfGroup.reserve(stemTotal);
+  // The keys of the stems, and an open-addressing table of the groups' first stems by key (-1 free).
+  std::vector<TStemKey> keys;
+  keys.reserve(stemTotal);
+  std::size_t slotCount = 16;
+  while (slotCount < 2 * stemTotal)
+    slotCount *= 2;
+  std::vector<int> slots(slotCount, -1);
+  const TStemKeyHash hash;
   for (int f = 1; f <= M.HighFile(); ++f) {
-    const std::vector<TXXStm> &stems = M.FileIDs[static_cast<std::size_t>(f)].stm;
-    std::vector<bool> &sel = selected[static_cast<std::size_t>(f)];
-    sel.resize(stems.size());
+    std::vector<TXXStm> &stems = M.FileIDs[static_cast<std::size_t>(f)].stm;
     for (std::size_t s = 0; s < stems.size(); ++s) {
-      const TXXStm &stm = stems[s];
-      sel[s] = (species <= 0 || stm.Spcs == species) && StemSelected(M, f, static_cast<int>(s)) &&
-               (stemType <= 0 || stm.StmType == stemType) && (!byOperator || stm.Driver.str() == operatorText) &&
-               !exclusion.Excluded(stm);
+      TXXStm &stm = stems[s];
+      stm.DuplicateStem = false;
+      const int index = static_cast<int>(table.Entries.size());
+      TStemTable::TEntry e{f, static_cast<int>(s)};
+      e.Selected = (species <= 0 || stm.Spcs == species) && StemSelected(M, f, static_cast<int>(s)) &&
+                   (stemType <= 0 || stm.StmType == stemType) && (!byOperator || stm.Driver.str() == operatorText) &&
+                   !exclusion.Excluded(stm);
+      keys.push_back(TStemKey{stm.StmNo, stm.Site.str(), exclusion.RealDate(stm)});
+      const TStemKey &key = keys.back();
+      std::size_t slot = hash(key) & (slotCount - 1);
+      while (slots[slot] >= 0 && !(keys[static_cast<std::size_t>(slots[slot])] == key))
+        slot = (slot + 1) & (slotCount - 1);
+      const bool isNew = slots[slot] < 0;
+      if (isNew)
+        slots[slot] = index;
+      e.Group = slots[slot];
+      if (!isNew)
+        table.Entries[static_cast<std::size_t>(lastOfGroup[static_cast<std::size_t>(e.Group)])].Next = index;
+      lastOfGroup.push_back(index); // a slot per stem; only a group's first stem's slot is used
+      lastOfGroup[static_cast<std::size_t>(e.Group)] = index;
+      table.Entries.push_back(e);
     }
   }
-  auto isSelected = [&selected](TStemRef r) {
-    return selected[static_cast<std::size_t>(r.File)][static_cast<std::size_t>(r.Stem)];
+  auto stemAt = [&M](const TStemTable::TEntry &e) -> TXXStm & {
+    return M.FileIDs[static_cast<std::size_t>(e.File)].stm[static_cast<std::size_t>(e.Stem)];
   };
-  auto fileName = [&M](int f) { return std::string(FileNameWithoutFolder(M.FileIDs[static_cast<std::size_t>(f)].FileName.str())); };
+  auto fileName = [&M](int f) {
+    return std::string(FileNameWithoutFolder(M.FileIDs[static_cast<std::size_t>(f)].FileName.str()));
+  };
 
   // First part, in file and stem order: the first selected copy of a key marks the selected copies
   // in later files. A marked copy is no longer selected, so it is neither counted nor compared.
   int selectedCount = 0, duplicateCount = 0;
-  for (int f = 1; f <= M.HighFile(); ++f) {
-    const std::size_t n = M.FileIDs[static_cast<std::size_t>(f)].stm.size();
-    for (std::size_t s = 0; s < n; ++s) {
-      const TStemRef here{f, static_cast<int>(s)};
-      if (!isSelected(here) || stemAt(here).DuplicateStem)
+  std::vector<bool> handled(table.Entries.size(), false);
+  for (const TStemTable::TEntry &e : table.Entries) {
+    if (!e.Selected || stemAt(e).DuplicateStem)
+      continue;
+    ++selectedCount;
+    if (handled[static_cast<std::size_t>(e.Group)])
+      continue;
+    handled[static_cast<std::size_t>(e.Group)] = true;
+    for (int i = e.Group; i >= 0; i = table.Entries[static_cast<std::size_t>(i)].Next) {
+      const TStemTable::TEntry &other = table.Entries[static_cast<std::size_t>(i)];
+      if (other.File <= e.File || !other.Selected)
         continue;
-      ++selectedCount;
-      TKeyGroup &g = *groupOf[static_cast<std::size_t>(f)][s];
-      if (g.Handled)
-        continue;
-      g.Handled = true;
-      for (const TStemRef other : g.Stems) {
-        if (other.File <= f || !isSelected(other))
-          continue;
-        TXXStm &copy = stemAt(other);
-        copy.DuplicateStem = true;
-        ++duplicateCount;
-        const std::string stemNo = IntToStr(copy.StmNo);
-        const std::string &date = exclusion.RealDate(copy);
-        ctx.MemoErrorLog.Add("Fler instanser av stam nr " + stemNo + "; objekt (var21_t1) " + copy.Site.str() +
-                             "; datum " + date + "; fil " + fileName(f) + " vs " + fileName(other.File));
-        AddErrorLogRow(ctx.sgSDCErrorLog, "Fler instanser av stam", fileName(other.File), copy.Site.str(), date,
-                       stemNo);
-      }
+      TXXStm &copy = stemAt(other);
+      copy.DuplicateStem = true;
+      ++duplicateCount;
+      const std::string stemNo = IntToStr(copy.StmNo);
+      const std::string &date = exclusion.RealDate(copy);
+      ctx.MemoErrorLog.Add("Fler instanser av stam nr " + stemNo + "; objekt (var21_t1) " + copy.Site.str() +
+                           "; datum " + date + "; fil " + fileName(e.File) + " vs " + fileName(other.File));
+      AddErrorLogRow(ctx.sgSDCErrorLog, "Fler instanser av stam", fileName(other.File), copy.Site.str(), date,
+                     stemNo);
     }
   }
   ctx.MemoErrorLog.Add("");
@@ -126,21 +138,17 @@ bool CheckDuplicateStems(TDuplicateCheckContext &ctx) {
   ctx.MemoErrorLog.Add("nDuplicate " + IntToStr(duplicateCount));
 
   // Second part, over every stem: a marked copy with the auditor's measurements stays, and every
-  // other copy of its key is marked. A key's copies are visited in file and stem order, so of
-  // several such copies the last one stays.
-  for (auto &entry : groups) {
-    std::vector<TStemRef> &copies = entry.second.Stems;
-    if (copies.size() < 2)
-      continue;
-    for (const TStemRef r : copies) {
-      TXXStm &stm = stemAt(r);
+  // other copy of its key is marked. Each copy acts in table order, so of several such copies the
+  // last one stays.
+  if (duplicateCount > 0)
+    for (const TStemTable::TEntry &e : table.Entries) {
+      TXXStm &stm = stemAt(e);
       if (!stm.DuplicateStem || stm.noObsAud <= 0)
         continue;
-      for (const TStemRef other : copies)
-        stemAt(other).DuplicateStem = true;
+      for (int i = e.Group; i >= 0; i = table.Entries[static_cast<std::size_t>(i)].Next)
+        stemAt(table.Entries[static_cast<std::size_t>(i)]).DuplicateStem = true;
       stm.DuplicateStem = false;
     }
-  }
 
   if (duplicateCount > 0) {
     const std::string text = "Duplett-stammar finns i filerna!";

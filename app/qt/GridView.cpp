@@ -100,9 +100,9 @@ void TGridView::ApplyLayout() {
   int design = g.RowCount() > 0 ? g.RowHeight(0) : g.DefaultRowHeight();
   for (int r = 1; r < g.RowCount(); ++r) design = std::min(design, g.RowHeight(r));
   const int rowHeight = rowPixels(design);
+  // Rows are never sized one by one: the header's default size sizes them all at once, where
+  // sizing every row of a data grid of many thousand rows takes seconds.
   if (v->defaultSectionSize() != rowHeight) v->setDefaultSectionSize(rowHeight);
-  for (int r = 0; r < g.RowCount(); ++r)
-    if (v->sectionSize(r) != rowHeight) v->resizeSection(r, rowHeight);
   // Widths from the design are minimums: a header or row label is never cut, nor a value in the
   // first rows (dates, names), up to a width that leaves room for the next columns. A column the
   // design hides (0 to 2 pixels wide) stays hidden.
