@@ -225,8 +225,15 @@ void TChartWidget::Rebuild() {
       ApplyAxis(vx, chart_.BottomAxis, xmin, xmax);
     } else {
       x->setTitleText(QStr(chart_.BottomAxis.Title));
-      AutoRange(xmin, xmax);
-      if (xmin == 0 && xmax == 1) xmax = 86400000.0; // no dates yet: one day
+      // At least a day either side, so that a single date stands between two labelled days.
+      constexpr double day = 86400000.0;
+      if (xmin > xmax) xmin = xmax = DayToMsecs(std::floor(static_cast<double>(QDate::currentDate().toJulianDay()) -
+                                                           QDate(1899, 12, 30).toJulianDay()));
+      const double pad = std::max(day, (xmax - xmin) * 0.05);
+      xmin -= pad;
+      xmax += pad;
+      // No more ticks than days, so that no date is labelled twice.
+      static_cast<QDateTimeAxis *>(x)->setTickCount(std::clamp(static_cast<int>((xmax - xmin) / day) + 1, 2, 5));
       x->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmin)),
                   QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmax)));
     }
