@@ -10,11 +10,11 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMetaObject>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
