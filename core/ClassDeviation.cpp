@@ -73,21 +73,26 @@ public:
     const std::int64_t whole = static_cast<std::int64_t>(v); // v lies between two 32-bit integers
     if (static_cast<double>(whole) == v && static_cast<std::uint64_t>(whole - classes0_) < lookup_.size())
       return lookup_[static_cast<std::size_t>(whole - classes0_)];
-    std::int64_t c = std::min(static_cast<std::int64_t>((v - first_) * inverseStep_), last_ - 1);
-    while (c > 0 && v < Start(c))
-      --c;
-    while (c + 1 < last_ && v >= Start(c + 1))
-      ++c;
-    return c;
+    return ByQuotient(v);
   }
 
 private:
+  std::int64_t ByQuotient(double v) const;
   static constexpr double kMaxLookup = 1 << 16;
   double Start(std::int64_t c) const { return first_ + static_cast<double>(c) * step_; }
   std::int64_t last_, classes0_;
   double first_, end_, step_ = 1, inverseStep_ = 1;
   std::vector<std::uint32_t> lookup_; // class of each whole number from Classes[0] on
 };
+
+std::int64_t TClassIndex::ByQuotient(double v) const {
+  std::int64_t c = std::min(static_cast<std::int64_t>((v - first_) * inverseStep_), last_ - 1);
+  while (c > 0 && v < Start(c))
+    --c;
+  while (c + 1 < last_ && v >= Start(c + 1))
+    ++c;
+  return c;
+}
 
 // An observation counts when its difference is within the outlier limit, the limit included.
 bool WithinLimit(Single y, Integer OutlierInt) {
@@ -149,14 +154,10 @@ public:
       return;
     const std::size_t k = static_cast<std::size_t>(c);
     // The medians' class counts follow from their values once the walk is done.
-    if (counted_) {
+    if (counted_)
       ++valueCounts_[k * static_cast<std::size_t>(span_) + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier_)];
-    } else if (method_ == 1) {
-      ++counts_[k];
-      AddTo(sums_[k], y);
-    } else {
-      lists_[k].push_back(y);
-    }
+    else
+      Keep(k, y);
   }
 
   // MeanN and MeanDiff of the evaluated classes.
@@ -180,6 +181,9 @@ public:
   }
 
 private:
+  // A class mean's sum and count, or a listed value for the median by sorting.
+  void Keep(std::size_t k, Single y);
+
   TClassIndex classOf_;
   std::size_t evaluated_;
   Integer outlier_, method_;
@@ -190,6 +194,15 @@ private:
   std::vector<Integer> valueCounts_;
   std::vector<std::vector<Single>> lists_;
 };
+
+void TStepClasses::Keep(std::size_t k, Single y) {
+  if (method_ == 1) {
+    ++counts_[k];
+    AddTo(sums_[k], y);
+  } else {
+    lists_[k].push_back(y);
+  }
+}
 
 void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
                  Integer CtrlType, const std::string &Operator, Integer Method) {
