@@ -43,13 +43,14 @@ void BuildClassTable(TInterval &ci, Integer &IntervalLen, Integer IntervalStart,
 std::size_t EvaluatedClasses(const TInterval &ci) { return ci.Classes.size() >= 2 ? ci.Classes.size() - 2 : 0; }
 
 // Finds the class of a value: index c with Classes[c] <= x < Classes[c + 1], or -1 when x lies in
-// none (the last entry starts no class). Whole numbers (every diameter and length) look their class
-// up in a table over the classes' span when that stays small. Other values: the starts are equally
-// spaced (Classes[c] = Classes[0] + c * length, exact in doubles), so the quotient finds the class;
-// the exact comparisons settle a quotient rounded across a class start.
+// none (the last entry starts no class). Where the values are whole numbers (diameters, lengths:
+// `whole`), they look their class up in a table over the classes' span when that stays small.
+// Other values: the starts are equally spaced (Classes[c] = Classes[0] + c * length, exact in
+// doubles), so the quotient finds the class; the exact comparisons settle a quotient rounded
+// across a class start.
 class TClassIndex {
 public:
-  explicit TClassIndex(const std::vector<Integer> &classes)
+  TClassIndex(const std::vector<Integer> &classes, bool whole)
       : last_(static_cast<std::int64_t>(classes.size()) - 1), classes0_(classes.empty() ? 0 : classes[0]),
         first_(static_cast<double>(classes0_)), end_(first_) {
     if (last_ < 1)
@@ -57,7 +58,7 @@ public:
     step_ = static_cast<double>(classes[1]) - classes[0];
     inverseStep_ = 1 / step_;
     end_ = Start(last_);
-    if (end_ - first_ <= kMaxLookup) {
+    if (whole && end_ - first_ <= kMaxLookup) {
       lookup_.resize(static_cast<std::size_t>(end_ - first_));
       for (std::int64_t c = 0; c < last_; ++c)
         for (std::int64_t v = classes[static_cast<std::size_t>(c)]; v < classes[static_cast<std::size_t>(c) + 1]; ++v)
@@ -70,29 +71,26 @@ public:
     // Without a class the end is the first start, so that no value lies in between.
     if (!(v >= first_) || !(v < end_))
       return -1;
-    const std::int64_t whole = static_cast<std::int64_t>(v); // v lies between two 32-bit integers
-    if (static_cast<double>(whole) == v && static_cast<std::uint64_t>(whole - classes0_) < lookup_.size())
-      return lookup_[static_cast<std::size_t>(whole - classes0_)];
-    return ByQuotient(v);
+    if (!lookup_.empty()) {
+      const std::int64_t whole = static_cast<std::int64_t>(v); // v lies between two 32-bit integers
+      if (static_cast<double>(whole) == v && static_cast<std::uint64_t>(whole - classes0_) < lookup_.size())
+        return lookup_[static_cast<std::size_t>(whole - classes0_)];
+    }
+    std::int64_t c = std::min(static_cast<std::int64_t>((v - first_) * inverseStep_), last_ - 1);
+    while (c > 0 && v < Start(c))
+      --c;
+    while (c + 1 < last_ && v >= Start(c + 1))
+      ++c;
+    return c;
   }
 
 private:
-  std::int64_t ByQuotient(double v) const;
   static constexpr double kMaxLookup = 1 << 16;
   double Start(std::int64_t c) const { return first_ + static_cast<double>(c) * step_; }
   std::int64_t last_, classes0_;
   double first_, end_, step_ = 1, inverseStep_ = 1;
   std::vector<std::uint32_t> lookup_; // class of each whole number from Classes[0] on
 };
-
-std::int64_t TClassIndex::ByQuotient(double v) const {
-  std::int64_t c = std::min(static_cast<std::int64_t>((v - first_) * inverseStep_), last_ - 1);
-  while (c > 0 && v < Start(c))
-    --c;
-  while (c + 1 < last_ && v >= Start(c + 1))
-    ++c;
-  return c;
-}
 
 // An observation counts when its difference is within the outlier limit, the limit included.
 bool WithinLimit(Single y, Integer OutlierInt) {
@@ -136,7 +134,7 @@ Single CountedMedian(const Integer *counts, std::int64_t span, Integer outlier, 
 class TStepClasses {
 public:
   TStepClasses(const TInterval &ci, Integer OutlierInt, Integer Dim, Integer Method)
-      : classOf_(ci.Classes), evaluated_(EvaluatedClasses(ci)), outlier_(OutlierInt), method_(Method),
+      : classOf_(ci.Classes, Dim != 2), evaluated_(EvaluatedClasses(ci)), outlier_(OutlierInt), method_(Method),
         span_(2 * static_cast<std::int64_t>(OutlierInt) + 1) {
     counted_ = Method == 2 && (Dim == 0 || Dim == 1) && OutlierInt >= 0 &&
                span_ * static_cast<std::int64_t>(evaluated_) <= kMaxCountedCells;
@@ -221,7 +219,7 @@ void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, 
   kept.clear();
   Single sumX = 0, sumY = 0;
   Integer cnt = 0;
-  const TClassIndex classOf(ci.Classes);
+  const TClassIndex classOf(ci.Classes, Dim != 2);
   ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator, [&](Single x, Single y, const TXXStm &, const TXXLog &log) {
     if (!(x > 0) || !WithinLimit(y, OutlierInt))
       return;
