@@ -7,6 +7,12 @@
 // and in every candidate best interval), once with one walk per count through WriteLogCounter
 // (the baseline) and, where the one-walk counter exists, with that counter. The "Cold" variants
 // evict the caches before each run, as after opening files or switching to another program.
+//
+// Side by side with another version of the routines: build this file in a checkout of that version
+// too (it compiles against any version; the one-walk counter's benchmarks only where it exists),
+// then run the two programs one after the other in turns with the same --benchmark_filter, several
+// rounds, and compare the medians per benchmark. On a loaded machine `valgrind --tool=callgrind
+// --toggle-collect='<routine>*'` with --benchmark_min_time=1e-9 counts one call's instructions.
 #include "core/ClassDeviation.h"
 #include "core/Dates.h"
 #include "core/ResultStats.h"

@@ -50,6 +50,10 @@ void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integ
 // A 32-bit running sum as the routines keep it: each addition is done in extended precision and
 // the sum stored in 32 bits at once.
 inline void AddTo(Single &sum, Extended v) { sum = static_cast<Single>(sum + v); }
+// The same for a 32-bit value, in plain 32-bit arithmetic: the extended sum of two 32-bit values
+// carries more than twice their bits, so rounding it to 32 bits gives the correctly rounded sum,
+// which is what the 32-bit addition gives, and it keeps the sum in a register.
+inline void AddTo(Single &sum, Single v) { sum += v; }
 
 // The difference of two whole numbers as the routines hold it.
 inline Single WholeDiff(Integer c, Integer r) { return static_cast<Single>(static_cast<std::int64_t>(c) - r); }

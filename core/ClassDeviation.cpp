@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 
 using namespace analysis_detail;
 
@@ -42,23 +43,39 @@ void BuildClassTable(TInterval &ci, Integer &IntervalLen, Integer IntervalStart,
 std::size_t EvaluatedClasses(const TInterval &ci) { return ci.Classes.size() >= 2 ? ci.Classes.size() - 2 : 0; }
 
 // Finds the class of a value: index c with Classes[c] <= x < Classes[c + 1], or -1 when x lies in
-// none (the last entry starts no class). The starts are equally spaced (Classes[c] = Classes[0] +
-// c * length, exact in doubles), so the quotient finds the class; the exact comparisons settle a
-// quotient rounded across a class start.
+// none (the last entry starts no class). Where the values are whole numbers (diameters, lengths:
+// `whole`), they look their class up in a table over the classes' span when that stays small.
+// Other values: the starts are equally spaced (Classes[c] = Classes[0] + c * length, exact in
+// doubles), so the quotient finds the class; the exact comparisons settle a quotient rounded
+// across a class start.
 class TClassIndex {
 public:
-  explicit TClassIndex(const std::vector<Integer> &classes)
-      : last_(static_cast<std::int64_t>(classes.size()) - 1), first_(classes.empty() ? 0 : classes[0]) {
-    if (last_ >= 1) {
-      step_ = static_cast<double>(classes[1]) - classes[0];
-      inverseStep_ = 1 / step_;
+  TClassIndex(const std::vector<Integer> &classes, bool whole)
+      : last_(static_cast<std::int64_t>(classes.size()) - 1), classes0_(classes.empty() ? 0 : classes[0]),
+        first_(static_cast<double>(classes0_)), end_(first_) {
+    if (last_ < 1)
+      return;
+    step_ = static_cast<double>(classes[1]) - classes[0];
+    inverseStep_ = 1 / step_;
+    end_ = Start(last_);
+    if (whole && end_ - first_ <= kMaxLookup) {
+      lookup_.resize(static_cast<std::size_t>(end_ - first_));
+      for (std::int64_t c = 0; c < last_; ++c)
+        for (std::int64_t v = classes[static_cast<std::size_t>(c)]; v < classes[static_cast<std::size_t>(c) + 1]; ++v)
+          lookup_[static_cast<std::size_t>(v - classes0_)] = static_cast<std::uint32_t>(c);
     }
   }
 
   std::int64_t Of(Single x) const {
     const double v = x;
-    if (last_ < 1 || !(v >= first_) || !(v < Start(last_)))
+    // Without a class the end is the first start, so that no value lies in between.
+    if (!(v >= first_) || !(v < end_))
       return -1;
+    if (!lookup_.empty()) {
+      const std::int64_t whole = static_cast<std::int64_t>(v); // v lies between two 32-bit integers
+      if (static_cast<double>(whole) == v && static_cast<std::uint64_t>(whole - classes0_) < lookup_.size())
+        return lookup_[static_cast<std::size_t>(whole - classes0_)];
+    }
     std::int64_t c = std::min(static_cast<std::int64_t>((v - first_) * inverseStep_), last_ - 1);
     while (c > 0 && v < Start(c))
       --c;
@@ -68,9 +85,11 @@ public:
   }
 
 private:
+  static constexpr double kMaxLookup = 1 << 16;
   double Start(std::int64_t c) const { return first_ + static_cast<double>(c) * step_; }
-  std::int64_t last_;
-  double first_, step_ = 1, inverseStep_ = 1;
+  std::int64_t last_, classes0_;
+  double first_, end_, step_ = 1, inverseStep_ = 1;
+  std::vector<std::uint32_t> lookup_; // class of each whole number from Classes[0] on
 };
 
 // An observation counts when its difference is within the outlier limit, the limit included.
@@ -115,7 +134,7 @@ Single CountedMedian(const Integer *counts, std::int64_t span, Integer outlier, 
 class TStepClasses {
 public:
   TStepClasses(const TInterval &ci, Integer OutlierInt, Integer Dim, Integer Method)
-      : classOf_(ci.Classes), evaluated_(EvaluatedClasses(ci)), outlier_(OutlierInt), method_(Method),
+      : classOf_(ci.Classes, Dim != 2), evaluated_(EvaluatedClasses(ci)), outlier_(OutlierInt), method_(Method),
         span_(2 * static_cast<std::int64_t>(OutlierInt) + 1) {
     counted_ = Method == 2 && (Dim == 0 || Dim == 1) && OutlierInt >= 0 &&
                span_ * static_cast<std::int64_t>(evaluated_) <= kMaxCountedCells;
@@ -126,35 +145,43 @@ public:
   }
 
   void Add(Single x, Single y) {
+    if (!WithinLimit(y, outlier_))
+      return;
     const std::int64_t c = classOf_.Of(x);
-    if (c < 0 || static_cast<std::size_t>(c) >= evaluated_ || !WithinLimit(y, outlier_))
+    if (c < 0 || static_cast<std::size_t>(c) >= evaluated_)
       return;
     const std::size_t k = static_cast<std::size_t>(c);
-    ++counts_[k];
-    if (method_ == 1)
-      AddTo(sums_[k], y);
-    else if (counted_)
+    // The medians' class counts follow from their values once the walk is done.
+    if (counted_)
       ++valueCounts_[k * static_cast<std::size_t>(span_) + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier_)];
     else
-      lists_[k].push_back(y);
+      Keep(k, y);
   }
 
   // MeanN and MeanDiff of the evaluated classes.
   void Write(TInterval &ci) {
     for (std::size_t k = 0; k < evaluated_; ++k) {
+      const Integer *values = counted_ ? &valueCounts_[k * static_cast<std::size_t>(span_)] : nullptr;
+      if (counted_)
+        counts_[k] = std::accumulate(values, values + span_, Integer(0));
+      else if (method_ != 1)
+        counts_[k] = static_cast<Integer>(lists_[k].size());
       ci.MeanN[k] = counts_[k];
       if (counts_[k] == 0)
         continue;
       if (method_ == 1)
         ci.MeanDiff[k] = static_cast<Single>(static_cast<Extended>(sums_[k]) / counts_[k]);
       else if (counted_)
-        ci.MeanDiff[k] = CountedMedian(&valueCounts_[k * static_cast<std::size_t>(span_)], span_, outlier_, counts_[k]);
+        ci.MeanDiff[k] = CountedMedian(values, span_, outlier_, counts_[k]);
       else
         ci.MeanDiff[k] = ClassMedian(lists_[k]);
     }
   }
 
 private:
+  // A class mean's sum and count, or a listed value for the median by sorting.
+  void Keep(std::size_t k, Single y);
+
   TClassIndex classOf_;
   std::size_t evaluated_;
   Integer outlier_, method_;
@@ -165,6 +192,15 @@ private:
   std::vector<Integer> valueCounts_;
   std::vector<std::vector<Single>> lists_;
 };
+
+void TStepClasses::Keep(std::size_t k, Single y) {
+  if (method_ == 1) {
+    ++counts_[k];
+    AddTo(sums_[k], y);
+  } else {
+    lists_[k].push_back(y);
+  }
+}
 
 void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
                  Integer CtrlType, const std::string &Operator, Integer Method) {
@@ -183,7 +219,7 @@ void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, 
   kept.clear();
   Single sumX = 0, sumY = 0;
   Integer cnt = 0;
-  const TClassIndex classOf(ci.Classes);
+  const TClassIndex classOf(ci.Classes, Dim != 2);
   ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator, [&](Single x, Single y, const TXXStm &, const TXXLog &log) {
     if (!(x > 0) || !WithinLimit(y, OutlierInt))
       return;

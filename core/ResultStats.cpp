@@ -102,7 +102,7 @@ Single CalcResultBlock1(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, Int
   Integer count = 0;
   ForEachAccepted(m, w, lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot,
                   [&](const TXXFileID &, double R, double, Single) {
-                    AddTo(sum, R);
+                    AddTo(sum, static_cast<Extended>(R));
                     ++count;
                   });
   return MeanOf(sum, count);
@@ -121,7 +121,7 @@ Single CalcDiameterBlock(TMainKtrFun &m, Integer lo, Integer hi, Integer mode, I
                       if (C <= 0)
                         return;
                       any = true;
-                      AddTo(refSum, R);
+                      AddTo(refSum, static_cast<Extended>(R));
                       AddTo(diffSum, static_cast<Extended>(C) - R);
                     });
     return any ? static_cast<Single>(100 * static_cast<Extended>(diffSum) / refSum) : 0;
