@@ -9,30 +9,17 @@
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
 constexpr const char *kDbFilter = "txt files (*.txt)|*.txt";
 
-std::string HomeFolder() {
-  const char *home = std::getenv("HOME");
-  return home && *home ? std::string(home) : std::string("/");
-}
-
 // The folder the database dialogs start in: the program's own files live in the user's data
 // folder, since the program folder is not writable; the home folder until that folder exists.
 std::string DatabaseFolder() {
   std::error_code ec;
   return std::filesystem::is_directory(DataFolder(), ec) ? DataFolder().string() : HomeFolder();
-}
-
-// The start folder the registry's Windows default "c:\" stands for.
-std::string KtrStartFolder() {
-  TRegIniFile reg;
-  const std::string dir = reg.ReadString("Preferens", "KtrDir", "c:\\");
-  return dir != "c:\\" ? dir : HomeFolder();
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string_view>
@@ -27,12 +26,6 @@ constexpr const char *kOpenFilter =
 
 // Row counts of the three caliper-and-tape control grids in the window design.
 constexpr int kControlsRows = 10, kCaliperRows = 50, kTapeRows = 10;
-
-// The start folder the registry's Windows default "c:\" stands for.
-std::string HomeFolder() {
-  const char *home = std::getenv("HOME");
-  return home && *home ? std::string(home) : std::string("/");
-}
 
 // The folder of a path, without the separator that ends it.
 std::string FolderOf(std::string_view path) {
@@ -159,8 +152,7 @@ void TFormMain::Open1Click(TControl *) {
 
   // 2. The files, from the folder used last.
   TRegIniFile reg;
-  std::string startDir = reg.ReadString(kSection, "KtrDir", "c:\\");
-  if (startDir == "c:\\") startDir = HomeFolder();
+  const std::string startDir = KtrStartFolder();
   TOpenDialogRequest request;
   request.Title = "Open ktr-files";
   request.Filter = kOpenFilter;

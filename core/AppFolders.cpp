@@ -20,6 +20,11 @@ void GetExeFolder(std::string &folder) {
   folder = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
 }
 
+std::string HomeFolder() {
+  const char *home = std::getenv("HOME");
+  return home && *home ? std::string(home) : std::string("/");
+}
+
 std::filesystem::path DataFolder() {
   if (!DataFolderOverride().empty())
     return DataFolderOverride();

@@ -7,6 +7,10 @@
 // The folder of the running program with its trailing separator; a leading "\\?\" is removed.
 void GetExeFolder(std::string &folder);
 
+// The user's home folder ("/" when HOME is not set): where the registry's Windows default "c:\"
+// and other start folders point.
+std::string HomeFolder();
+
 // The folder for the program's own files: the one set by SetDataFolder, otherwise
 // $XDG_DATA_HOME/Ardolin or ~/.local/share/Ardolin. It is not created here.
 std::filesystem::path DataFolder();

@@ -1,5 +1,7 @@
 #include "ui/RegistrySettings.h"
 
+#include "core/AppFolders.h"
+
 #include <charconv>
 
 namespace {
@@ -80,4 +82,9 @@ void TRegIniFile::WriteInteger(const std::string &section, const std::string &id
 
 void TRegIniFile::WriteBool(const std::string &section, const std::string &ident, bool value) {
   SettingsBackend().Write(key_, section, ident, value ? "1" : "0");
+}
+
+std::string KtrStartFolder() {
+  const std::string dir = TRegIniFile().ReadString("Preferens", "KtrDir", "c:\\");
+  return dir != "c:\\" ? dir : HomeFolder();
 }

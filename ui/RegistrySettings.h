@@ -44,3 +44,7 @@ public:
 private:
   std::string key_;
 };
+
+// The folder files were last chosen from (value "KtrDir" of section "Preferens"), where the file
+// dialogs start; the registry's Windows default "c:\" stands for the home folder.
+std::string KtrStartFolder();

@@ -6,23 +6,12 @@
 #include "ui/RegistrySettings.h"
 #include "ui/StringGrid.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
 std::string Lang(const THqcMergeCommandContext &ctx, const std::string &sv, const std::string &en) {
   return ctx.SwedishLanguage ? sv : en;
-}
-
-// The start folder the registry's Windows default "c:\" stands for.
-std::string StartFolder() {
-  std::string dir = TRegIniFile().ReadString("Preferens", "KtrDir", "c:\\");
-  if (dir == "c:\\") {
-    const char *home = std::getenv("HOME");
-    dir = home && *home ? home : "/";
-  }
-  return dir;
 }
 
 bool SameFile(const std::string &a, const std::string &b) {
@@ -63,7 +52,7 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
   TOpenDialogRequest request;
   request.Title = Lang(ctx, "Välj hqc-filer för sammanläggning", "Select hqc-files to merge");
   request.Filter = Lang(ctx, "Hqc-filer (*.hqc)|*hqc", "Hqc files (*.hqc)|*hqc");
-  request.InitialDir = StartFolder();
+  request.InitialDir = KtrStartFolder();
   request.MultiSelect = true;
   std::vector<std::string> files;
   if (!Dialogs().OpenDialog(request, files) || files.empty()) return "";
