@@ -24,7 +24,7 @@ struct TMergePolicy {
   const char *SchemaFile;
   int Generation;             // 2 for 2.x documents, 3 for 3.x: the element layout differs
   bool SpeciesGroupsInMachine; // 3.x keeps species groups under Machine, not ControlValues
-  Ref<IXMLNode> (*Load)(const std::string &);
+  Ref<IXMLNode> (*Bind)(IXMLDocument &); // the root under the version's document classes
   void (*WriteNamespaces)(const Ref<IXMLDocument> &, const std::string &, const std::string &);
 };
 
@@ -117,22 +117,17 @@ Ref<IXMLNode> ListParent(const TDocParts &p, std::size_t list, const TMergePolic
   return list == kSpeciesList && policy.SpeciesGroupsInMachine ? p.Machine : p.ControlValues;
 }
 
-// The version a file's root declares, as the open command reads it.
-std::string DeclaredVersion(const std::string &file) {
+// Runs a step on a file; its failure is passed on with the file's name in front of it.
+template <class Step> auto OnFile(const std::string &file, Step step) {
   try {
-    Ref<IXMLDocument> doc = TXMLDocument::LoadFromFile(file);
-    return HqcDocumentVersion(*doc);
+    return step();
   } catch (const std::exception &e) {
     throw EHqcMergeError(file + ": " + e.what());
   }
 }
 
-Ref<IXMLNode> LoadDocument(const TMergePolicy &policy, const std::string &file) {
-  try {
-    return policy.Load(file);
-  } catch (const std::exception &e) {
-    throw EHqcMergeError(file + ": " + e.what());
-  }
+Ref<IXMLDocument> LoadFile(const std::string &file) {
+  return OnFile(file, [&] { return TXMLDocument::LoadFromFile(file); });
 }
 
 // A temporary file beside the target, removed unless it was renamed over the target.
@@ -168,7 +163,8 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
   const std::string &first = files[0];
 
   // The result starts as the first document with new encoding and namespace attributes.
-  Ref<IXMLNode> resultRoot = LoadDocument(policy, first);
+  Ref<IXMLDocument> firstDoc = LoadFile(first);
+  Ref<IXMLNode> resultRoot = OnFile(first, [&] { return policy.Bind(*firstDoc); });
   const TDocParts result = Parts(resultRoot, first);
   const std::string objectKey = ObjectKey(result);
   Ref<IXMLDocument> resultDoc = resultRoot->OwnerDocument();
@@ -195,8 +191,11 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
   for (std::size_t l = 0; l < std::size(kLists); ++l) staging.push_back(resultRoot->AddChild("MergeStaging"));
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string &file = files[i];
+    // Each file is parsed once: the version its root declares (as the open command reads it)
+    // is checked on the document that is then merged.
+    Ref<IXMLDocument> loaded = LoadFile(file);
     if (i > 0) {
-      const std::string version = DeclaredVersion(file);
+      const std::string version = OnFile(file, [&] { return HqcDocumentVersion(*loaded); });
       if (version.empty()) {
         report.LeftOut.push_back({file, "no supported schema version"});
         continue;
@@ -206,7 +205,7 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
         continue;
       }
     }
-    const TDocParts doc = Parts(LoadDocument(policy, file), file);
+    const TDocParts doc = Parts(OnFile(file, [&] { return policy.Bind(*loaded); }), file);
     const std::string key = ObjectKey(doc);
     if (key != objectKey) {
       report.LeftOut.push_back({file, "another harvesting object (\"" + key + "\", the first file's is \"" + objectKey + "\")"});
@@ -256,23 +255,32 @@ void WriteNamespaces(const Ref<IXMLDocument> &doc, const std::string &schemaFile
   root->SetAttribute("xsi:schemaLocation", ns + " " + schemaFile);
 }
 
-template <class LoadFn> Ref<IXMLNode> AsRoot(LoadFn load, const std::string &file) {
-  return Ref<IXMLNode>(load(file));
+// The root as the version's own loader binds it.
+template <class Root> Ref<IXMLNode> BindRoot(IXMLDocument &doc, const TClassInfo &rootClass, const char *ns) {
+  return Ref<IXMLNode>(Cast<Root>(doc.GetDocBinding("HarvestingQualityControl", rootClass, ns)));
 }
 
-Ref<IXMLNode> LoadV2p0(const std::string &f) {
-  return AsRoot(HarvestingQualityControl_V2p0_no_documentation::LoadHarvestingQualityControlV2p0, f);
+namespace V20 = HarvestingQualityControl_V2p0_no_documentation;
+namespace V21 = HarvestingQualityControl_V2p1_no_documentation;
+namespace V30 = HarvestingQualityControl_V3p0;
+namespace V31 = HarvestingQualityControl_V3p1;
+Ref<IXMLNode> BindV2p0(IXMLDocument &d) {
+  return BindRoot<V20::IXMLHarvestingQualityControlType>(d, V20::TXMLHarvestingQualityControlType::Class, V20::TargetNamespace);
 }
-Ref<IXMLNode> LoadV2p1(const std::string &f) {
-  return AsRoot(HarvestingQualityControl_V2p1_no_documentation::LoadHarvestingQualityControlV2p1, f);
+Ref<IXMLNode> BindV2p1(IXMLDocument &d) {
+  return BindRoot<V21::IXMLHarvestingQualityControlType>(d, V21::TXMLHarvestingQualityControlType::Class, V21::TargetNamespace);
 }
-Ref<IXMLNode> LoadV3p0(const std::string &f) { return AsRoot(HarvestingQualityControl_V3p0::LoadHarvestingQualityControlV3p0, f); }
-Ref<IXMLNode> LoadV3p1(const std::string &f) { return AsRoot(HarvestingQualityControl_V3p1::LoadHarvestingQualityControlV3p1, f); }
+Ref<IXMLNode> BindV3p0(IXMLDocument &d) {
+  return BindRoot<V30::IXMLHarvestingQualityControlType>(d, V30::TXMLHarvestingQualityControlType::Class, V30::TargetNamespace);
+}
+Ref<IXMLNode> BindV3p1(IXMLDocument &d) {
+  return BindRoot<V31::IXMLHarvestingQualityControlType>(d, V31::TXMLHarvestingQualityControlType::Class, V31::TargetNamespace);
+}
 
-const TMergePolicy kV2p0{"HarvestingQualityControl_V2p0.xsd", 2, false, LoadV2p0, WriteHqcNamespaceAttributesV2p0};
-const TMergePolicy kV2p1{"HarvestingQualityControl_V2p1.xsd", 2, false, LoadV2p1, WriteHqcNamespaceAttributesV2p1};
-const TMergePolicy kV3p0{"HarvestingQualityControl_V3p0.xsd", 3, true, LoadV3p0, WriteHqcNamespaceAttributesV3p0};
-const TMergePolicy kV3p1{"HarvestingQualityControl_V3p1.xsd", 3, true, LoadV3p1, WriteHqcNamespaceAttributesV3p1};
+const TMergePolicy kV2p0{"HarvestingQualityControl_V2p0.xsd", 2, false, BindV2p0, WriteHqcNamespaceAttributesV2p0};
+const TMergePolicy kV2p1{"HarvestingQualityControl_V2p1.xsd", 2, false, BindV2p1, WriteHqcNamespaceAttributesV2p1};
+const TMergePolicy kV3p0{"HarvestingQualityControl_V3p0.xsd", 3, true, BindV3p0, WriteHqcNamespaceAttributesV3p0};
+const TMergePolicy kV3p1{"HarvestingQualityControl_V3p1.xsd", 3, true, BindV3p1, WriteHqcNamespaceAttributesV3p1};
 
 bool RunMerge(const TMergePolicy &policy, const std::vector<std::string> &files, THqcMergeReport *report) {
   THqcMergeReport r = Merge(policy, files);

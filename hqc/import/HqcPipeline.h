@@ -9,6 +9,7 @@
 
 #include "core/LogOrdering.h"
 #include "core/Selection.h"
+#include "core/TextCodec.h"
 #include "reports/StrGrdFunctions.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
@@ -291,9 +292,7 @@ private:
       if (IsWholeNumber(info)) {
         S.Spcs = StrToInt(info);
         if constexpr (V::SpeciesNameTest) {
-          std::string lower = name;
-          for (char &c : lower)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+          const std::string lower = LowerCase(name);
           if (lower == "tall") S.Spcs = 1;
           else if (lower == "gran") S.Spcs = 2;
         }

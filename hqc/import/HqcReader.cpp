@@ -109,20 +109,26 @@ void ReportFailedFile(THqcContext &ctx, const std::string &name, const std::stri
                TMsgDlgType::mtError, TMsgButtons::OK);
 }
 
-struct TContextArgs {
-  TStringGrid unusedDiam{"sgDiamCalibration", 19, 101}, unusedLength{"sgLengthCalibration", 8, 101};
+// The readers called by their own names: the context of their arguments, with a throwaway error
+// memo, since they have none.
+void ReadNamedHqcFile(TMainKtrFun &M, const std::string &FileName, TStringGrid &grdKtrFile, TMemo &MemoLog,
+                      TStringGrid &sgSDCErrorLog, TStringGrid &sgDiamCalibration, TStringGrid &sgLengthCalibration,
+                      bool ignoreZeroDiam, bool ignoreZeroCtrPos, bool &sppFlag, bool &zaccoFlag,
+                      const std::string &version) {
   TMemo unusedErrorLog{"MemoErrorLog"};
-};
+  THqcContext ctx{M, grdKtrFile, MemoLog, unusedErrorLog, sgSDCErrorLog, sgDiamCalibration, sgLengthCalibration,
+                  sppFlag, zaccoFlag, ignoreZeroDiam, ignoreZeroCtrPos, false};
+  M.FileIDs.at(M.CurFileNo).FileName = FileName;
+  ReadHqcFile(ctx, version);
+}
 
 // The 2.x readers: they have no calibration grids of their own.
 void ReadHqcFileV2(TMainKtrFun &M, const std::string &FileName, TStringGrid &grdKtrFile, TMemo &MemoLog,
                    TStringGrid &sgSDCErrorLog, bool ignoreZeroDiam, bool ignoreZeroCtrPos, bool &sppFlag,
                    bool &zaccoFlag, const std::string &version) {
-  TContextArgs unused;
-  THqcContext ctx{M, grdKtrFile, MemoLog, unused.unusedErrorLog, sgSDCErrorLog, unused.unusedDiam, unused.unusedLength,
-                  sppFlag, zaccoFlag, ignoreZeroDiam, ignoreZeroCtrPos, false};
-  M.FileIDs.at(M.CurFileNo).FileName = FileName;
-  ReadHqcFile(ctx, version);
+  TStringGrid unusedDiam{"sgDiamCalibration", 19, 101}, unusedLength{"sgLengthCalibration", 8, 101};
+  ReadNamedHqcFile(M, FileName, grdKtrFile, MemoLog, sgSDCErrorLog, unusedDiam, unusedLength, ignoreZeroDiam,
+                   ignoreZeroCtrPos, sppFlag, zaccoFlag, version);
 }
 
 } // namespace
@@ -151,11 +157,8 @@ void ReadHqcFileV2p1(TMainKtrFun &M, const std::string &FileName, TStringGrid &g
 void ReadHqcFileV3(TMainKtrFun &M, const std::string &FileName, TStringGrid &grdKtrFile, TMemo &MemoLog,
                    TStringGrid &sgSDCErrorLog, TStringGrid &sgDiamCalibration, TStringGrid &sgLengthCalibration,
                    bool ignoreZeroDiam, bool ignoreZeroCtrPos, bool &sppFlag, bool &zaccoFlag, std::string &) {
-  TMemo unusedErrorLog{"MemoErrorLog"};
-  THqcContext ctx{M, grdKtrFile, MemoLog, unusedErrorLog, sgSDCErrorLog, sgDiamCalibration, sgLengthCalibration,
-                  sppFlag, zaccoFlag, ignoreZeroDiam, ignoreZeroCtrPos, false};
-  M.FileIDs.at(M.CurFileNo).FileName = FileName;
-  ReadHqcFile(ctx, "3.1");
+  ReadNamedHqcFile(M, FileName, grdKtrFile, MemoLog, sgSDCErrorLog, sgDiamCalibration, sgLengthCalibration,
+                   ignoreZeroDiam, ignoreZeroCtrPos, sppFlag, zaccoFlag, "3.1");
 }
 
 void OpenHqcListedFile(THqcContext &ctx, const std::string &name) {
