@@ -87,7 +87,7 @@ void ReadHqcDocument(THqcContext &ctx, xmlbind::IXMLDocument &doc, const std::st
 std::string HqcDocumentVersion(xmlbind::IXMLDocument &doc) {
   // The version the root declares; a version text elsewhere in the document does not count.
   const std::string declared = CheckedRoot(doc)->GetAttribute("version").value_or("");
-  return FindHqcVersion("version=\"" + declared + "\"");
+  return AcceptedHqcVersion(declared);
 }
 
 namespace {

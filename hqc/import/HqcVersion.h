@@ -1,8 +1,8 @@
-// The schema version an HQC file declares, found by searching the document's text: the open
-// command and the merge both pick their reader by it.
+// The schema versions the HQC readers and the merge accept, and which of them a document's
+// declared version attribute names.
 #pragma once
 #include <string>
 
-// The first of "2.0", "2.1", "3.0", "3.1" ... "3.7" (tried in this order, each over the whole
-// text) for which the text holds version=" directly followed by the number, in any letter case; "" when none is found.
-std::string FindHqcVersion(const std::string &text);
+// The first of "2.0", "2.1", "3.0", "3.1" ... "3.7" (in this order) that the declared version
+// begins with; "" when it names none of them.
+std::string AcceptedHqcVersion(const std::string &declared);
