@@ -6,8 +6,6 @@
 #include "app/MainKtrFrm.h"
 #include "ui/RegistrySettings.h"
 
-#include <functional>
-
 namespace ktrdump {
 
 inline json CheckListJson(const TCheckListBox &list) {
@@ -46,10 +44,9 @@ template <class Fn> json DumpWithForm(TScriptedDialogs &dialogs, const DumpOptio
   return doc;
 }
 
-// Opens the files in a fresh main window and returns the document. `afterOpen` may go on working
-// in the window and add to the document.
-inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt,
-                            const std::function<void(TFormMain &, json &)> &afterOpen = {}) {
+// Opens the files in a fresh main window and returns the document; the steps of opt.AfterOpen
+// may go on working in the window and add to the document.
+inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt) {
   TScriptedDialogs dialogs;
   return DumpWithForm(dialogs, opt, [&](TFormMain &form, json &doc) {
     dialogs.OpenAnswers.push_back(paths);
@@ -65,8 +62,6 @@ inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOpt
     doc["sgTapeControl"] = GridJson(form.sgTapeControl);
     doc["sgLengthCalibration"] = GridJson(form.sgLengthCalibration);
     doc["sgDiamCalibration"] = GridJson(form.sgDiamCalibration);
-    if (afterOpen)
-      afterOpen(form, doc);
     for (const auto &step : opt.AfterOpen) step(form, doc);
   });
 }
