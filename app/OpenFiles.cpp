@@ -60,15 +60,20 @@ void SetCellGrowing(TStringGrid &grid, int col, int row, const std::string &text
   grid.SetCell(col, row, text);
 }
 
-// The error of one file that neither the reader nor the interpretation reported.
-void ReportUnexpectedFileProblem(TMainKtrFun &M, TMemo &memoErrorLog, const std::string &name,
-                                 const std::string &problem, bool batchMode) {
-  if (M.CurFileNo < M.FileIDs.size()) M.FileIDs[M.CurFileNo].CorruptFile = true;
+// A problem with one file: in the error memo and, outside a batch, in a box.
+void ReportFileProblem(TMemo &memoErrorLog, const std::string &name, const std::string &problem, bool batchMode) {
   memoErrorLog.Add("Problem med filen: " + name);
   memoErrorLog.Add(problem);
   if (!batchMode)
     MessageDlg("Problem med filen: " + std::string(FileNameWithoutFolder(name)) + "\r\n\r\nProblem\r\n" + problem,
                TMsgDlgType::mtError, TMsgButtons::OK);
+}
+
+// The error of one file that neither the reader nor the interpretation reported.
+void ReportUnexpectedFileProblem(TMainKtrFun &M, TMemo &memoErrorLog, const std::string &name,
+                                 const std::string &problem, bool batchMode) {
+  if (M.CurFileNo < M.FileIDs.size()) M.FileIDs[M.CurFileNo].CorruptFile = true;
+  ReportFileProblem(memoErrorLog, name, problem, batchMode);
 }
 
 } // namespace
@@ -128,14 +133,10 @@ void TFormMain::ReadListedFile(const std::string &name, TKtrReader &reader, TKtr
     } else {
       // Any other extension is not read and its entry stays empty; the user, who may have chosen
       // it under "all files", is told which file was passed over and why.
-      const std::string problem = SwedishLanguage
-                                      ? "filen läses inte: bara .ktr-, .hqc- och .hqccm-filer kan öppnas"
-                                      : "the file is not read: only .ktr, .hqc and .hqccm files can be opened";
-      MemoErrorLog.Add("Problem med filen: " + name);
-      MemoErrorLog.Add(problem);
-      if (!BatchMode)
-        MessageDlg("Problem med filen: " + std::string(FileNameWithoutFolder(name)) + "\r\n\r\nProblem\r\n" + problem,
-                   TMsgDlgType::mtError, TMsgButtons::OK);
+      ReportFileProblem(MemoErrorLog, name,
+                        SwedishLanguage ? "filen läses inte: bara .ktr-, .hqc- och .hqccm-filer kan öppnas"
+                                        : "the file is not read: only .ktr, .hqc and .hqccm files can be opened",
+                        BatchMode);
     }
   } catch (const std::bad_alloc &) {
     ReportUnexpectedFileProblem(M, MemoErrorLog, name, "the file needs more memory than is available", BatchMode);

@@ -16,9 +16,7 @@
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QImage>
 #include <QMetaObject>
-#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -217,6 +215,12 @@ void TChartWidget::Rebuild() {
     qchart_->addAxis(x, Qt::AlignBottom);
     qchart_->addAxis(y, Qt::AlignLeft);
     double xmin = std::numeric_limits<double>::max(), xmax = -xmin, ymin = xmin, ymax = -xmin;
+    auto extend = [&](double px, double py) {
+      xmin = std::min(xmin, px);
+      xmax = std::max(xmax, px);
+      ymin = std::min(ymin, py);
+      ymax = std::max(ymax, py);
+    };
     bool onlyBars = chart_.SeriesCount() > 0;
     for (int i = 0; i < chart_.SeriesCount(); ++i)
       if (chart_.Series(i)->Kind != TSeriesKind::Bar) onlyBars = false;
@@ -226,12 +230,7 @@ void TChartWidget::Rebuild() {
         auto *upper = new QLineSeries;
         const QList<QPointF> outline = BarOutline(*s);
         upper->replace(outline);
-        for (const QPointF &p : outline) {
-          xmin = std::min(xmin, p.x());
-          xmax = std::max(xmax, p.x());
-          ymin = std::min(ymin, p.y());
-          ymax = std::max(ymax, p.y());
-        }
+        for (const QPointF &p : outline) extend(p.x(), p.y());
         // The bars stand on the zero line, not on the bottom of the chart.
         auto *lower = new QLineSeries;
         for (const QPointF &p : outline) lower->append(p.x(), 0);
@@ -255,10 +254,7 @@ void TChartWidget::Rebuild() {
         for (const TChartPoint &p : s->Points()) {
           if (p.StartsSegment && !pieces.back().isEmpty()) pieces.emplace_back();
           pieces.back().append(QPointF(p.X, p.Y));
-          xmin = std::min(xmin, p.X);
-          xmax = std::max(xmax, p.X);
-          ymin = std::min(ymin, p.Y);
-          ymax = std::max(ymax, p.Y);
+          extend(p.X, p.Y);
         }
         for (std::size_t k = 0; k < pieces.size(); ++k) {
           auto *line = new QLineSeries;
@@ -275,21 +271,18 @@ void TChartWidget::Rebuild() {
         anyTitle = anyTitle || !s->Title().empty();
         continue;
       }
-      QXYSeries *xy = nullptr;
-      {
-        auto *sc = new QScatterSeries;
-        sc->setMarkerSize(7);
-        sc->setBorderColor(Qt::transparent);
-        if (s->Pointer == TPointerStyle::DiagCross) {
-          QColor c = QColorOf(s->SeriesColor);
-          sc->setLightMarker(DiagCrossMarker(c.isValid() ? c : QColor(Qt::black)));
-          sc->setMarkerSize(9);
-        } else if (s->PointerWidth > 0 && s->PointerHeight > 0) {
-          const int size = 2 * s->PointerWidth;
-          sc->setMarkerSize(size);
-          sc->setLightMarker(FlatMarker(*s, QColorOf(s->SeriesColor), size));
-        }
-        xy = sc;
+      // What is left is a point series.
+      auto *xy = new QScatterSeries;
+      xy->setMarkerSize(7);
+      xy->setBorderColor(Qt::transparent);
+      if (s->Pointer == TPointerStyle::DiagCross) {
+        QColor c = QColorOf(s->SeriesColor);
+        xy->setLightMarker(DiagCrossMarker(c.isValid() ? c : QColor(Qt::black)));
+        xy->setMarkerSize(9);
+      } else if (s->PointerWidth > 0 && s->PointerHeight > 0) {
+        const int size = 2 * s->PointerWidth;
+        xy->setMarkerSize(size);
+        xy->setLightMarker(FlatMarker(*s, QColorOf(s->SeriesColor), size));
       }
       xy->setName(QStr(s->Title()));
       if (QColor c = QColorOf(s->SeriesColor); c.isValid()) xy->setColor(c);
@@ -297,10 +290,7 @@ void TChartWidget::Rebuild() {
       pts.reserve(s->Count());
       for (const TChartPoint &p : s->Points()) {
         pts.append(QPointF(toX(p.X), p.Y));
-        xmin = std::min(xmin, toX(p.X));
-        xmax = std::max(xmax, toX(p.X));
-        ymin = std::min(ymin, p.Y);
-        ymax = std::max(ymax, p.Y);
+        extend(toX(p.X), p.Y);
       }
       xy->replace(pts);
       for (int k = 0; k < s->Count(); ++k)

@@ -45,11 +45,11 @@
 
 namespace {
 
-// A row of controls that scrolls sideways in a narrow window instead of widening it.
 // The least height of a chart that shares its page with a grid: title, axis labels and titles
 // and a plot a forester can read.
 constexpr int kMinChartHeight = 260;
 
+// A row of controls that scrolls sideways in a narrow window instead of widening it.
 QWidget *SideScrolling(QWidget *row) {
   auto *scroll = new QScrollArea;
   scroll->setObjectName(row->objectName() + "Scroll");

@@ -62,19 +62,15 @@ QString PlainText(const std::string &crText) {
   return t;
 }
 
-} // namespace
-
-QImage ChartImage(TChart &chart, const QSize &size) {
-  auto w = OffscreenChart(chart, size);
+QImage ImageOf(TChartWidget &w, const QSize &size) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter p(&image);
-  w->render(&p);
+  w.render(&p);
   return image;
 }
 
-QByteArray ChartSvg(TChart &chart, const QSize &size) {
-  auto w = OffscreenChart(chart, size);
+QByteArray SvgOf(TChartWidget &w, TChart &chart, const QSize &size) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   QSvgGenerator svg;
@@ -83,10 +79,16 @@ QByteArray ChartSvg(TChart &chart, const QSize &size) {
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setTitle(QString::fromStdString(chart.TitleText()));
   QPainter p(&svg);
-  DrawChart(*w, p, QRectF(QPointF(0, 0), QSizeF(size)));
+  DrawChart(w, p, QRectF(QPointF(0, 0), QSizeF(size)));
   p.end();
   return bytes;
 }
+
+} // namespace
+
+QImage ChartImage(TChart &chart, const QSize &size) { return ImageOf(*OffscreenChart(chart, size), size); }
+
+QByteArray ChartSvg(TChart &chart, const QSize &size) { return SvgOf(*OffscreenChart(chart, size), chart, size); }
 
 void PaintChart(TChart &chart, const QSize &size, QPainter &painter, const QRect &target) {
   auto w = OffscreenChart(chart, size);
@@ -114,7 +116,9 @@ void TQtOutputService::SetClipboardText(const std::string &text) {
 
 void TQtOutputService::CopyChart(TChart &chart) {
   const QSize size = ChartSize(chart);
-  const QImage image = ChartImage(chart, size);
+  // One offscreen chart serves the picture and the drawing.
+  const auto w = OffscreenChart(chart, size);
+  const QImage image = ImageOf(*w, size);
   auto *data = new QMimeData;
   data->setImageData(image);
   QByteArray png;
@@ -122,7 +126,7 @@ void TQtOutputService::CopyChart(TChart &chart) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   data->setData("image/png", png);
-  data->setData("image/svg+xml", ChartSvg(chart, size));
+  data->setData("image/svg+xml", SvgOf(*w, chart, size));
   QApplication::clipboard()->setMimeData(data);
   feedback(TFeedback::Copied);
 }

@@ -18,9 +18,11 @@ json Overview(const char *kind) {
   ktrdump::OverviewOptions overview;
   overview.Period = std::string(kind) == "week" ? 1 : std::string(kind) == "two-months" ? 2 : 0;
   const std::string file = (fs::path(ARDOLIN_FIXTURES_DIR) / "fourteen_months.ktr").string();
-  return ktrdump::DumpOpenedFiles({file}, ktrdump::DumpOptions{}, [&overview](TFormMain &form, json &doc) {
-           doc["overview"] = ktrdump::OverviewJson(form, overview.Period, overview.End);
-         })["overview"];
+  ktrdump::DumpOptions opt;
+  opt.AfterOpen.push_back([&overview](TFormMain &form, json &doc) {
+    doc["overview"] = ktrdump::OverviewJson(form, overview.Period, overview.End);
+  });
+  return ktrdump::DumpOpenedFiles({file}, opt)["overview"];
 }
 
 // Columns 3 (the whole span) to 15 of one grdSummary row.

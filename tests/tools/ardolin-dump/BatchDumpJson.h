@@ -2,10 +2,8 @@
 // answered from the command line (the gpx number, the files, the output file, replacing an
 // existing one), and what the run left: the file written, the messages and the error memo.
 #pragma once
-#include "KtrDumpJson.h"
+#include "OpenDumpJson.h"
 #include "ReportDumpJson.h"
-#include "app/MainKtrFrm.h"
-#include "ui/RegistrySettings.h"
 
 namespace ktrdump {
 
@@ -21,18 +19,8 @@ struct BatchOptions {
 // when the run wrote none.
 inline json RunBatch(const BatchOptions &b, const std::vector<std::string> &paths, const DumpOptions &opt,
                      const std::vector<std::pair<std::string, std::string>> &inputs, std::string &written) {
-  ISettingsBackend &previousSettings = SettingsBackend();
-  TMemorySettingsBackend settings;
-  SetSettingsBackend(&settings);
   TScriptedDialogs dialogs;
-  TDialogServiceScope scope(dialogs);
-  json doc = json::object();
-  {
-    TFormMain form;
-    ProgramStart(form);
-    if (opt.English) form.Language1Click(&form.Language1);
-    form.chbIgnoreZeroDiam.SetChecked(opt.IgnoreZeroDiam);
-    form.chbIgnoreZeroCtrPos.SetChecked(opt.IgnoreZeroCtrPos);
+  return DumpWithForm(dialogs, opt, [&](TFormMain &form, json &doc) {
     for (const auto &[name, value] : inputs) SetReportInput(form, name, value);
     dialogs.InputAnswers.push_back(b.Gpx);
     dialogs.OpenAnswers.push_back(paths);
@@ -48,10 +36,7 @@ inline json RunBatch(const BatchOptions &b, const std::vector<std::string> &path
     doc["batch"] = perFile ? "per-file" : "per-harvester";
     doc["output"] = written;
     doc["MemoErrorLog"] = form.MemoErrorLog.Lines();
-  }
-  doc["messages"] = dialogs.MessageTexts();
-  SetSettingsBackend(&previousSettings);
-  return doc;
+  });
 }
 
 } // namespace ktrdump

@@ -5,30 +5,13 @@
 
 namespace ktrdump {
 
-// Runs fn on a fresh main window with settings in memory and these dialog answers; returns the
-// document fn fills, with the message boxes shown.
-template <class Fn> json DumpWithForm(TScriptedDialogs &dialogs, const DumpOptions &opt, Fn fn) {
-  ISettingsBackend &previousSettings = SettingsBackend();
-  TMemorySettingsBackend settings;
-  SetSettingsBackend(&settings);
-  TDialogServiceScope scope(dialogs);
-  json doc = json::object();
-  {
-    TFormMain form;
-    ProgramStart(form);
-    if (opt.English) form.Language1Click(&form.Language1);
-    form.chbIgnoreZeroDiam.SetChecked(opt.IgnoreZeroDiam);
-    form.chbIgnoreZeroCtrPos.SetChecked(opt.IgnoreZeroCtrPos);
+// DumpWithForm, the document also holding the files the window holds and the error memo.
+template <class Fn> json DumpDbForm(TScriptedDialogs &dialogs, const DumpOptions &opt, Fn fn) {
+  return DumpWithForm(dialogs, opt, [&](TFormMain &form, json &doc) {
     fn(form, doc);
-    json files = json::array();
-    for (int i = 1; i <= form.MainKtrFun.HighFile(); ++i)
-      files.push_back(ToJson(form.MainKtrFun.FileIDs[static_cast<std::size_t>(i)]));
-    doc["files"] = files;
+    doc["files"] = FilesJson(form.MainKtrFun);
     doc["MemoErrorLog"] = form.MemoErrorLog.Lines();
-  }
-  doc["messages"] = dialogs.MessageTexts();
-  SetSettingsBackend(&previousSettings);
-  return doc;
+  });
 }
 
 // "File to Db..." with these .ktr files into `db`; a new database gets `description`. The
@@ -39,7 +22,7 @@ inline json DumpFileToDb(const std::string &db, const std::vector<std::string> &
   dialogs.OpenAnswers.push_back(paths);
   dialogs.InputAnswers.push_back(description);
   dialogs.SaveAnswers.push_back(db);
-  return DumpWithForm(dialogs, opt, [](TFormMain &form, json &) { form.SaveFile2Db.Click(); });
+  return DumpDbForm(dialogs, opt, [](TFormMain &form, json &) { form.SaveFile2Db.Click(); });
 }
 
 // "Activate Db" on `db`: the records read, the groups listed and the selection; with `report`
@@ -47,7 +30,7 @@ inline json DumpFileToDb(const std::string &db, const std::vector<std::string> &
 inline json DumpActivatedDb(const std::string &db, bool report, const DumpOptions &opt) {
   TScriptedDialogs dialogs;
   dialogs.SaveAnswers.push_back(db);
-  return DumpWithForm(dialogs, opt, [&](TFormMain &form, json &doc) {
+  return DumpDbForm(dialogs, opt, [&](TFormMain &form, json &doc) {
     form.ActivateDb1.Click();
     doc["DatabaseMode"] = form.DatabaseMode;
     doc["chkBxLMachine"] = CheckListJson(form.chkBxLMachine);

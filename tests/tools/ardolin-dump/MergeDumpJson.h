@@ -11,21 +11,12 @@ namespace ktrdump {
 // The document, or nothing (with the messages in `doc`) when no merged file was written.
 inline bool DumpMergedFiles(const std::string &output, const std::vector<std::string> &paths, const DumpOptions &opt,
                             json &doc) {
-  ISettingsBackend &previousSettings = SettingsBackend();
-  TMemorySettingsBackend settings;
-  SetSettingsBackend(&settings);
-  json merge = json::object();
-  {
-    TScriptedDialogs dialogs;
-    TDialogServiceScope scope(dialogs);
-    TFormMain form;
-    ProgramStart(form);
-    if (opt.English) form.Language1Click(&form.Language1);
+  // The merge reads no ignore-zero options: only the language is set.
+  TScriptedDialogs dialogs;
+  json merge = DumpWithForm(dialogs, {.English = opt.English}, [&](TFormMain &form, json &) {
     dialogs.OpenAnswers.push_back(paths);
     form.bttnMergeFilesClick(&form.bttnMergeFiles);
-    merge["messages"] = dialogs.MessageTexts();
-  }
-  SetSettingsBackend(&previousSettings);
+  });
   const std::string written = paths.empty() ? "" : HqcMergeOutputName(paths[0]);
   std::error_code ec;
   if (written.empty() || !std::filesystem::exists(written, ec)) {

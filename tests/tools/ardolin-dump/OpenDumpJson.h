@@ -6,8 +6,6 @@
 #include "app/MainKtrFrm.h"
 #include "ui/RegistrySettings.h"
 
-#include <functional>
-
 namespace ktrdump {
 
 inline json CheckListJson(const TCheckListBox &list) {
@@ -17,31 +15,43 @@ inline json CheckListJson(const TCheckListBox &list) {
   return items;
 }
 
-// Opens the files in a fresh main window (settings in memory, so nothing of the user's is read
-// or written) and returns the document. `afterOpen` may go on working in the window and add to
-// the document.
-inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt,
-                            const std::function<void(TFormMain &, json &)> &afterOpen = {}) {
+inline json FilesJson(const TMainKtrFun &M) {
+  json files = json::array();
+  for (int i = 1; i <= M.HighFile(); ++i)
+    files.push_back(ToJson(M.FileIDs[static_cast<std::size_t>(i)]));
+  return files;
+}
+
+// Runs fn(form, doc) on a fresh main window started with settings in memory (so nothing of the
+// user's is read or written), its dialogs answered by `dialogs`, in the language and with the
+// ignore-zero options of `opt`; returns the document fn fills, with the message boxes shown.
+template <class Fn> json DumpWithForm(TScriptedDialogs &dialogs, const DumpOptions &opt, Fn fn) {
   ISettingsBackend &previousSettings = SettingsBackend();
   TMemorySettingsBackend settings;
   SetSettingsBackend(&settings);
-  TScriptedDialogs dialogs;
-  TDialogServiceScope scope(dialogs);
   json doc = json::object();
   {
+    TDialogServiceScope scope(dialogs);
     TFormMain form;
     ProgramStart(form);
     if (opt.English) form.Language1Click(&form.Language1);
     form.chbIgnoreZeroDiam.SetChecked(opt.IgnoreZeroDiam);
     form.chbIgnoreZeroCtrPos.SetChecked(opt.IgnoreZeroCtrPos);
+    fn(form, doc);
+  }
+  doc["messages"] = dialogs.MessageTexts();
+  SetSettingsBackend(&previousSettings);
+  return doc;
+}
+
+// Opens the files in a fresh main window and returns the document; the steps of opt.AfterOpen
+// may go on working in the window and add to the document.
+inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOptions &opt) {
+  TScriptedDialogs dialogs;
+  return DumpWithForm(dialogs, opt, [&](TFormMain &form, json &doc) {
     dialogs.OpenAnswers.push_back(paths);
     form.Open1Click(&form.Open1);
-
-    const TMainKtrFun &M = form.MainKtrFun;
-    json files = json::array();
-    for (int i = 1; i <= M.HighFile(); ++i)
-      files.push_back(ToJson(M.FileIDs[static_cast<std::size_t>(i)]));
-    doc["files"] = files;
+    doc["files"] = FilesJson(form.MainKtrFun);
     doc["grdKtrFile"] = GridJson(form.grdKtrFile);
     doc["MemoLog"] = form.MemoLog.Lines();
     doc["MemoErrorLog"] = form.MemoErrorLog.Lines();
@@ -52,13 +62,8 @@ inline json DumpOpenedFiles(const std::vector<std::string> &paths, const DumpOpt
     doc["sgTapeControl"] = GridJson(form.sgTapeControl);
     doc["sgLengthCalibration"] = GridJson(form.sgLengthCalibration);
     doc["sgDiamCalibration"] = GridJson(form.sgDiamCalibration);
-    if (afterOpen)
-      afterOpen(form, doc);
     for (const auto &step : opt.AfterOpen) step(form, doc);
-  }
-  doc["messages"] = dialogs.MessageTexts();
-  SetSettingsBackend(&previousSettings);
-  return doc;
+  });
 }
 
 } // namespace ktrdump

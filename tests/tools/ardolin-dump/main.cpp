@@ -113,17 +113,17 @@ int main(int argc, char **argv) {
   }
   // After the files are open, in this order: --report (the inputs named after their controls,
   // then "Generate report"; its views go to "report"), --overview, the Excel reports.
-  auto afterOpen = [&report, &overview](TFormMain &form, ktrdump::json &doc) {
+  opt.AfterOpen.push_back([&report, &overview](TFormMain &form, ktrdump::json &doc) {
     if (report.Run) doc["report"] = ktrdump::RunReport(form, report);
     if (overview.Period >= 0) doc["overview"] = ktrdump::OverviewJson(form, overview.Period, overview.End);
     if (!overview.Excel.empty() || !overview.Excel2.empty()) ktrdump::WriteExcelReports(form, overview);
-  };
+  });
   // The copy or print runs last, after the files are opened (and the report, when asked).
   std::unique_ptr<QApplication> app;
   if (output.Any()) {
     app = ktrdump::OutputApplication(argc, argv);
     opt.AfterOpen.push_back(ktrdump::OutputStep(output));
   }
-  std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt, afterOpen));
+  std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt));
   return 0;
 }
