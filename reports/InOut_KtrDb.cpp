@@ -310,8 +310,19 @@ std::string ReadWholeFile(const std::string &path) {
   return bytes;
 }
 
+// Whether every byte is below 0x80: then the text is UTF-8 as it stands.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
 std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
+  std::string_view text(bytes);
+  if (IsAscii(text) || IsValidUtf8(text)) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+      text.remove_prefix(3);
+    return ParseResultDatabase(text, path);
+  }
   return ParseResultDatabase(DecodeFileText(bytes), path);
 }
 
