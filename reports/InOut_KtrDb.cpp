@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -23,34 +25,92 @@ namespace {
 
 // ---- Writing ----
 
+// The database text being written: one buffer, filled in place and never zeroed first. It is
+// made once from an upper bound of the text's size; only the pages written are ever touched.
+class TDbText {
+public:
+  explicit TDbText(std::size_t capacity)
+      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+  std::string_view View() const { return {data_.get(), size_}; }
+  // Room for `need` more bytes; grows (copying what was written) only if the bound was short.
+  char *Room(std::size_t need) {
+    if (capacity_ - size_ < need) {
+      const std::size_t capacity = std::max(capacity_ * 2, size_ + need);
+      auto data = std::make_unique_for_overwrite<char[]>(capacity);
+      std::memcpy(data.get(), data_.get(), size_);
+      data_ = std::move(data);
+      capacity_ = capacity;
+    }
+    return data_.get() + size_;
+  }
+  void Written(const char *end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+private:
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
 // Writes lines of fields into the database text, each field followed by a TAB.
 class TLineWriter {
 public:
-  explicit TLineWriter(std::string &out) : out_(out) {}
+  static constexpr std::size_t kNumberRoom = 24; // "-9223372036854775808" or a float, with its TAB
+  // The most bytes a line of `numbers` numbers and texts of `textBytes` bytes in all takes.
+  static constexpr std::size_t LineRoom(std::size_t numbers, std::size_t textBytes, std::size_t texts) {
+    return numbers * kNumberRoom + textBytes + texts + 2;
+  }
+
+  explicit TLineWriter(TDbText &out) : out_(out) {}
+  // Writes numbers as fields at `p` (room for each given); returns the end.
+  static char *Fields(char *p, std::initializer_list<std::int64_t> numbers) {
+    for (std::int64_t v : numbers) {
+      p = std::to_chars(p, p + kNumberRoom, v).ptr;
+      *p++ = '\t';
+    }
+    return p;
+  }
+  // Fields formatted before, written as they stand.
+  void Raw(std::string_view fields) { p_ = std::copy(fields.begin(), fields.end(), p_); }
+  // Starts a line of at most `numbers` numbers and `texts` texts of `textBytes` bytes in all.
+  void Begin(std::size_t numbers, std::size_t textBytes = 0, std::size_t texts = 0) {
+    p_ = out_.Room(LineRoom(numbers, textBytes, texts));
+  }
   // A line of its own, a section name.
   void Line(std::string_view text) {
-    out_ += text;
+    Begin(0, text.size());
+    p_ = std::copy(text.begin(), text.end(), p_);
     End();
   }
-  void Int(std::int64_t v) { Number(v); }
+  void Int(std::int64_t v) {
+    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    *p_++ = '\t';
+  }
+  void Int(Integer v) {
+    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    *p_++ = '\t';
+  }
   // The shortest decimal that reads back as the same 32-bit value; whole values have no point.
-  void Volume(Single v) { Number(std::isfinite(v) ? v : 0.0f); }
+  void Volume(Single v) {
+    if (!std::isfinite(v))
+      v = 0;
+    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    *p_++ = '\t';
+  }
   // A text as one field: a TAB or a line end inside it would end the field or the line.
   void Text(std::string_view text) {
     for (char c : text)
-      out_ += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
-    out_ += '\t';
+      *p_++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+    *p_++ = '\t';
   }
-  void End() { out_ += "\r\n"; }
+  void End() {
+    *p_++ = '\r';
+    *p_++ = '\n';
+    out_.Written(p_);
+  }
 
 private:
-  template <class T> void Number(T v) {
-    char digits[32];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-    out_ += '\t';
-  }
-
-  std::string &out_;
+  TDbText &out_;
+  char *p_ = nullptr;
 };
 
 // The counts the layout declares: never more than the records hold, so every record line that
@@ -342,22 +402,36 @@ bool EnsureDatabaseFile(const std::string &path) {
 }
 
 // The text of the entries 1 .. last, stems left out skipped and the rest numbered on.
-std::string EntriesText(const std::vector<TDbEntry> &files) {
-  // The stems written of each file, in order.
+TDbText EntriesText(const std::vector<TDbEntry> &files) {
+  // The stems written of each file, in order, and the most bytes their lines can take.
   std::vector<std::vector<const TXXStm *>> stems(files.size());
+  std::size_t room = 4 * TLineWriter::LineRoom(0, 4, 0);
   for (std::size_t i = 1; i < files.size(); ++i) {
     const TDbEntry &e = files[i];
     const TXXFileID &f = *e.File;
-    for (int j = 0; j < StemCountOf(f); ++j)
-      if (static_cast<std::size_t>(j) >= e.Drop.size() || !e.Drop[static_cast<std::size_t>(j)])
-        stems[i].push_back(&f.stm[static_cast<std::size_t>(j)]);
+    room += TLineWriter::LineRoom(2, f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() +
+                                         f.Caliper.size() + e.Descript.size(), 6);
+    for (int j = 0; j < StemCountOf(f); ++j) {
+      if (static_cast<std::size_t>(j) < e.Drop.size() && e.Drop[static_cast<std::size_t>(j)])
+        continue;
+      const TXXStm &s = f.stm[static_cast<std::size_t>(j)];
+      stems[i].push_back(&s);
+      room += TLineWriter::LineRoom(6, s.Date.size(), 1);
+      for (int k = 0; k < LogCountOf(s); ++k) {
+        const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        room += TLineWriter::LineRoom(18, l.LogErrorTxt.size(), 1) +
+                static_cast<std::size_t>(PointCountOf(l)) * TLineWriter::LineRoom(8, 0, 0);
+      }
+    }
   }
-  std::string out;
+  TDbText out(room);
   TLineWriter w(out);
 
   w.Line("File");
   for (std::size_t i = 1; i < files.size(); ++i) {
     const TXXFileID &f = *files[i].File;
+    w.Begin(2, f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() + f.Caliper.size() +
+                   files[i].Descript.size(), 6);
     w.Int(static_cast<std::int64_t>(i));
     w.Text(f.FileName.str());
     w.Text(f.MachineApplVer.str());
@@ -372,6 +446,7 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
   for (std::size_t i = 1; i < files.size(); ++i)
     for (std::size_t j = 0; j < stems[i].size(); ++j) {
       const TXXStm &s = *stems[i][j];
+      w.Begin(6, s.Date.size(), 1);
       w.Int(static_cast<std::int64_t>(i));
       w.Int(static_cast<std::int64_t>(j));
       w.Int(s.StmNo);
@@ -387,6 +462,7 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
       const TXXStm &s = *stems[i][j];
       for (int k = 0; k < LogCountOf(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        w.Begin(18, l.LogErrorTxt.size(), 1);
         w.Int(static_cast<std::int64_t>(i));
         w.Int(static_cast<std::int64_t>(j));
         w.Int(k);
@@ -415,10 +491,15 @@ std::string EntriesText(const std::vector<TDbEntry> &files) {
       const TXXStm &s = *stems[i][j];
       for (int k = 0; k < LogCountOf(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+        // The points of a log share their first three fields: they are formatted once.
+        char prefix[3 * TLineWriter::kNumberRoom];
+        const std::string_view head(prefix, static_cast<std::size_t>(
+                                                TLineWriter::Fields(prefix, {static_cast<std::int64_t>(i),
+                                                                             static_cast<std::int64_t>(j), k}) -
+                                                prefix));
         for (int m = 0; m < PointCountOf(l); ++m) {
-          w.Int(static_cast<std::int64_t>(i));
-          w.Int(static_cast<std::int64_t>(j));
-          w.Int(k);
+          w.Begin(8);
+          w.Raw(head);
           w.Int(m);
           w.Int(PointAt(l.CtrDiam, m));
           w.Int(PointAt(l.MchDiam, m));
@@ -437,7 +518,7 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
   std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
   for (std::size_t i = 1; i < files.size(); ++i)
     entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
-  return EntriesText(entries);
+  return std::string(EntriesText(entries).View());
 }
 
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
@@ -652,7 +733,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
-  ReplaceFileSafely(path, EntriesText(table));
+  ReplaceFileSafely(path, EntriesText(table).View());
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);
