@@ -46,15 +46,10 @@ bool ReadableExtension(const std::string &path) {
 
 std::string TFormMain::ReadBatchFile(const std::string &path) {
   TMainKtrFun &M = MainKtrFun;
-  ClearEarlierResults();
-  StemCount = 0;
   TKtrReader reader;
-  KtrReaderInit(reader);
-  int error = 0;
-  KtrReaderAllocFiles(1, error, reader);
   TKtrVarGrid ktrVarGrid;
-  SizeKtrVarGrid(ktrVarGrid);
-  M.CurFileNo = 1;
+  int error = 0;
+  StartReadingFiles(reader, ktrVarGrid, error);
   M.FileIDs.clear();
   MemoErrorLog.Clear();
   sgSDCErrorLog.SetRowCount(2);

@@ -307,6 +307,9 @@ public:
   // each listed file; a file that fails is reported and marked CorruptFile.
   void ReadListedFile(const std::string &name, TKtrReader &reader, TKtrVarGrid &ktrVarGrid, bool &sppFlag,
                       bool &zaccoFlag);
+  // Starts a reading of listed files as "Open file..." does: earlier results go, and one reader
+  // and one variable table, set up here, serve the whole run from entry 1.
+  void StartReadingFiles(TKtrReader &reader, TKtrVarGrid &ktrVarGrid, int &error);
   // Empties what an earlier report showed: chart series, class result, data grid, totals column,
   // and the two values the .ktr interpretation compares between files.
   void ClearEarlierResults();

@@ -99,6 +99,15 @@ bool TFormMain::InterpretKtrFile(TKtrVarGrid &grid, std::string &text) {
   return ::InterpretKtrFile(ctx, text);
 }
 
+void TFormMain::StartReadingFiles(TKtrReader &reader, TKtrVarGrid &ktrVarGrid, int &error) {
+  ClearEarlierResults();
+  StemCount = 0;
+  KtrReaderInit(reader);
+  KtrReaderAllocFiles(1, error, reader);
+  SizeKtrVarGrid(ktrVarGrid);
+  MainKtrFun.CurFileNo = 1;
+}
+
 void TFormMain::ClearEarlierResults() {
   TMainKtrFun &M = MainKtrFun;
   ClearSeries(Chart1, 0, 3);
@@ -187,17 +196,11 @@ void TFormMain::Open1Click(TControl *) {
   StatusBar1.SetSimpleText("Senaste katalog: " + FolderOf(chosen.back()));
 
   // 5. Results of an earlier report no longer hold.
-  ClearEarlierResults();
-
   // 6. One reader and one variable table for the whole run.
-  StemCount = 0;
   TKtrReader reader;
-  KtrReaderInit(reader);
-  int error = 0;
-  KtrReaderAllocFiles(1, error, reader);
   TKtrVarGrid ktrVarGrid;
-  SizeKtrVarGrid(ktrVarGrid);
-  M.CurFileNo = 1;
+  int error = 0;
+  StartReadingFiles(reader, ktrVarGrid, error);
 
   // 7. The logs of the last run go.
   MemoErrorLog.Clear();

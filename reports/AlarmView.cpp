@@ -17,6 +17,19 @@ TAlarmMark Judge(bool red, bool green) {
 
 bool ValueCell(int col, int row, int lastRow) { return col >= 3 && col <= 15 && row >= 1 && row <= lastRow; }
 
+// The mean deviation and the share of zero deviations are judged alike in both grids.
+TAlarmMark MeanMark(const TAlarmState &alarm, int d, int j) {
+  const Single v = std::fabs(alarm.AlarmResults.MeanDev[d][j]);
+  const TAlarmLimits &lim = alarm.AlarmLimits;
+  return Judge(v > lim.Mean[d][1] && v > 0, v < lim.Mean[d][0] && v > 0);
+}
+
+TAlarmMark ZeroMark(const TAlarmState &alarm, int d, int j) {
+  const Single v = alarm.AlarmResults.ZeroShare[d][j];
+  const TAlarmLimits &lim = alarm.AlarmLimits;
+  return Judge(v > 0 && v < lim.Zero[d][1], v > lim.Zero[d][0] && v > 0);
+}
+
 } // namespace
 
 TAlarmMark AlarmCellMark(const TStringGrid &g, int col, int row, const TAlarmState &alarm) {
@@ -33,14 +46,8 @@ TAlarmMark AlarmCellMark(const TStringGrid &g, int col, int row, const TAlarmSta
     const Single v = res.OutlierShare[d][j];
     return Judge(v > lim.Outlier[d][1] && v > 0, v < lim.Outlier[d][0] && v > 0);
   }
-  case 3: {
-    const Single v = std::fabs(res.MeanDev[d][j]);
-    return Judge(v > lim.Mean[d][1] && v > 0, v < lim.Mean[d][0] && v > 0);
-  }
-  case 5: {
-    const Single v = res.ZeroShare[d][j];
-    return Judge(v > 0 && v < lim.Zero[d][1], v > lim.Zero[d][0] && v > 0);
-  }
+  case 3: return MeanMark(alarm, d, j);
+  case 5: return ZeroMark(alarm, d, j);
   case 6: {
     const Single v = res.FitShare[d][j];
     return Judge(v > 0 && v < lim.BestFit[d][1], v > lim.BestFit[d][0] && v > 0);
@@ -54,15 +61,9 @@ TAlarmMark SummaryCellMark(const TStringGrid &g, int col, int row, const TAlarmS
   const int d = (row - 1) / 6, r = (row - 1) % 6 + 1, j = col - 3;
   const TAlarmResults &res = alarm.AlarmResults;
   const TAlarmLimits &lim = alarm.AlarmLimits;
-  if (r == 1) {
-    const Single v = std::fabs(res.MeanDev[d][j]);
-    return Judge(v > lim.Mean[d][1] && v > 0, v < lim.Mean[d][0] && v > 0);
-  }
+  if (r == 1) return MeanMark(alarm, d, j);
   if (d > 1) return TAlarmMark::None;
-  if (r == 2) {
-    const Single v = res.ZeroShare[d][j];
-    return Judge(v > 0 && v < lim.Zero[d][1], v > lim.Zero[d][0] && v > 0);
-  }
+  if (r == 2) return ZeroMark(alarm, d, j);
   if (r == 3) {
     // No potential at all (zero or below) is as good as it gets: green.
     const Extended p = static_cast<Extended>(res.FitShare[d][j]) - res.ZeroShare[d][j];

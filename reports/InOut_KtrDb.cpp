@@ -1,6 +1,7 @@
 // The result database file: its text layout, reading it back, and adding files to it.
 #include "reports/InOut_KtrDb.h"
 
+#include "core/Selection.h"
 #include "core/TextCodec.h"
 #include "ui/DialogService.h"
 
@@ -272,13 +273,9 @@ void RebuildPositions(TXXStm &s) {
 
 // ---- Adding ----
 
-std::string_view WithoutFolder(std::string_view path) {
-  const auto sep = path.find_last_of("/\\");
-  return sep == std::string_view::npos ? path : path.substr(sep + 1);
-}
-
 bool SameFile(const TXXFileID &a, const TXXFileID &b) {
-  return WithoutFolder(a.FileName.str()) == WithoutFolder(b.FileName.str()) && a.EndDate.str() == b.EndDate.str();
+  return FileNameWithoutFolder(a.FileName.str()) == FileNameWithoutFolder(b.FileName.str()) &&
+         a.EndDate.str() == b.EndDate.str();
 }
 
 std::string StemKey(const TXXStm &s, const TXXFileID &f) {
@@ -707,7 +704,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
       const bool repeated = std::any_of(table.begin() + 1, table.end(),
                                         [&](const TDbEntry &e) { return SameFile(*e.File, storedFile); });
       if (repeated) {
-        ShowMessage(std::string(WithoutFolder(storedFile.FileName.str())) + " already in database");
+        ShowMessage(std::string(FileNameWithoutFolder(storedFile.FileName.str())) + " already in database");
         continue;
       }
       table.push_back(TDbEntry{&storedFile, storedFile.Descript.str(), {}});
@@ -724,9 +721,9 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
   // 4. Every file of a caliper takes the description of the caliper's last file.
   std::unordered_map<std::string_view, std::size_t> lastOfCaliper;
   for (std::size_t k = 1; k < table.size(); ++k)
-    lastOfCaliper[WithoutFolder(table[k].File->Caliper.str())] = k;
+    lastOfCaliper[FileNameWithoutFolder(table[k].File->Caliper.str())] = k;
   for (std::size_t i = 1; i < table.size(); ++i)
-    table[i].Descript = table[lastOfCaliper[WithoutFolder(table[i].File->Caliper.str())]].Descript;
+    table[i].Descript = table[lastOfCaliper[FileNameWithoutFolder(table[i].File->Caliper.str())]].Descript;
   // 5.
   if (newDatabase)
     RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);

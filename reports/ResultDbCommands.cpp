@@ -3,20 +3,12 @@
 
 #include "core/Dates.h"
 #include "core/Numbers.h"
+#include "core/Selection.h"
 #include "ktr/KtrImport.h"
 #include "reports/InOut_KtrDb.h"
 #include "ui/DialogService.h"
 
 #include <set>
-
-namespace {
-
-std::string WithoutFolder(const std::string &path) {
-  const auto sep = path.find_last_of("/\\");
-  return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
-} // namespace
 
 void ReportResultDbProblem(const TResultDbContext &ctx, const std::string &problem) {
   MessageDlg((ctx.SwedishLanguage ? "Problem med databasen: " : "Problem with the database: ") + problem,
@@ -111,7 +103,7 @@ bool ActivateResultDb(TResultDbContext &ctx, const std::string &path) {
 }
 
 void EmptyChosenResultDb(const TResultDbContext &ctx, const std::string &path) {
-  const std::string name = WithoutFolder(path);
+  const std::string name(FileNameWithoutFolder(path));
   // Only a result database is emptied: any other file chosen by mistake keeps its contents.
   if (!MayEmptyResultDatabase(path)) {
     MessageDlg(ctx.SwedishLanguage ? name + " är ingen resultatdatabas och töms inte."

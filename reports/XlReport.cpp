@@ -29,6 +29,19 @@ private:
 
 void Bold(TXlFormat &f) { f.Bold = true; }
 
+// The look the overview and the period sheets share: a bold first column of headings beside a
+// column of row names `nameWidth` wide, narrow period columns, and a larger bold title row.
+void SummarySheetLayout(TXlSheet &s, double nameWidth) {
+  s.Zoom = 95;
+  s.SetColumnWidth(1, 1, 9);
+  Bold(s.ColumnFormat(1));
+  s.SetColumnWidth(2, 2, nameWidth);
+  s.SetColumnWidth(3, 15, 6);
+  Bold(s.RowFormat(1));
+  s.RowFormat(1).Size = 12;
+  Bold(s.RowFormat(2));
+}
+
 // A value the original typed into a cell as text: the spreadsheet reads a number from it. Whole
 // numbers of more than 15 digits (stem numbers) would lose digits as numbers, so they stay texts.
 void PutTyped(TXlSheet &s, int row, int col, const std::string &text) {
@@ -237,14 +250,7 @@ TXlWorkbook ExcelReport(TExcelReportContext &ctx) {
   wb.AddSheet("Volym, senaste perioden");
 
   // Overview sheet.
-  ov.Zoom = 95;
-  ov.SetColumnWidth(1, 1, 9);
-  Bold(ov.ColumnFormat(1));
-  ov.SetColumnWidth(2, 2, 13);
-  ov.SetColumnWidth(3, 15, 6);
-  Bold(ov.RowFormat(1));
-  ov.RowFormat(1).Size = 12;
-  Bold(ov.RowFormat(2));
+  SummarySheetLayout(ov, 13);
   const struct { int row, col; const char *text; } fixedTexts[] = {
       {3, 1, "Diameter"},
       {3, 2, "Avvikelse, mm"},
@@ -350,14 +356,7 @@ TXlWorkbook ExcelReport2(TExcelReportContext &ctx) {
   for (int d = 0; d < 2; ++d) {
     TXlSheet &s = wb.Sheets()[static_cast<std::size_t>(d)];
     s.Landscape = true;
-    s.Zoom = 95;
-    s.SetColumnWidth(1, 1, 9);
-    Bold(s.ColumnFormat(1));
-    s.SetColumnWidth(2, 2, 15);
-    s.SetColumnWidth(3, 15, 6);
-    Bold(s.RowFormat(1));
-    s.RowFormat(1).Size = 12;
-    Bold(s.RowFormat(2));
+    SummarySheetLayout(s, 15);
     const char *mean = d == 0 ? "Avvikelse, mm" : "Avvikelse, cm";
     const char *share = d == 0 ? "Inom +/-4 mm, %" : "Inom +/-2 cm, %";
     s.SetText(1, 1, "Inställningar: " + ctx.SpcsText + ", " + ctx.StmTypeText);
