@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -65,14 +66,9 @@ bool CheckDuplicateStems(TDuplicateCheckContext &ctx) {
   table.Entries.reserve(stemTotal);
   std::vector<int> lastOfGroup;
   lastOfGroup.reserve(stemTotal);
-  // The keys of the stems, and an open-addressing table of the groups' first stems by key (-1 free).
-  std::vector<TStemKey> keys;
-  keys.reserve(stemTotal);
-  std::size_t slotCount = 16;
-  while (slotCount < 2 * stemTotal)
-    slotCount *= 2;
-  std::vector<int> slots(slotCount, -1);
-  const TStemKeyHash hash;
+  // The groups' first stems by key.
+  std::unordered_map<TStemKey, int, TStemKeyHash> firstOfKey;
+  firstOfKey.reserve(stemTotal);
   for (int f = 1; f <= M.HighFile(); ++f) {
     std::vector<TXXStm> &stems = M.FileIDs[static_cast<std::size_t>(f)].stm;
     for (std::size_t s = 0; s < stems.size(); ++s) {
@@ -83,15 +79,9 @@ bool CheckDuplicateStems(TDuplicateCheckContext &ctx) {
       e.Selected = (species <= 0 || stm.Spcs == species) && StemSelected(M, f, static_cast<int>(s)) &&
                    (stemType <= 0 || stm.StmType == stemType) && (!byOperator || stm.Driver.str() == operatorText) &&
                    !exclusion.Excluded(stm);
-      keys.push_back(TStemKey{stm.StmNo, stm.Site.str(), exclusion.RealDate(stm)});
-      const TStemKey &key = keys.back();
-      std::size_t slot = hash(key) & (slotCount - 1);
-      while (slots[slot] >= 0 && !(keys[static_cast<std::size_t>(slots[slot])] == key))
-        slot = (slot + 1) & (slotCount - 1);
-      const bool isNew = slots[slot] < 0;
-      if (isNew)
-        slots[slot] = index;
-      e.Group = slots[slot];
+      const auto [group, isNew] =
+          firstOfKey.try_emplace(TStemKey{stm.StmNo, stm.Site.str(), exclusion.RealDate(stm)}, index);
+      e.Group = group->second;
       if (!isNew)
         table.Entries[static_cast<std::size_t>(lastOfGroup[static_cast<std::size_t>(e.Group)])].Next = index;
       lastOfGroup.push_back(index); // a slot per stem; only a group's first stem's slot is used

@@ -47,3 +47,7 @@ struct TResultsContext {
 // EConvertError when OutlierIntText or DevText is not a whole number; nothing is then written
 // but the cleared chart series.
 void ShowResults(TResultsContext &ctx);
+
+// Gives the result charts the series, as the main window has them: the views draw into them by
+// index.
+void AddResultChartSeries(TChart &Chart1, TChart &Chart1VolUb, TChart &Chart2, TChart &Chart6, TChart &Chart7);

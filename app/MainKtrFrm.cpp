@@ -202,20 +202,7 @@ void TFormMain::setDesignValues() {
   TabSheet14.SetCaption("Ovalitet");
   TabSheetTopButt.SetCaption("Topp-rot ");
   PageControl3.SetActivePage(&TabSheet9);
-  Chart1.AddSeries("Series1", TSeriesKind::Point, clRed);
-  Chart1.AddSeries("Series2", TSeriesKind::Line, clGreen);
-  Chart1.AddSeries("Series5", TSeriesKind::Line, clGray);
-  Chart1.AddSeries("Series6", TSeriesKind::Point, clBlue);
-  Chart1.AddSeries("Series12", TSeriesKind::Line, clRed);
-  Chart1VolUb.AddSeries("PointSeries6", TSeriesKind::Point, clRed);
-  Chart1VolUb.AddSeries("LineSeries1", TSeriesKind::Line, clGreen);
-  Chart1VolUb.AddSeries("LineSeries2", TSeriesKind::Line, clGray);
-  Chart1VolUb.AddSeries("PointSeries7", TSeriesKind::Point, clBlue);
-  Chart1VolUb.AddSeries("LineSeries3", TSeriesKind::Line, clRed);
-  Chart2.AddSeries("PointSeries1", TSeriesKind::Bar, clRed);
-  Chart6.AddSeries("BarSeries2", TSeriesKind::Bar, clRed);
-  Chart7.AddSeries("PointSeries4", TSeriesKind::Point, clRed);
-  Chart7.AddSeries("PointSeries5", TSeriesKind::Point, clBlue);
+  AddResultChartSeries(Chart1, Chart1VolUb, Chart2, Chart6, Chart7);
   // Random stems are marked with diagonal crosses, the best-fit line drawn wide, the frequency
   // bars narrow.
   for (TChart *c : {&Chart1, &Chart1VolUb}) {

@@ -78,16 +78,7 @@ struct Views {
       grdDiameterClass{"grdDiameterClass", 9, 5}, grdBarkData{"grdBarkData", 25, 1000};
   TLabel lblRegrLine{"lblRegrLine"};
   TChart Chart1{"Chart1"}, Chart1VolUb{"Chart1VolUb"}, Chart2{"Chart2"}, Chart6{"Chart6"}, Chart7{"Chart7"};
-  Views() {
-    for (TChart *c : {&Chart1, &Chart1VolUb})
-      for (TSeriesKind k : {TSeriesKind::Point, TSeriesKind::Line, TSeriesKind::Line, TSeriesKind::Point,
-                            TSeriesKind::Line})
-        c->AddSeries("s", k);
-    Chart2.AddSeries("s", TSeriesKind::Bar);
-    Chart6.AddSeries("s", TSeriesKind::Bar);
-    Chart7.AddSeries("s", TSeriesKind::Point);
-    Chart7.AddSeries("s", TSeriesKind::Point);
-  }
+  Views() { AddResultChartSeries(Chart1, Chart1VolUb, Chart2, Chart6, Chart7); }
 };
 
 void Run(benchmark::State &state, int files) {
