@@ -21,15 +21,24 @@ bool IsWhole(double v) { return std::floor(v) == v; }
 } // namespace
 
 TDifferenceCounts::TDifferenceCounts(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
-                                     Integer StemNo, Integer FileNo, const std::string &Operator, Single OutlierTot) {
-  // Every value that some reference range can count: the widest range a caller can pass.
-  const Integer lo = 0, hi = std::numeric_limits<Integer>::max();
+                                     Integer StemNo, Integer FileNo, const std::string &Operator, Single OutlierTot)
+    : TDifferenceCounts(OutlierTot) {
   ForEachSelectedLog(m, FileScope(m, FileNo, StemNo), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &, const TXXLog &log) {
-    ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) {
-      if (Accepted(R, D, lo, hi, OutlierTot))
-        values_.emplace_back(R, D);
-    });
+    ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { Offer(R, D); });
   });
+  Finish();
+}
+
+TDifferenceCounts::TDifferenceCounts(Single OutlierTot) : outlierTot_(OutlierTot) {}
+
+void TDifferenceCounts::Offer(double R, Single D) {
+  // Every value that some reference range can count: the widest range a caller can pass.
+  if (Accepted(R, D, 0, std::numeric_limits<Integer>::max(), outlierTot_))
+    values_.emplace_back(R, D);
+}
+
+void TDifferenceCounts::Finish() {
+  finished_ = true;
   double maxRef = 0, maxDiff = 0;
   bool whole = true;
   for (const auto &[R, D] : values_) {
@@ -65,6 +74,8 @@ TDifferenceCounts::TDifferenceCounts(TMainKtrFun &m, Integer Dim, Integer Spcs, 
 }
 
 Integer TDifferenceCounts::Count(Single bandLow, Single bandHigh, Integer lo, Integer hi) {
+  if (!finished_)
+    Finish();
   if (!(bandLow <= bandHigh) || hi <= lo)
     return 0;
   if (whole_)

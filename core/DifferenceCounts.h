@@ -14,12 +14,23 @@ public:
   TDifferenceCounts(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType, Integer StemNo,
                     Integer FileNo, const std::string &Operator, Single OutlierTot);
 
+  // An empty counter for a walk that gathers more than these counts (TSelectionStatistics): the
+  // walk offers it every value (reference R, difference D) of the logs it takes, in scan order.
+  explicit TDifferenceCounts(Single OutlierTot);
+  // Keeps the value when some reference range can count it: R > 0 and |D| within the limit.
+  void Offer(double R, Single D);
+
   // What WriteLogCounter(bandLow, bandHigh, lo, hi, <the walk's arguments>) returns for the table
   // as it was walked: the accepted differences D with bandLow <= D <= bandHigh whose reference R
   // lies in lo < R <= hi. Writes no trace file.
   Integer Count(Single bandLow, Single bandHigh, Integer lo, Integer hi);
 
 private:
+  // Builds the counts from the values offered; runs once, before the first count.
+  void Finish();
+  Single outlierTot_ = 0;
+  bool finished_ = false;
+
   // Whole-number references and differences (diameters, lengths): counts in a table, cumulative
   // over references 0 .. maxRef_ (rows) and differences -limit_ .. limit_ (columns).
   bool whole_ = false;

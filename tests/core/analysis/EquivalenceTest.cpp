@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/DifferenceCounts.h"
 #include "core/ResultStats.h"
+#include "core/SelectionStatistics.h"
 
 #include "AnalysisTable.h"
 
@@ -615,6 +616,103 @@ TEST(AnalysisEquivalence, DifferenceCountsMatchTheReference) {
           EXPECT_EQ(counts.Count(asks[i].low, asks[i].high, asks[i].lo, asks[i].hi),
                     WriteLogCounter(m, asks[i].low, asks[i].high, asks[i].lo, asks[i].hi, dim, s.Spcs, s.StmType, ctrl,
                                     s.StemNo, s.FileNo, s.Operator, outlier));
+      }
+  }
+}
+
+// The one-walk gatherer answers each request with what its routine returns alone, bit for bit,
+// whatever else the same walk gathers: every mode, comparison and stem type, reference ranges of
+// classes and of everything, two outlier limits, scopes of species, operator, file and stem, and
+// counts over noStms stems beside statistics over all of them.
+TEST(AnalysisEquivalence, GatheredStatisticsMatchTheRoutines) {
+  struct Scope {
+    const char *name;
+    Integer Spcs, StemNo, FileNo;
+    std::string Operator;
+  };
+  const Scope scopes[] = {{"all", 0, -1, 0, kAll},      {"species 2", 2, -1, 0, kAll}, {"driver Bo", 0, -1, 0, "Bo"},
+                          {"file 2", 0, -1, 2, kAll},    {"file 3 stem 4", 0, 4, 3, kAll},
+                          {"stem 7 of every file", 0, 7, 0, kAll}, {"no such file", 0, -1, 9, kAll}};
+  struct Range {
+    Integer lo, hi;
+  };
+  const Range ranges[] = {{0, 1000}, {300, 2000000000}, {100, 200}, {200, 300}, {-5, 0}};
+  const std::pair<Single, Single> bands[] = {{-4.5f, 4.5f}, {-3, 5}, {0.25f, 0.75f}};
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    TMainKtrFun m = RandomTable(seed);
+    const Single outliers[] = {20.0f, seed % 2 == 0 ? 5000.0f : 7.5f};
+    const Range pick[] = {ranges[seed % 5], ranges[(seed + 2) % 5]};
+    for (const Scope &sc : scopes)
+      for (Integer ctrl = 0; ctrl <= 2; ++ctrl) {
+        const bool whole = sc.FileNo == 0 && sc.StemNo == -1;
+        TSelectionStatistics all(m, sc.Spcs, ctrl, sc.StemNo, sc.FileNo, sc.Operator);
+        TSelectionStatistics countsOnly(m, sc.Spcs, ctrl, sc.StemNo, sc.FileNo, sc.Operator);
+        struct Asked {
+          Integer mode, type, lo, hi;
+          Single outlier;
+          TSelectionStatistics::TCount count, countAlone;
+          std::vector<TSelectionStatistics::TCount> inBand;
+          TSelectionStatistics::TValue mean, deviation, reference;
+        };
+        struct AskedBands {
+          Integer mode, type;
+          Single outlier;
+          TSelectionStatistics::TBands bands;
+        };
+        std::vector<Asked> asked;
+        std::vector<AskedBands> askedBands;
+        for (Integer mode = 0; mode <= 3; ++mode)
+          for (Integer type = 0; type <= 2; ++type)
+            for (Single outlier : outliers) {
+              askedBands.push_back({mode, type, outlier, all.Bands(mode, type, outlier)});
+              for (const Range &r : pick) {
+                Asked a{mode, type, r.lo, r.hi, outlier, all.Count(r.lo, r.hi, mode, type, outlier),
+                        countsOnly.Count(r.lo, r.hi, mode, type, outlier), {},
+                        all.MeanDifference(r.lo, r.hi, mode, type, outlier),
+                        all.Deviation(r.lo, r.hi, mode, type, outlier), {}};
+                for (const auto &[low, high] : bands)
+                  a.inBand.push_back(all.InBand(low, high, r.lo, r.hi, mode, type, outlier));
+                if (whole)
+                  a.reference = all.MeanReference(r.lo, r.hi, mode, type, outlier);
+                asked.push_back(a);
+              }
+            }
+        all.Gather();
+        countsOnly.Gather();
+        for (const Asked &a : asked) {
+          const std::string where = "seed " + std::to_string(seed) + " " + sc.name + " ctrl " + std::to_string(ctrl) +
+                                    " mode " + std::to_string(a.mode) + " type " + std::to_string(a.type) + " range " +
+                                    std::to_string(a.lo) + " .. " + std::to_string(a.hi) + " outlier " +
+                                    std::to_string(a.outlier);
+          const Integer count = CountSelectedLogs(m, a.lo, a.hi, a.mode, sc.Spcs, a.type, ctrl, sc.StemNo, sc.FileNo,
+                                                  sc.Operator, a.outlier);
+          EXPECT_EQ(all[a.count], count) << where;
+          EXPECT_EQ(countsOnly[a.countAlone], count) << where;
+          for (std::size_t b = 0; b < a.inBand.size(); ++b)
+            EXPECT_EQ(all[a.inBand[b]], WriteLogCounter(m, bands[b].first, bands[b].second, a.lo, a.hi, a.mode, sc.Spcs,
+                                                        a.type, ctrl, sc.StemNo, sc.FileNo, sc.Operator, a.outlier))
+                << where << " band " << b;
+          EXPECT_TRUE(SameBits(all[a.mean], CalcDiameterBlock(m, a.lo, a.hi, a.mode, sc.Spcs, a.type, ctrl, sc.StemNo,
+                                                              sc.FileNo, sc.Operator, a.outlier)))
+              << where;
+          EXPECT_TRUE(SameBits(all[a.deviation], CalcDeviationStats(m, a.lo, a.hi, a.mode, sc.Spcs, a.type, ctrl,
+                                                                    sc.StemNo, sc.FileNo, sc.Operator, a.outlier)))
+              << where;
+          if (whole) {
+            EXPECT_TRUE(SameBits(all[a.reference],
+                                 CalcResultBlock1(m, a.lo, a.hi, a.mode, sc.Spcs, a.type, ctrl, sc.Operator, a.outlier)))
+                << where;
+          }
+        }
+        for (const AskedBands &a : askedBands) {
+          TDifferenceCounts alone(m, a.mode, sc.Spcs, a.type, ctrl, sc.StemNo, sc.FileNo, sc.Operator, a.outlier);
+          TDifferenceCounts &gathered = all[a.bands];
+          for (Integer c = 0; c <= 2300; c += 230)
+            for (const auto &[low, high] : bands)
+              ASSERT_EQ(gathered.Count(low, high, c, c + 230), alone.Count(low, high, c, c + 230))
+                  << "seed " << seed << " " << sc.name << " ctrl " << ctrl << " mode " << a.mode << " type " << a.type;
+          ASSERT_EQ(gathered.Count(-1e30f, 1e30f, 0, 2000000000), alone.Count(-1e30f, 1e30f, 0, 2000000000));
+        }
       }
   }
 }

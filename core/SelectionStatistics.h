@@ -1,0 +1,64 @@
+// Many statistics of one selection from one walk. The result totals, the class table, the file
+// rows and the alarm overview each ask for counts, means, spreads and band counts of the same
+// files, species, comparison and operator; one walk per statistic reads the records again for each.
+// Here every statistic is asked for first, then the selection is walked once and each value fed
+// to every statistic that takes it, in scan order; each answer is the single routine's, bit for bit.
+#pragma once
+#include "core/DifferenceCounts.h"
+#include "core/MainKtrFun.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSelectionStatistics {
+public:
+  // The arguments a walk shares, as the routines of ResultStats.h take them.
+  TSelectionStatistics(TMainKtrFun &m, Integer Spcs, Integer CtrlType, Integer StemNo, Integer FileNo,
+                       const std::string &Operator);
+  ~TSelectionStatistics();
+  TSelectionStatistics(const TSelectionStatistics &) = delete;
+  TSelectionStatistics &operator=(const TSelectionStatistics &) = delete;
+
+  // Handles of the requests, answered after Gather.
+  struct TCount { std::size_t Index; };
+  struct TValue { std::size_t Index; };
+  struct TBands { std::size_t Index; };
+
+  // CountSelectedLogs(lo, hi, Dim, StmType, OutlierTot).
+  TCount Count(Integer lo, Integer hi, Integer Dim, Integer StmType, Single OutlierTot);
+  // WriteLogCounter(bandLow, bandHigh, lo, hi, Dim, StmType, OutlierTot), without its trace: a
+  // caller asking for the traced argument set (LogCounterTraced) calls WriteLogCounter instead.
+  TCount InBand(Single bandLow, Single bandHigh, Integer lo, Integer hi, Integer Dim, Integer StmType,
+                Single OutlierTot);
+  // CalcResultBlock1(lo, hi, Dim, StmType, OutlierTot). That routine always walks every file and
+  // stem: asked of a walk over one file or stem it throws std::logic_error.
+  TValue MeanReference(Integer lo, Integer hi, Integer Dim, Integer StmType, Single OutlierTot);
+  // CalcDiameterBlock(lo, hi, mode, StmType, OutlierTot).
+  TValue MeanDifference(Integer lo, Integer hi, Integer mode, Integer StmType, Single OutlierTot);
+  // CalcDeviationStats(lo, hi, Dim, StmType, OutlierTot).
+  TValue Deviation(Integer lo, Integer hi, Integer Dim, Integer StmType, Single OutlierTot);
+  // TDifferenceCounts(Dim, StmType, OutlierTot) with the walk's other arguments.
+  TBands Bands(Integer Dim, Integer StmType, Single OutlierTot);
+
+  // Walks the selection once for every request asked so far. Requests asked later, or answers
+  // read before, throw std::logic_error.
+  void Gather();
+
+  Integer operator[](TCount r) const;
+  Single operator[](TValue r) const;
+  TDifferenceCounts &operator[](TBands r);
+
+private:
+  enum class TKind : int;
+  struct TRequest;
+  TRequest &Add(TKind kind, Integer lo, Integer hi, Integer mode, Integer StmType, Single OutlierTot);
+  const TRequest &Answered(std::size_t index) const;
+
+  TMainKtrFun &m_;
+  Integer spcs_, ctrlType_, stemNo_, fileNo_;
+  std::string operator_;
+  std::vector<std::unique_ptr<TRequest>> requests_;
+  bool gathered_ = false;
+};
