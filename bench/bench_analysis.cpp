@@ -5,7 +5,8 @@
 // Per routine one benchmark on each table; then the whole set of calls one report makes (class
 // deviation, statistics, the counts within the band around zero, around the best fit per class
 // and in every candidate best interval), once with one walk per count through WriteLogCounter
-// (the baseline) and, where the one-walk counter exists, with that counter. The "Cold" variants
+// (the baseline), where the one-walk counter exists with that counter, and where the gatherer
+// exists with the statistics and the counts from one walk of the selection. The "Cold" variants
 // evict the caches before each run, as after opening files or switching to another program.
 //
 // Side by side with another version of the routines: build this file in a checkout of that version
@@ -19,6 +20,10 @@
 #if __has_include("core/DifferenceCounts.h")
 #include "core/DifferenceCounts.h"
 #define ARDOLIN_HAS_DIFFERENCE_COUNTS 1
+#endif
+#if __has_include("core/SelectionStatistics.h")
+#include "core/SelectionStatistics.h"
+#define ARDOLIN_HAS_SELECTION_STATISTICS 1
 #endif
 
 #include <benchmark/benchmark.h>
@@ -177,6 +182,41 @@ void BM_ReportSet(benchmark::State &state, int which, bool cold) {
 BENCHMARK_CAPTURE(BM_ReportSet, Small, 0, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReportSet, Large, 1, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReportSet, LargeCold, 1, true)->Unit(benchmark::kMillisecond);
+
+#ifdef ARDOLIN_HAS_SELECTION_STATISTICS
+// The statistics of ReportStatistics and the counter from one gathering.
+void BM_ReportSetGathered(benchmark::State &state, int which, bool cold) {
+  TMainKtrFun &m = Table(which);
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      EvictCaches();
+      state.ResumeTiming();
+    }
+    ClassDeviationForReport(m);
+    TSelectionStatistics stats(m, 0, kCtrl, -1, 0, kAll);
+    const auto mean = stats.MeanDifference(0, 1000, kDim, 0, kOutlierTot);
+    const auto ovality = stats.MeanDifference(0, 1000, 3, 0, kOutlierTot);
+    const auto reference = stats.MeanReference(0, 1000, kDim, 0, kOutlierTot);
+    const auto deviation = stats.Deviation(0, 1000, kDim, 0, kOutlierTot);
+    const auto count = stats.Count(0, 1000, kDim, 0, kOutlierTot);
+    const auto bands = stats.Bands(kDim, 0, kOutlierTot);
+    stats.Gather();
+    benchmark::DoNotOptimize(stats[mean]);
+    benchmark::DoNotOptimize(stats[ovality]);
+    benchmark::DoNotOptimize(stats[reference]);
+    benchmark::DoNotOptimize(stats[deviation]);
+    benchmark::DoNotOptimize(stats[count]);
+    TDifferenceCounts &counts = stats[bands];
+    benchmark::DoNotOptimize(ReportCounts(m, [&counts](Single lowBand, Single highBand, Integer lo, Integer hi) {
+      return counts.Count(lowBand, highBand, lo, hi);
+    }));
+  }
+}
+BENCHMARK_CAPTURE(BM_ReportSetGathered, Small, 0, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReportSetGathered, Large, 1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReportSetGathered, LargeCold, 1, true)->Unit(benchmark::kMillisecond);
+#endif
 
 // The counter alone: one walk and every count of the report.
 void BM_DifferenceCounts(benchmark::State &state, int which) {
