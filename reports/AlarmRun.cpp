@@ -3,8 +3,8 @@
 #include "core/ClassDeviation.h"
 #include "core/DifferenceCounts.h"
 #include "core/Numbers.h"
-#include "core/ResultStats.h"
 #include "core/Selection.h"
+#include "core/SelectionStatistics.h"
 #include "core/SppFun.h"
 
 #include <algorithm>
@@ -253,40 +253,61 @@ Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
 }
 
-// Steps 2 to 4 of the alarm values of one dimension and period, over the tables as they are.
-void AlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
-                 const std::string &op, Integer ctrl, Integer stmType, Integer spcs) {
-  // 2. Counts, means, spread over references above 0 and at most 1000.
-  const auto count = [&](Integer type, Single limit) {
-    return CountSelectedLogs(m, 0, 1000, d, spcs, type, ctrl, -1, 0, op, limit);
-  };
-  const Integer nSel = count(1, outlierTot), nRand = count(2, outlierTot), n = count(stmType, outlierTot);
+// What steps 2 to 4 of the alarm values of one dimension ask of the selection: counts, means,
+// spread over references above 0 and at most 1000, and the band counts of the shares.
+struct TAlarmRequests {
+  TSelectionStatistics::TCount NSel, NRand, N, NAll, ZeroSel, ZeroRand;
+  TSelectionStatistics::TValue MeanSel, MeanRand, Mean, StdDev;
+  TSelectionStatistics::TBands Counts;
+};
+
+// Asks for them: by stem type 1 (operator-selected), 2 (random) and the chosen one. The band
+// counts' reference range never is the one WriteLogCounter traces.
+TAlarmRequests AskAlarmValues(TSelectionStatistics &s, Integer d, Single dev, Single outlierTot, Integer stmType) {
+  TAlarmRequests a;
+  a.NSel = s.Count(0, 1000, d, 1, outlierTot);
+  a.NRand = s.Count(0, 1000, d, 2, outlierTot);
+  a.N = s.Count(0, 1000, d, stmType, outlierTot);
+  // Every value, to count the outliers against those within the limit.
+  a.NAll = s.Count(0, 1000, d, stmType, 1000000.0f);
+  a.MeanSel = s.MeanDifference(0, 1000, d, 1, outlierTot);
+  a.MeanRand = s.MeanDifference(0, 1000, d, 2, outlierTot);
+  a.Mean = s.MeanDifference(0, 1000, d, stmType, outlierTot);
+  a.StdDev = s.Deviation(0, 1000, d, stmType, outlierTot);
+  a.ZeroSel = s.InBand(-dev, dev, 0, 1000, d, 1, outlierTot);
+  a.ZeroRand = s.InBand(-dev, dev, 0, 1000, d, 2, outlierTot);
+  // The zero share and every class of the best fit count the same selection.
+  a.Counts = s.Bands(d, stmType, outlierTot);
+  return a;
+}
+
+// Steps 2 to 4 of the alarm values of one dimension and period from the gathered statistics; `cr`
+// is the dimension's class result.
+void AlarmValues(TAlarmResults &r, TSelectionStatistics &s, const TAlarmRequests &a, Integer d, Integer j, Single dev,
+                 const TInterval &cr) {
+  // 2. Counts, means, spread.
+  const Integer nSel = s[a.NSel], nRand = s[a.NRand], n = s[a.N];
   r.NoObsSel[d][j] = nSel;
   r.NoObsRand[d][j] = nRand;
   r.NoObs[d][j] = n;
-  r.MeanDevSel[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, 1, ctrl, -1, 0, op, outlierTot);
-  r.MeanDevRand[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, 2, ctrl, -1, 0, op, outlierTot);
-  r.MeanDev[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
-  r.StdDev[d][j] = CalcDeviationStats(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+  r.MeanDevSel[d][j] = s[a.MeanSel];
+  r.MeanDevRand[d][j] = s[a.MeanRand];
+  r.MeanDev[d][j] = s[a.Mean];
+  r.StdDev[d][j] = s[a.StdDev];
 
   // 3. Outliers: every value against those within the limit.
-  const Integer nOut = count(stmType, 1000000.0f) - n;
+  const Integer nOut = s[a.NAll] - n;
   r.OutlierShare[d][j] = (nOut > 0 || n > 0) ? static_cast<Single>(static_cast<Extended>(nOut) / (n + nOut) * 100) : 0;
 
   // 4. Shares; too few values give none.
-  const auto within = [&](Single lo, Single hi, Integer type) {
-    return WriteLogCounter(m, lo, hi, 0, 1000, d, spcs, type, ctrl, -1, 0, op, outlierTot);
-  };
   if (n > 2) {
-    // The zero share and every class of the best fit count the same selection: one walk for all.
-    TDifferenceCounts counts(m, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+    TDifferenceCounts &counts = s[a.Counts];
     r.ZeroShare[d][j] = static_cast<Single>(static_cast<Extended>(counts.Count(-dev, dev, 0, 1000)) / n * 100);
     if (nSel > 2)
-      r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 1)) / nSel * 100);
+      r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(s[a.ZeroSel]) / nSel * 100);
     if (nRand > 2)
-      r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(within(-dev, dev, 2)) / nRand * 100);
+      r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(s[a.ZeroRand]) / nRand * 100);
     // Per class the values within Dev of the class's best-fit value.
-    const TInterval &cr = m.ClassResult;
     Integer nFit = 0;
     for (std::size_t c = 0; c + 1 < cr.Classes.size(); ++c) {
       const Single mid = c < cr.MeanDiff.size() ? cr.MeanDiff[c] : 0;
@@ -396,7 +417,10 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
   RecomputeLogVolumes(m, outlierTot, taper, harvVol, topButt);
 
   // 2. to 4., then 5.
-  AlarmValues(m, r, d, j, dev, outlierTot, op, ctrl, stmType, spcs);
+  TSelectionStatistics stats(m, spcs, ctrl, -1, 0, op);
+  const TAlarmRequests asked = AskAlarmValues(stats, d, dev, outlierTot, stmType);
+  stats.Gather();
+  AlarmValues(r, stats, asked, d, j, dev, m.ClassResult);
   StemCounts(m, r, j, op, stmType, spcs);
 }
 
@@ -444,6 +468,11 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     for (Integer d = 0; d < kAlarmDims; ++d)
       volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
     const TSelectedStemsOnly selected(work);
+    // The class values of each dimension first; then the statistics of all three dimensions come
+    // from one walk of the period's selection.
+    TInterval classes[kAlarmDims];
+    TSelectionStatistics stats(work, ctx.Spcs, ctx.CtrlType, -1, 0, ctx.Operator);
+    TAlarmRequests asked[kAlarmDims];
     for (Integer d = 0; d < kAlarmDims; ++d) {
       const TFixedSettings &s = kFixed[d];
       Integer len = s.IntervalLen;
@@ -454,8 +483,12 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
       len = s.IntervalLen;
       CalcClassDeviation(work, s.OutlierInt, len, s.IntervalStart, d, ctx.Spcs, ctx.StmType, ctx.CtrlType,
                          ctx.Operator, s.Method);
-      AlarmValues(work, results, d, pj, s.Dev, s.OutlierTot, ctx.Operator, ctx.CtrlType, ctx.StmType, ctx.Spcs);
+      classes[d] = work.ClassResult;
+      asked[d] = AskAlarmValues(stats, d, s.Dev, s.OutlierTot, ctx.StmType);
     }
+    stats.Gather();
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      AlarmValues(results, stats, asked[d], d, pj, kFixed[d].Dev, classes[d]);
     StemCounts(work, results, pj, ctx.Operator, ctx.StmType, ctx.Spcs);
     const int col = static_cast<int>(j) + 3;
     ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
