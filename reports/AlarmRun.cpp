@@ -3,6 +3,7 @@
 #include "core/ClassDeviation.h"
 #include "core/DifferenceCounts.h"
 #include "core/Numbers.h"
+#include "core/ResultStats.h"
 #include "core/Selection.h"
 #include "core/SelectionStatistics.h"
 #include "core/SppFun.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -281,40 +283,76 @@ TAlarmRequests AskAlarmValues(TSelectionStatistics &s, Integer d, Single dev, Si
   return a;
 }
 
-// Steps 2 to 4 of the alarm values of one dimension and period from the gathered statistics; `cr`
-// is the dimension's class result.
-void AlarmValues(TAlarmResults &r, TSelectionStatistics &s, const TAlarmRequests &a, Integer d, Integer j, Single dev,
-                 const TInterval &cr) {
+// What steps 2 to 4 of the alarm values of one dimension read of the selection besides the band
+// counts, by stem type 1 (operator-selected), 2 (random) and the chosen one.
+struct TAlarmStatistics {
+  Integer NSel, NRand, N, NAll; // NAll: every value, whatever its difference
+  Single MeanSel, MeanRand, Mean, StdDev;
+};
+
+// Steps 2 to 4 of the alarm values of one dimension and period. zeroWithin(type) counts the values
+// of stem type 1 or 2 within Dev of zero, counts() gives the band counts of the chosen stem type;
+// `cr` is the dimension's class result. Either is asked for only when the shares need it.
+template <class ZeroWithin, class Counts>
+void WriteAlarmValues(TAlarmResults &r, Integer d, Integer j, Single dev, const TAlarmStatistics &st,
+                      ZeroWithin &&zeroWithin, Counts &&counts, const TInterval &cr) {
   // 2. Counts, means, spread.
-  const Integer nSel = s[a.NSel], nRand = s[a.NRand], n = s[a.N];
+  const Integer nSel = st.NSel, nRand = st.NRand, n = st.N;
   r.NoObsSel[d][j] = nSel;
   r.NoObsRand[d][j] = nRand;
   r.NoObs[d][j] = n;
-  r.MeanDevSel[d][j] = s[a.MeanSel];
-  r.MeanDevRand[d][j] = s[a.MeanRand];
-  r.MeanDev[d][j] = s[a.Mean];
-  r.StdDev[d][j] = s[a.StdDev];
+  r.MeanDevSel[d][j] = st.MeanSel;
+  r.MeanDevRand[d][j] = st.MeanRand;
+  r.MeanDev[d][j] = st.Mean;
+  r.StdDev[d][j] = st.StdDev;
 
   // 3. Outliers: every value against those within the limit.
-  const Integer nOut = s[a.NAll] - n;
+  const Integer nOut = st.NAll - n;
   r.OutlierShare[d][j] = (nOut > 0 || n > 0) ? static_cast<Single>(static_cast<Extended>(nOut) / (n + nOut) * 100) : 0;
 
   // 4. Shares; too few values give none.
   if (n > 2) {
-    TDifferenceCounts &counts = s[a.Counts];
-    r.ZeroShare[d][j] = static_cast<Single>(static_cast<Extended>(counts.Count(-dev, dev, 0, 1000)) / n * 100);
+    TDifferenceCounts &bands = counts();
+    r.ZeroShare[d][j] = static_cast<Single>(static_cast<Extended>(bands.Count(-dev, dev, 0, 1000)) / n * 100);
     if (nSel > 2)
-      r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(s[a.ZeroSel]) / nSel * 100);
+      r.ZeroShareSel[d][j] = static_cast<Single>(static_cast<Extended>(zeroWithin(1)) / nSel * 100);
     if (nRand > 2)
-      r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(s[a.ZeroRand]) / nRand * 100);
+      r.ZeroShareRand[d][j] = static_cast<Single>(static_cast<Extended>(zeroWithin(2)) / nRand * 100);
     // Per class the values within Dev of the class's best-fit value.
     Integer nFit = 0;
     for (std::size_t c = 0; c + 1 < cr.Classes.size(); ++c) {
       const Single mid = c < cr.MeanDiff.size() ? cr.MeanDiff[c] : 0;
-      nFit += counts.Count(mid - dev, mid + dev, cr.Classes[c], cr.Classes[c + 1]);
+      nFit += bands.Count(mid - dev, mid + dev, cr.Classes[c], cr.Classes[c + 1]);
     }
     r.FitShare[d][j] = static_cast<Single>(static_cast<Extended>(nFit) / n * 100);
   }
+}
+
+// The alarm values of the overview run from the statistics gathered for the period.
+void AlarmValues(TAlarmResults &r, TSelectionStatistics &s, const TAlarmRequests &a, Integer d, Integer j, Single dev,
+                 const TInterval &cr) {
+  const TAlarmStatistics st{s[a.NSel], s[a.NRand], s[a.N], s[a.NAll], s[a.MeanSel], s[a.MeanRand], s[a.Mean], s[a.StdDev]};
+  WriteAlarmValues(
+      r, d, j, dev, st, [&](Integer type) { return s[type == 1 ? a.ZeroSel : a.ZeroRand]; },
+      [&]() -> TDifferenceCounts & { return s[a.Counts]; }, cr);
+}
+
+// The alarm values one call at a time, each statistic by its own walk of the tables as they are.
+void AlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
+                 const std::string &op, Integer ctrl, Integer stmType, Integer spcs) {
+  const auto count = [&](Integer type, Single limit) {
+    return CountSelectedLogs(m, 0, 1000, d, spcs, type, ctrl, -1, 0, op, limit);
+  };
+  const auto mean = [&](Integer type) { return CalcDiameterBlock(m, 0, 1000, d, spcs, type, ctrl, -1, 0, op, outlierTot); };
+  const TAlarmStatistics st{count(1, outlierTot), count(2, outlierTot), count(stmType, outlierTot),
+                            count(stmType, 1000000.0f), mean(1), mean(2), mean(stmType),
+                            CalcDeviationStats(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot)};
+  std::optional<TDifferenceCounts> counts;
+  WriteAlarmValues(
+      r, d, j, dev, st,
+      [&](Integer type) { return WriteLogCounter(m, -dev, dev, 0, 1000, d, spcs, type, ctrl, -1, 0, op, outlierTot); },
+      [&]() -> TDifferenceCounts & { return counts.emplace(m, d, spcs, stmType, ctrl, -1, 0, op, outlierTot); },
+      m.ClassResult);
 }
 
 // Step 5 of the alarm values, the same for every dimension: stems, rejected logs and missing
@@ -417,10 +455,7 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Sing
   RecomputeLogVolumes(m, outlierTot, taper, harvVol, topButt);
 
   // 2. to 4., then 5.
-  TSelectionStatistics stats(m, spcs, ctrl, -1, 0, op);
-  const TAlarmRequests asked = AskAlarmValues(stats, d, dev, outlierTot, stmType);
-  stats.Gather();
-  AlarmValues(r, stats, asked, d, j, dev, m.ClassResult);
+  AlarmValues(m, r, d, j, dev, outlierTot, op, ctrl, stmType, spcs);
   StemCounts(m, r, j, op, stmType, spcs);
 }
 
