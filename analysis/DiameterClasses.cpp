@@ -3,26 +3,33 @@
 #include "analysis/ResultRun.h"
 
 #include "core/Numbers.h"
-#include "core/ResultStats.h"
 #include "core/Selection.h"
+#include "core/SelectionStatistics.h"
+
+#include <vector>
 
 namespace {
 
-// One column of the class table: diameters whose reference lies in (low, high].
-void WriteClassColumn(TResultRun &run, int col, Integer low, Integer high, const std::string &name) {
-  const TResultsContext &c = run.ctx;
-  TStringGrid &g = c.grdDiameterClass;
-  const auto args = [&](auto routine) {
-    return routine(run.m, low, high, 0, c.Spcs, c.StmType, c.CtrlType, -1, 0, run.Operator, c.OutlierTot);
-  };
-  g.SetCell(col, 0, name);
-  const Integer n = args(CountSelectedLogs);
+// One column of the class table: diameters whose reference lies in (Low, High].
+struct TClassColumn {
+  int Col;
+  Integer Low, High;
+  std::string Name;
+  TSelectionStatistics::TCount N{};
+  TSelectionStatistics::TValue Mean{}, Spread{};
+};
+
+void WriteClassColumn(TResultRun &run, const TSelectionStatistics &stats, const TClassColumn &column) {
+  TStringGrid &g = run.ctx.grdDiameterClass;
+  const int col = column.Col;
+  g.SetCell(col, 0, column.Name);
+  const Integer n = stats[column.N];
   g.SetCell(col, 1, IntToStr(n));
   if (n > 0) {
-    const Integer within = run.CountInBand(run.DevLow, run.DevHigh, low, high, 0);
+    const Integer within = run.CountInBand(run.DevLow, run.DevHigh, column.Low, column.High, 0);
     g.SetCell(col, 2, FixedText(static_cast<Extended>(within) / n * 100, 2));
-    g.SetCell(col, 3, FixedText(args(CalcDiameterBlock), 2));
-    g.SetCell(col, 4, FixedText(args(CalcDeviationStats), 2));
+    g.SetCell(col, 3, FixedText(stats[column.Mean], 2));
+    g.SetCell(col, 4, FixedText(stats[column.Spread], 2));
   } else {
     // A class without values shows no figures, not those of an earlier run.
     for (int row = 2; row <= 4; ++row) g.SetCell(col, row, "");
@@ -104,14 +111,27 @@ int BarkRowsOf(const TXXStm &s) {
 } // namespace
 
 void WriteDiameterClasses(TResultRun &run) {
-  TStringGrid &g = run.ctx.grdDiameterClass;
-  g.BeginUpdate();
+  const TResultsContext &c = run.ctx;
+  std::vector<TClassColumn> columns;
   for (int i = 0; i <= 6; ++i) {
     const Integer low = 100 * i;
     const Integer high = i < 6 ? low + 100 : 1000;
-    WriteClassColumn(run, i + 2, low, high, IntToStr(low) + "-");
+    columns.push_back({i + 2, low, high, IntToStr(low) + "-"});
   }
-  WriteClassColumn(run, 1, 0, 1000, "Totalt");
+  columns.push_back({1, 0, 1000, "Totalt"});
+  // Every column's statistics, and the band counts of the diameters, from one walk.
+  TSelectionStatistics stats(run.m, c.Spcs, c.CtrlType, -1, 0, run.Operator);
+  for (TClassColumn &column : columns) {
+    column.N = stats.Count(column.Low, column.High, 0, c.StmType, c.OutlierTot);
+    column.Mean = stats.MeanDifference(column.Low, column.High, 0, c.StmType, c.OutlierTot);
+    column.Spread = stats.Deviation(column.Low, column.High, 0, c.StmType, c.OutlierTot);
+  }
+  if (TDifferenceCounts *counts = run.CountsToFill(0)) stats.Bands(*counts, 0, c.StmType);
+  stats.Gather();
+
+  TStringGrid &g = run.ctx.grdDiameterClass;
+  g.BeginUpdate();
+  for (const TClassColumn &column : columns) WriteClassColumn(run, stats, column);
   g.EndUpdate();
 }
 

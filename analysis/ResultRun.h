@@ -35,6 +35,9 @@ struct TResultRun {
   // counts: the selection is walked once per dimension, on the first count, after the duplicate
   // marks are set.
   Integer CountInBand(Single bandLow, Single bandHigh, Integer lo, Integer hi, Integer dim);
+  // The counter of dimension `dim` empty, for a caller whose own walk of this selection fills it
+  // (TSelectionStatistics::Bands) before the first count; nullptr when it exists already.
+  TDifferenceCounts *CountsToFill(Integer dim);
 
 private:
   std::array<std::unique_ptr<TDifferenceCounts>, 3> counts_;

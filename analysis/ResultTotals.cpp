@@ -4,7 +4,7 @@
 #include "analysis/ResultRun.h"
 
 #include "core/Numbers.h"
-#include "core/ResultStats.h"
+#include "core/SelectionStatistics.h"
 
 #include <vector>
 
@@ -54,17 +54,28 @@ void WriteTotals(TResultRun &run) {
   TStringGrid &g = c.grdResult;
   const Integer used = run.UsedCount;
   const Integer hiSpread = c.Dim == 2 ? 1000000 : 1000;
-  auto stat = [&](auto routine, Integer lo, Integer hi, Integer mode) {
-    return routine(run.m, lo, hi, mode, c.Spcs, c.StmType, c.CtrlType, -1, 0, run.Operator, c.OutlierTot);
-  };
+
+  // The statistics of the totals, and the band counts they and the best interval ask for, from
+  // one walk of the selection.
+  TSelectionStatistics stats(run.m, c.Spcs, c.CtrlType, -1, 0, run.Operator);
+  const auto meanAsked = stats.MeanDifference(0, 1000, c.Dim, c.StmType, c.OutlierTot);
+  const auto spreadAsked = stats.Deviation(0, hiSpread, c.Dim, c.StmType, c.OutlierTot);
+  // The ovality and its reference only for diameters.
+  TSelectionStatistics::TValue ovalityAsked{}, referenceAsked{};
+  if (c.Dim < 1) {
+    ovalityAsked = stats.MeanDifference(0, 1000, 3, c.StmType, c.OutlierTot);
+    referenceAsked = stats.MeanReference(0, 1000, c.Dim, c.StmType, c.OutlierTot);
+  }
+  if (TDifferenceCounts *counts = run.CountsToFill(c.Dim)) stats.Bands(*counts, c.Dim, c.StmType);
+  stats.Gather();
 
   // The ovality row describes diameters only; other dimensions leave it empty.
   for (int col = 1; col <= 3; ++col) g.SetCell(col, 4, "");
 
-  const Single mean = stat(CalcDiameterBlock, 0, 1000, c.Dim);
+  const Single mean = stats[meanAsked];
   if (used > 0) {
     g.SetCell(1, 0, FixedText(mean, 2));
-    const Single spread = stat(CalcDeviationStats, 0, hiSpread, c.Dim);
+    const Single spread = stats[spreadAsked];
     // Fewer than three lengths or volumes have no spread to show; diameters show the 0.
     g.SetCell(1, 1, (c.Dim < 1 || used > 2) ? FixedText(spread, 2) : std::string("-"));
     c.grdResult2b.SetCell(1, 3, IntToStr(used));
@@ -76,9 +87,8 @@ void WriteTotals(TResultRun &run) {
   }
 
   if (c.Dim < 1) {
-    const Single ovality = stat(CalcDiameterBlock, 0, 1000, 3);
-    const Single reference =
-        CalcResultBlock1(run.m, 0, 1000, c.Dim, c.Spcs, c.StmType, c.CtrlType, run.Operator, c.OutlierTot);
+    const Single ovality = stats[ovalityAsked];
+    const Single reference = stats[referenceAsked];
     if (ovality != 0) {
       g.SetCell(1, 4, FixedText(ovality, 3));
       // Without an accepted diameter there is no mean to relate the ovality to.

@@ -18,6 +18,13 @@ Integer TResultRun::CountInBand(Single bandLow, Single bandHigh, Integer lo, Int
   return counts->Count(bandLow, bandHigh, lo, hi);
 }
 
+TDifferenceCounts *TResultRun::CountsToFill(Integer dim) {
+  if (dim < 0 || dim > 2 || counts_[static_cast<std::size_t>(dim)])
+    return nullptr;
+  counts_[static_cast<std::size_t>(dim)] = std::make_unique<TDifferenceCounts>(ctx.OutlierTot);
+  return counts_[static_cast<std::size_t>(dim)].get();
+}
+
 void ShowResults(TResultsContext &ctx) {
   // 1. Charts first, then the inputs: a bad number leaves empty charts rather than old ones.
   ClearResultCharts(ctx);

@@ -200,14 +200,14 @@ void BM_ReportSetGathered(benchmark::State &state, int which, bool cold) {
     const auto reference = stats.MeanReference(0, 1000, kDim, 0, kOutlierTot);
     const auto deviation = stats.Deviation(0, 1000, kDim, 0, kOutlierTot);
     const auto count = stats.Count(0, 1000, kDim, 0, kOutlierTot);
-    const auto bands = stats.Bands(kDim, 0, kOutlierTot);
+    TDifferenceCounts counts(kOutlierTot);
+    stats.Bands(counts, kDim, 0);
     stats.Gather();
     benchmark::DoNotOptimize(stats[mean]);
     benchmark::DoNotOptimize(stats[ovality]);
     benchmark::DoNotOptimize(stats[reference]);
     benchmark::DoNotOptimize(stats[deviation]);
     benchmark::DoNotOptimize(stats[count]);
-    TDifferenceCounts &counts = stats[bands];
     benchmark::DoNotOptimize(ReportCounts(m, [&counts](Single lowBand, Single highBand, Integer lo, Integer hi) {
       return counts.Count(lowBand, highBand, lo, hi);
     }));

@@ -1,10 +1,10 @@
 #include "core/SelectionStatistics.h"
 
 #include "core/AnalysisWalk.h"
+#include "core/DifferenceCounts.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 
 using namespace analysis_detail;
@@ -29,7 +29,7 @@ struct TSelectionStatistics::TRequest {
   Single Sum = 0, RefSum = 0, DiffSum = 0;
   bool Any = false;
   std::vector<Single> Diffs;
-  std::optional<TDifferenceCounts> Counts;
+  TDifferenceCounts *Counts = nullptr;
 
   // One value of a log of a stem the request takes, as its routine gathers it.
   void Feed(double R, double C, Single D) {
@@ -152,9 +152,9 @@ TSelectionStatistics::TValue TSelectionStatistics::Deviation(Integer lo, Integer
   return {requests_.size() - 1};
 }
 
-TSelectionStatistics::TBands TSelectionStatistics::Bands(Integer Dim, Integer StmType, Single OutlierTot) {
-  Add(TKind::Bands, 0, 0, Dim, StmType, OutlierTot).Counts.emplace(OutlierTot);
-  return {requests_.size() - 1};
+void TSelectionStatistics::Bands(TDifferenceCounts &counts, Integer Dim, Integer StmType) {
+  // The counter applies its own outlier limit to the values offered.
+  Add(TKind::Bands, 0, 0, Dim, StmType, 0).Counts = &counts;
 }
 
 void TSelectionStatistics::Gather() {
@@ -228,8 +228,3 @@ const TSelectionStatistics::TRequest &TSelectionStatistics::Answered(std::size_t
 Integer TSelectionStatistics::operator[](TCount r) const { return Answered(r.Index).N; }
 
 Single TSelectionStatistics::operator[](TValue r) const { return Answered(r.Index).Value(); }
-
-TDifferenceCounts &TSelectionStatistics::operator[](TBands r) {
-  Answered(r.Index);
-  return *requests_[r.Index]->Counts;
-}

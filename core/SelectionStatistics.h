@@ -4,13 +4,14 @@
 // Here every statistic is asked for first, then the selection is walked once and each value fed
 // to every statistic that takes it, in scan order; each answer is the single routine's, bit for bit.
 #pragma once
-#include "core/DifferenceCounts.h"
 #include "core/MainKtrFun.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+class TDifferenceCounts;
 
 class TSelectionStatistics {
 public:
@@ -24,7 +25,6 @@ public:
   // Handles of the requests, answered after Gather.
   struct TCount { std::size_t Index; };
   struct TValue { std::size_t Index; };
-  struct TBands { std::size_t Index; };
 
   // CountSelectedLogs(lo, hi, Dim, StmType, OutlierTot).
   TCount Count(Integer lo, Integer hi, Integer Dim, Integer StmType, Single OutlierTot);
@@ -39,8 +39,10 @@ public:
   TValue MeanDifference(Integer lo, Integer hi, Integer mode, Integer StmType, Single OutlierTot);
   // CalcDeviationStats(lo, hi, Dim, StmType, OutlierTot).
   TValue Deviation(Integer lo, Integer hi, Integer Dim, Integer StmType, Single OutlierTot);
-  // TDifferenceCounts(Dim, StmType, OutlierTot) with the walk's other arguments.
-  TBands Bands(Integer Dim, Integer StmType, Single OutlierTot);
+  // Fills `counts`, an empty counter made with its outlier limit (TDifferenceCounts(OutlierTot)),
+  // so that it counts as TDifferenceCounts(Dim, StmType, OutlierTot) with the walk's other
+  // arguments does. The counter must outlive the walk and count only after it.
+  void Bands(TDifferenceCounts &counts, Integer Dim, Integer StmType);
 
   // Walks the selection once for every request asked so far. Requests asked later, or answers
   // read before, throw std::logic_error.
@@ -48,7 +50,6 @@ public:
 
   Integer operator[](TCount r) const;
   Single operator[](TValue r) const;
-  TDifferenceCounts &operator[](TBands r);
 
 private:
   enum class TKind : int;

@@ -260,13 +260,13 @@ Integer RoundedShare(int part, int whole) {
 struct TAlarmRequests {
   TSelectionStatistics::TCount NSel, NRand, N, NAll, ZeroSel, ZeroRand;
   TSelectionStatistics::TValue MeanSel, MeanRand, Mean, StdDev;
-  TSelectionStatistics::TBands Counts;
+  std::optional<TDifferenceCounts> Counts;
 };
 
 // Asks for them: by stem type 1 (operator-selected), 2 (random) and the chosen one. The band
 // counts' reference range never is the one WriteLogCounter traces.
-TAlarmRequests AskAlarmValues(TSelectionStatistics &s, Integer d, Single dev, Single outlierTot, Integer stmType) {
-  TAlarmRequests a;
+void AskAlarmValues(TSelectionStatistics &s, TAlarmRequests &a, Integer d, Single dev, Single outlierTot,
+                    Integer stmType) {
   a.NSel = s.Count(0, 1000, d, 1, outlierTot);
   a.NRand = s.Count(0, 1000, d, 2, outlierTot);
   a.N = s.Count(0, 1000, d, stmType, outlierTot);
@@ -279,8 +279,7 @@ TAlarmRequests AskAlarmValues(TSelectionStatistics &s, Integer d, Single dev, Si
   a.ZeroSel = s.InBand(-dev, dev, 0, 1000, d, 1, outlierTot);
   a.ZeroRand = s.InBand(-dev, dev, 0, 1000, d, 2, outlierTot);
   // The zero share and every class of the best fit count the same selection.
-  a.Counts = s.Bands(d, stmType, outlierTot);
-  return a;
+  s.Bands(a.Counts.emplace(outlierTot), d, stmType);
 }
 
 // What steps 2 to 4 of the alarm values of one dimension read of the selection besides the band
@@ -329,12 +328,12 @@ void WriteAlarmValues(TAlarmResults &r, Integer d, Integer j, Single dev, const 
 }
 
 // The alarm values of the overview run from the statistics gathered for the period.
-void AlarmValues(TAlarmResults &r, TSelectionStatistics &s, const TAlarmRequests &a, Integer d, Integer j, Single dev,
+void AlarmValues(TAlarmResults &r, const TSelectionStatistics &s, TAlarmRequests &a, Integer d, Integer j, Single dev,
                  const TInterval &cr) {
   const TAlarmStatistics st{s[a.NSel], s[a.NRand], s[a.N], s[a.NAll], s[a.MeanSel], s[a.MeanRand], s[a.Mean], s[a.StdDev]};
   WriteAlarmValues(
       r, d, j, dev, st, [&](Integer type) { return s[type == 1 ? a.ZeroSel : a.ZeroRand]; },
-      [&]() -> TDifferenceCounts & { return s[a.Counts]; }, cr);
+      [&]() -> TDifferenceCounts & { return *a.Counts; }, cr);
 }
 
 // The alarm values one call at a time, each statistic by its own walk of the tables as they are.
@@ -519,7 +518,7 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
       CalcClassDeviation(work, s.OutlierInt, len, s.IntervalStart, d, ctx.Spcs, ctx.StmType, ctx.CtrlType,
                          ctx.Operator, s.Method);
       classes[d] = work.ClassResult;
-      asked[d] = AskAlarmValues(stats, d, s.Dev, s.OutlierTot, ctx.StmType);
+      AskAlarmValues(stats, asked[d], d, s.Dev, s.OutlierTot, ctx.StmType);
     }
     stats.Gather();
     for (Integer d = 0; d < kAlarmDims; ++d)

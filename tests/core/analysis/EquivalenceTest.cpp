@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -657,14 +658,15 @@ TEST(AnalysisEquivalence, GatheredStatisticsMatchTheRoutines) {
         struct AskedBands {
           Integer mode, type;
           Single outlier;
-          TSelectionStatistics::TBands bands;
+          std::unique_ptr<TDifferenceCounts> counts;
         };
         std::vector<Asked> asked;
         std::vector<AskedBands> askedBands;
         for (Integer mode = 0; mode <= 3; ++mode)
           for (Integer type = 0; type <= 2; ++type)
             for (Single outlier : outliers) {
-              askedBands.push_back({mode, type, outlier, all.Bands(mode, type, outlier)});
+              askedBands.push_back({mode, type, outlier, std::make_unique<TDifferenceCounts>(outlier)});
+              all.Bands(*askedBands.back().counts, mode, type);
               for (const Range &r : pick) {
                 Asked a{mode, type, r.lo, r.hi, outlier, all.Count(r.lo, r.hi, mode, type, outlier),
                         countsOnly.Count(r.lo, r.hi, mode, type, outlier), {},
@@ -706,7 +708,7 @@ TEST(AnalysisEquivalence, GatheredStatisticsMatchTheRoutines) {
         }
         for (const AskedBands &a : askedBands) {
           TDifferenceCounts alone(m, a.mode, sc.Spcs, a.type, ctrl, sc.StemNo, sc.FileNo, sc.Operator, a.outlier);
-          TDifferenceCounts &gathered = all[a.bands];
+          TDifferenceCounts &gathered = *a.counts;
           for (Integer c = 0; c <= 2300; c += 230)
             for (const auto &[low, high] : bands)
               ASSERT_EQ(gathered.Count(low, high, c, c + 230), alone.Count(low, high, c, c + 230))
