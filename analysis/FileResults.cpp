@@ -6,9 +6,9 @@
 #include "core/Numbers.h"
 #include "core/ResultStats.h"
 #include "core/Selection.h"
+#include "core/SelectionStatistics.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -36,6 +36,30 @@ TDateTime ConvertDate(const std::string &text, const TXXFileID &f) {
     throw EConvertError(std::string(FileNameWithoutFolder(f.FileName.str())) + ": " + e.what());
   }
 }
+
+// The statistics of one row (a file, or one stem of it) over references in (0, 1000]: count,
+// mean, spread and the band counts, from one walk of the row's stems.
+class TRowStatistics {
+public:
+  TRowStatistics(TMainKtrFun &m, const TResultSettings &s, Single outlierTot, int scope, int f)
+      : stats_(m, s.Spcs, s.CtrlType, scope, f, s.Operator), counts_(outlierTot) {
+    n_ = stats_.Count(kRefLow, kRefHigh, s.Dim, s.StmType, outlierTot);
+    mean_ = stats_.MeanDifference(kRefLow, kRefHigh, s.Dim, s.StmType, outlierTot);
+    spread_ = stats_.Deviation(kRefLow, kRefHigh, s.Dim, s.StmType, outlierTot);
+    stats_.Bands(counts_, s.Dim, s.StmType);
+    stats_.Gather();
+  }
+  Integer N() const { return stats_[n_]; }
+  Single Mean() const { return stats_[mean_]; }
+  Single Spread() const { return stats_[spread_]; }
+  TDifferenceCounts &Counts() { return counts_; }
+
+private:
+  TSelectionStatistics stats_;
+  TDifferenceCounts counts_;
+  TSelectionStatistics::TCount n_{};
+  TSelectionStatistics::TValue mean_{}, spread_{};
+};
 
 class TResultRows {
 public:
@@ -88,7 +112,8 @@ private:
   void FileRow(int f) {
     TMainKtrFun &M = ctx_.M;
     if (!StemSelected(M, f, -1)) return;
-    if (Count(-1, f) == 0) return;
+    TRowStatistics rs(M, s_, ctx_.OutlierTot, -1, f);
+    if (rs.N() == 0) return;
     const TXXFileID &file = M.FileIDs[static_cast<std::size_t>(f)];
     const TDateTime date = ConvertDate(file.EndDate.str(), file);
     TStringGrid &g = ctx_.grdFileRes;
@@ -116,7 +141,7 @@ private:
       g.SetCell(33, r_, IntToStr(last->StmNo2));
       g.SetCell(34, r_, IntToStr(last->StmNo3));
     }
-    const RowStats st = Statistics(-1, f);
+    const RowStats st = Statistics(rs, -1, f);
     for (int code = 0; code <= 3; ++code) g.SetCell(26 + code, r_, Fixed(Volume(code, -1, f), 5, 1));
     Integer stems = 0, logs = 0;
     for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
@@ -154,7 +179,8 @@ private:
     g.SetCell(32, r_, IntToStr(stem.StmNo1));
     g.SetCell(33, r_, IntToStr(stem.StmNo2));
     g.SetCell(34, r_, IntToStr(stem.StmNo3));
-    const RowStats st = Statistics(s, f);
+    TRowStatistics rs(ctx_.M, s_, ctx_.OutlierTot, s, f);
+    const RowStats st = Statistics(rs, s, f);
     if (s_.Dim == 2) {
       for (int code = 0; code <= 2; ++code) g.SetCell(26 + code, r_, IntToStr(Round(Volume(code, s, f))));
       if (!ctx_.HarvVol) g.SetCell(29, r_, IntToStr(Round(Volume(3, s, f))));
@@ -200,54 +226,43 @@ private:
     Single mean = 0, sd = 0;
   };
 
-  Integer Count(int scope, int f) {
-    return CountSelectedLogs(ctx_.M, kRefLow, kRefHigh, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f,
-                             s_.Operator, ctx_.OutlierTot);
-  }
-
   Single Volume(Integer code, int scope, int f) {
     return CalcVolumeBlock(ctx_.M, kRefLow, kRefHigh, 4, s_.Spcs, s_.StmType, code, scope, f, s_.Operator);
   }
 
-  // The row's band counts (one per class of the best fit and one around zero) from one walk of
-  // its stems; the traced argument set still goes through WriteLogCounter, which writes the trace.
-  Integer InBand(std::optional<TDifferenceCounts> &counts, Single low, Single high, Integer refLow, Integer refHigh,
-                 int scope, int f) {
+  // A band count of the row from its counter; the traced argument set still goes through
+  // WriteLogCounter, which writes the trace.
+  Integer InBand(TDifferenceCounts &counts, Single low, Single high, Integer refLow, Integer refHigh, int scope,
+                 int f) {
     if (LogCounterTraced(low, high, refLow, refHigh, s_.Dim, s_.CtrlType))
       return WriteLogCounter(ctx_.M, low, high, refLow, refHigh, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f,
                              s_.Operator, ctx_.OutlierTot);
-    if (!counts)
-      counts.emplace(ctx_.M, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f, s_.Operator, ctx_.OutlierTot);
-    return counts->Count(low, high, refLow, refHigh);
+    return counts.Count(low, high, refLow, refHigh);
   }
 
   // Columns 10 to 14: mean, spread, count and the shares within the band around zero and
   // around the best fit of the class analysis.
-  RowStats Statistics(int scope, int f) {
-    TMainKtrFun &M = ctx_.M;
+  RowStats Statistics(TRowStatistics &rs, int scope, int f) {
     TStringGrid &g = ctx_.grdFileRes;
     RowStats st;
-    st.n = Count(scope, f);
+    st.n = rs.N();
     g.SetCell(12, r_, IntToStr(st.n));
-    st.mean = CalcDiameterBlock(M, kRefLow, kRefHigh, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f, s_.Operator,
-                                ctx_.OutlierTot);
+    st.mean = rs.Mean();
     g.SetCell(10, r_, Fixed(st.mean, 5, 2));
     if (st.n <= 2) {
       for (int c : {11, 13, 14}) g.SetCell(c, r_, "-");
       return st;
     }
-    st.sd = CalcDeviationStats(M, kRefLow, kRefHigh, s_.Dim, s_.Spcs, s_.StmType, s_.CtrlType, scope, f, s_.Operator,
-                               ctx_.OutlierTot);
+    st.sd = rs.Spread();
     g.SetCell(11, r_, Fixed(st.sd, 5, 2));
-    std::optional<TDifferenceCounts> counts;
-    const Integer zero = InBand(counts, -band_, band_, kRefLow, kRefHigh, scope, f);
+    const Integer zero = InBand(rs.Counts(), -band_, band_, kRefLow, kRefHigh, scope, f);
     g.SetCell(13, r_, Fixed(100.0L * zero / st.n, 5, 2));
-    const TInterval &cr = M.ClassResult;
+    const TInterval &cr = ctx_.M.ClassResult;
     const int classes = static_cast<int>(std::min(cr.Classes.size(), cr.MeanDiff.size() + 1));
     Integer fit = 0;
     for (int c = 0; c + 1 < classes; ++c) {
       const Single diff = cr.MeanDiff[static_cast<std::size_t>(c)];
-      fit += InBand(counts, diff - band_, diff + band_, cr.Classes[static_cast<std::size_t>(c)],
+      fit += InBand(rs.Counts(), diff - band_, diff + band_, cr.Classes[static_cast<std::size_t>(c)],
                     cr.Classes[static_cast<std::size_t>(c) + 1], scope, f);
     }
     g.SetCell(14, r_, Fixed(100.0L * fit / st.n, 5, 2));
