@@ -110,6 +110,22 @@ void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmTy
   });
 }
 
+// Calls onLog(stem, log, forEach) for every log of the walk, in scan order; forEach(f) then calls
+// f(x, y) for each of the log's observations: x the reference, y the difference.
+template <class OnLog>
+void ForEachObservationByLog(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
+                             const std::string &Operator, OnLog &&onLog) {
+  if (Dim < 0 || Dim > 2)
+    return;
+  TWalkScope w = FileScope(m, 0);
+  w.testFile = false;
+  ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
+    onLog(stm, log, [&](auto &&f) {
+      ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(static_cast<Single>(R), D); });
+    });
+  });
+}
+
 // The median of `count` whole-number differences from their counts: counts[v] is how often the
 // difference v - outlier occurred. The same value as the middle of the sorted list.
 Single CountedMedian(const Integer *counts, std::int64_t span, Integer outlier, Integer count) {
@@ -210,41 +226,64 @@ void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim,
   classes.Write(ci);
 }
 
+// The sums of a regression gathered during the walk, copied in and out around each log so that
+// they stay in registers over its points.
+struct TRegressionSums {
+  Single sumX = 0, sumY = 0, sxy = 0, sxx = 0;
+  Integer cnt = 0, fitted = 0;
+};
+
 // Least-squares line over the observations with x > 0 within the limit: method 0 with intercept,
-// method 10 through the origin. MeanN counts the fitted observations per class of 5. The first
-// pass runs during the walk and keeps the observations the second pass takes, in scan order.
+// method 10 through the origin. MeanN counts the fitted observations per class of 5. The line
+// through the origin sums its products during the walk; the line with intercept needs the means
+// first, so the walk keeps the observations its second pass takes, in scan order.
 void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
                 Integer CtrlType, const std::string &Operator, Integer Method) {
   std::vector<Single> &kept = m.AnalysisScratch; // x and y of each observation, one after the other
   kept.clear();
-  Single sumX = 0, sumY = 0;
-  Integer cnt = 0;
+  const bool throughOrigin = Method == 10;
+  TRegressionSums sums;
   const TClassIndex classOf(ci.Classes, Dim != 2);
-  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator, [&](Single x, Single y, const TXXStm &, const TXXLog &log) {
-    if (!(x > 0) || !WithinLimit(y, OutlierInt))
-      return;
-    AddTo(sumY, y);
-    AddTo(sumX, x);
-    ++cnt;
-    const std::int64_t c = classOf.Of(x);
-    if (c >= 0)
-      ++ci.MeanN[static_cast<std::size_t>(c)];
+  Integer *classCounts = ci.MeanN.data();
+  ForEachObservationByLog(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &, const TXXLog &log, auto &&forEach) {
+    TRegressionSums s = sums;
     // The volume's fit also needs the machine's volume, whatever the comparison.
-    if (Dim != 2 || log.MchVol > 0) {
-      kept.push_back(x);
-      kept.push_back(y);
-    }
+    const bool fit = Dim != 2 || log.MchVol > 0;
+    forEach([&](Single x, Single y) {
+      if (!(x > 0) || !WithinLimit(y, OutlierInt))
+        return;
+      AddTo(s.sumY, y);
+      AddTo(s.sumX, x);
+      ++s.cnt;
+      const std::int64_t c = classOf.Of(x);
+      if (c >= 0)
+        ++classCounts[c];
+      if (!fit)
+        return;
+      ++s.fitted;
+      if (throughOrigin) {
+        AddTo(s.sxy, static_cast<Extended>(x) * y);
+        AddTo(s.sxx, static_cast<Extended>(x) * x);
+      } else {
+        kept.push_back(x);
+        kept.push_back(y);
+      }
+    });
+    sums = s;
   });
-  const Extended mx = cnt > 0 ? static_cast<Extended>(sumX) / cnt : 0;
-  const Extended my = cnt > 0 ? static_cast<Extended>(sumY) / cnt : 0;
-  Single sxy = 0, sxx = 0;
-  for (std::size_t i = 0; i < kept.size(); i += 2) {
-    const Single x = kept[i], y = kept[i + 1];
-    const Extended dx = Method == 0 ? x - mx : x, dy = Method == 0 ? y - my : y;
-    AddTo(sxy, dx * dy);
-    AddTo(sxx, dx * dx);
+  const Integer cnt = sums.cnt;
+  const Single sumX = sums.sumX, sumY = sums.sumY;
+  Single sxy = sums.sxy, sxx = sums.sxx;
+  if (!throughOrigin) {
+    const Extended mx = cnt > 0 ? static_cast<Extended>(sumX) / cnt : 0;
+    const Extended my = cnt > 0 ? static_cast<Extended>(sumY) / cnt : 0;
+    for (std::size_t i = 0; i < kept.size(); i += 2) {
+      const Extended dx = kept[i] - mx, dy = kept[i + 1] - my;
+      AddTo(sxy, dx * dy);
+      AddTo(sxx, dx * dx);
+    }
   }
-  ci.n = static_cast<Integer>(kept.size() / 2);
+  ci.n = sums.fitted;
   ci.k = 0;
   ci.l = 0;
   if (sxx > 0) {
