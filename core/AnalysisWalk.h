@@ -80,8 +80,10 @@ struct TLogValues {
 // auditor, 2 machine against auditor): for mode 0 (diameter) the points i < NoObsCtr that both
 // arrays hold and the top, for 1 (length) and 2 (volume) one value per log, for 3 (ovality: the
 // two single caliper readings of the operator for CtrlType 0, of the auditor otherwise) the points
-// and the top. False for another mode or CtrlType: the log has no value.
-inline bool LogValues(const TXXLog &log, Integer mode, Integer CtrlType, TLogValues &v) {
+// and the top. False for another mode or CtrlType: the log has no value. Always inlined: placed in
+// each walk, the choice of fields folds away and the log's loads are issued at once instead of
+// through a call that writes its answer to memory.
+[[gnu::always_inline]] inline bool LogValues(const TXXLog &log, Integer mode, Integer CtrlType, TLogValues &v) {
   if (CtrlType < 0 || CtrlType > 2)
     return false;
   const bool ctrRef = CtrlType == 0, ctrCmp = CtrlType == 1;

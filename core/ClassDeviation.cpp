@@ -97,19 +97,6 @@ bool WithinLimit(Single y, Integer OutlierInt) {
   return std::fabs(static_cast<double>(y)) <= static_cast<double>(OutlierInt);
 }
 
-// Calls f(x, y, stem, log) for every observation in scan order: x the reference, y the difference.
-template <class F>
-void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
-                        const std::string &Operator, F &&f) {
-  if (Dim < 0 || Dim > 2)
-    return;
-  TWalkScope w = FileScope(m, 0);
-  w.testFile = false;
-  ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
-    ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(static_cast<Single>(R), D, stm, log); });
-  });
-}
-
 // Calls onLog(stem, log, forEach) for every log of the walk, in scan order; forEach(f) then calls
 // f(x, y) for each of the log's observations: x the reference, y the difference.
 template <class OnLog>
@@ -160,18 +147,45 @@ public:
     lists_.resize(Method == 2 && !counted_ ? evaluated_ : 0);
   }
 
-  void Add(Single x, Single y) {
-    if (!WithinLimit(y, outlier_))
-      return;
-    const std::int64_t c = classOf_.Of(x);
-    if (c < 0 || static_cast<std::size_t>(c) >= evaluated_)
-      return;
-    const std::size_t k = static_cast<std::size_t>(c);
-    // The medians' class counts follow from their values once the walk is done.
-    if (counted_)
-      ++valueCounts_[k * static_cast<std::size_t>(span_) + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier_)];
-    else
-      Keep(k, y);
+  // Adds the observations of one log; forEach(f) calls f(x, y) for each. The kind of class value
+  // is chosen once per log and the settings are read into locals: as far as the compiler knows,
+  // the counts written at each observation could be the settings themselves.
+  template <class ForEach> void AddLog(ForEach &&forEach) {
+    const Integer outlier = outlier_;
+    const std::uint64_t evaluated = evaluated_;
+    // The evaluated class of an observation within the limit, otherwise -1.
+    const auto classOf = [&](Single x, Single y) -> std::int64_t {
+      if (!WithinLimit(y, outlier))
+        return -1;
+      const std::int64_t c = classOf_.Of(x);
+      return static_cast<std::uint64_t>(c) < evaluated ? c : -1;
+    };
+    if (counted_) {
+      // The medians' class counts follow from their values once the walk is done.
+      Integer *cells = valueCounts_.data();
+      const std::size_t span = static_cast<std::size_t>(span_);
+      forEach([&](Single x, Single y) {
+        const std::int64_t c = classOf(x, y);
+        if (c >= 0)
+          ++cells[static_cast<std::size_t>(c) * span + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier)];
+      });
+    } else if (method_ == 1) {
+      Integer *counts = counts_.data();
+      Single *sums = sums_.data();
+      forEach([&](Single x, Single y) {
+        const std::int64_t c = classOf(x, y);
+        if (c >= 0) {
+          ++counts[c];
+          AddTo(sums[c], y);
+        }
+      });
+    } else {
+      forEach([&](Single x, Single y) {
+        const std::int64_t c = classOf(x, y);
+        if (c >= 0)
+          lists_[static_cast<std::size_t>(c)].push_back(y);
+      });
+    }
   }
 
   // MeanN and MeanDiff of the evaluated classes.
@@ -195,9 +209,6 @@ public:
   }
 
 private:
-  // A class mean's sum and count, or a listed value for the median by sorting.
-  void Keep(std::size_t k, Single y);
-
   TClassIndex classOf_;
   std::size_t evaluated_;
   Integer outlier_, method_;
@@ -209,20 +220,11 @@ private:
   std::vector<std::vector<Single>> lists_;
 };
 
-void TStepClasses::Keep(std::size_t k, Single y) {
-  if (method_ == 1) {
-    ++counts_[k];
-    AddTo(sums_[k], y);
-  } else {
-    lists_[k].push_back(y);
-  }
-}
-
 void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
                  Integer CtrlType, const std::string &Operator, Integer Method) {
   TStepClasses classes(ci, OutlierInt, Dim, Method);
-  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator,
-                     [&](Single x, Single y, const TXXStm &, const TXXLog &) { classes.Add(x, y); });
+  ForEachObservationByLog(m, Dim, Spcs, StmType, CtrlType, Operator,
+                          [&](const TXXStm &, const TXXLog &, auto &&forEach) { classes.AddLog(forEach); });
   classes.Write(ci);
 }
 
@@ -319,9 +321,9 @@ Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &Inte
   std::vector<Integer> count[2] = {std::vector<Integer>(evaluated, 0), std::vector<Integer>(evaluated, 0)};
   if (Method == 1 || Method == 2) {
     TStepClasses byType[2] = {TStepClasses(ci, OutlierInt, 0, Method), TStepClasses(ci, OutlierInt, 0, Method)};
-    ForEachObservation(m, 0, Spcs, 0, CtrlType, Operator, [&](Single x, Single y, const TXXStm &stm, const TXXLog &) {
+    ForEachObservationByLog(m, 0, Spcs, 0, CtrlType, Operator, [&](const TXXStm &stm, const TXXLog &, auto &&forEach) {
       if (stm.StmType == 1 || stm.StmType == 2)
-        byType[stm.StmType - 1].Add(x, y);
+        byType[stm.StmType - 1].AddLog(forEach);
     });
     for (int t = 0; t < 2; ++t) {
       byType[t].Write(ci);
