@@ -170,15 +170,34 @@ public:
           ++cells[static_cast<std::size_t>(c) * span + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier)];
       });
     } else if (method_ == 1) {
+      // The sum and count of the class met last stay in registers while the next observations
+      // fall in it too, as a log's points mostly do, and go back to the class when another comes:
+      // each class still adds its differences in scan order.
       Integer *counts = counts_.data();
       Single *sums = sums_.data();
+      std::int64_t current = -1;
+      Single sum = 0;
+      Integer count = 0;
       forEach([&](Single x, Single y) {
         const std::int64_t c = classOf(x, y);
-        if (c >= 0) {
-          ++counts[c];
-          AddTo(sums[c], y);
+        if (c < 0)
+          return;
+        if (c != current) {
+          if (current >= 0) {
+            sums[current] = sum;
+            counts[current] = count;
+          }
+          current = c;
+          sum = sums[c];
+          count = counts[c];
         }
+        AddTo(sum, y);
+        ++count;
       });
+      if (current >= 0) {
+        sums[current] = sum;
+        counts[current] = count;
+      }
     } else {
       forEach([&](Single x, Single y) {
         const std::int64_t c = classOf(x, y);
