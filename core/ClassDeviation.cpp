@@ -84,6 +84,16 @@ public:
     return c;
   }
 
+  // The class of an observation by its reference R as the walk gives it, a whole number where the
+  // index was built for whole numbers: the same class as Of(x) for its 32-bit value x. The table
+  // spans at most 2^16 whole numbers and ends at a start of at most 2300, so each whole number in it
+  // is its own 32-bit value and finds its class there without a conversion.
+  std::int64_t OfReference(double R) const {
+    if (!lookup_.empty() && R >= first_ && R < end_)
+      return lookup_[static_cast<std::size_t>(static_cast<std::int64_t>(R) - classes0_)];
+    return Of(static_cast<Single>(R));
+  }
+
 private:
   static constexpr double kMaxLookup = 1 << 16;
   double Start(std::int64_t c) const { return first_ + static_cast<double>(c) * step_; }
@@ -98,7 +108,8 @@ bool WithinLimit(Single y, Integer OutlierInt) {
 }
 
 // Calls onLog(stem, log, forEach) for every log of the walk, in scan order; forEach(f) then calls
-// f(x, y) for each of the log's observations: x the reference, y the difference.
+// f(R, y) for each of the log's observations: R the reference as the log gives it (the
+// observation's x is its 32-bit value), y the difference.
 template <class OnLog>
 void ForEachObservationByLog(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
                              const std::string &Operator, OnLog &&onLog) {
@@ -108,7 +119,7 @@ void ForEachObservationByLog(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer 
   w.testFile = false;
   ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
     onLog(stm, log, [&](auto &&f) {
-      ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(static_cast<Single>(R), D); });
+      ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(R, D); });
     });
   });
 }
@@ -154,18 +165,18 @@ public:
     const Integer outlier = outlier_;
     const std::uint64_t evaluated = evaluated_;
     // The evaluated class of an observation within the limit, otherwise -1.
-    const auto classOf = [&](Single x, Single y) -> std::int64_t {
+    const auto classOf = [&](double R, Single y) -> std::int64_t {
       if (!WithinLimit(y, outlier))
         return -1;
-      const std::int64_t c = classOf_.Of(x);
+      const std::int64_t c = classOf_.OfReference(R);
       return static_cast<std::uint64_t>(c) < evaluated ? c : -1;
     };
     if (counted_) {
       // The medians' class counts follow from their values once the walk is done.
       Integer *cells = valueCounts_.data();
       const std::size_t span = static_cast<std::size_t>(span_);
-      forEach([&](Single x, Single y) {
-        const std::int64_t c = classOf(x, y);
+      forEach([&](double R, Single y) {
+        const std::int64_t c = classOf(R, y);
         if (c >= 0)
           ++cells[static_cast<std::size_t>(c) * span + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier)];
       });
@@ -178,8 +189,8 @@ public:
       std::int64_t current = -1;
       Single sum = 0;
       Integer count = 0;
-      forEach([&](Single x, Single y) {
-        const std::int64_t c = classOf(x, y);
+      forEach([&](double R, Single y) {
+        const std::int64_t c = classOf(R, y);
         if (c < 0)
           return;
         if (c != current) {
@@ -199,8 +210,8 @@ public:
         counts[current] = count;
       }
     } else {
-      forEach([&](Single x, Single y) {
-        const std::int64_t c = classOf(x, y);
+      forEach([&](double R, Single y) {
+        const std::int64_t c = classOf(R, y);
         if (c >= 0)
           lists_[static_cast<std::size_t>(c)].push_back(y);
       });
@@ -270,13 +281,14 @@ void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, 
     TRegressionSums s = sums;
     // The volume's fit also needs the machine's volume, whatever the comparison.
     const bool fit = Dim != 2 || log.MchVol > 0;
-    forEach([&](Single x, Single y) {
+    forEach([&](double R, Single y) {
+      const Single x = static_cast<Single>(R);
       if (!(x > 0) || !WithinLimit(y, OutlierInt))
         return;
       AddTo(s.sumY, y);
       AddTo(s.sumX, x);
       ++s.cnt;
-      const std::int64_t c = classOf.Of(x);
+      const std::int64_t c = classOf.OfReference(R);
       if (c >= 0)
         ++classCounts[c];
       if (!fit)
