@@ -66,49 +66,79 @@ inline Single VolumePercent(Single R, Single C, Integer CtrlType) {
   return 0;
 }
 
-// Calls f(R, C, D) for every value of a log compared by CtrlType (0 machine against operator,
-// 1 operator against auditor, 2 machine against auditor): for mode 0 (diameter) one per point
-// i < NoObsCtr that both arrays hold and one for the top, for 1 (length) and 2 (volume) one per
-// log, for 3 (ovality: the two single caliper readings of the operator for CtrlType 0, of the
-// auditor otherwise) one per point and one for the top. R and C are doubles, which hold every
-// integer and 32-bit float exactly; D is the difference C - R (volume: in %, ovality: |C - R|).
-template <class F> void ForEachValue(const TXXLog &log, Integer mode, Integer CtrlType, F &&f) {
+// The values of a log for one comparison: `points` pairs of whole numbers (reference, compared)
+// from the two arrays, then one last value (R, C, D). `absolute`: the points' difference is |C - R|.
+struct TLogValues {
+  const Integer *ref = nullptr, *cmp = nullptr;
+  std::size_t points = 0;
+  bool absolute = false;
+  double lastR = 0, lastC = 0;
+  Single lastD = 0;
+};
+
+// The values of a log compared by CtrlType (0 machine against operator, 1 operator against
+// auditor, 2 machine against auditor): for mode 0 (diameter) the points i < NoObsCtr that both
+// arrays hold and the top, for 1 (length) and 2 (volume) one value per log, for 3 (ovality: the
+// two single caliper readings of the operator for CtrlType 0, of the auditor otherwise) the points
+// and the top. False for another mode or CtrlType: the log has no value. Always inlined: placed in
+// each walk, the choice of fields folds away and the log's loads are issued at once instead of
+// through a call that writes its answer to memory.
+[[gnu::always_inline]] inline bool LogValues(const TXXLog &log, Integer mode, Integer CtrlType, TLogValues &v) {
   if (CtrlType < 0 || CtrlType > 2)
-    return;
+    return false;
   const bool ctrRef = CtrlType == 0, ctrCmp = CtrlType == 1;
-  const auto points = [&log, &f](const std::vector<Integer> &ref, const std::vector<Integer> &cmp, bool absolute) {
-    const std::size_t n = PointCount(log, ref, cmp);
-    for (std::size_t i = 0; i < n; ++i) {
-      const Single d = WholeDiff(cmp[i], ref[i]);
-      f(static_cast<double>(ref[i]), static_cast<double>(cmp[i]), absolute ? std::fabs(d) : d);
-    }
+  const auto points = [&log, &v](const std::vector<Integer> &ref, const std::vector<Integer> &cmp, bool absolute) {
+    v.ref = ref.data();
+    v.cmp = cmp.data();
+    v.points = PointCount(log, ref, cmp);
+    v.absolute = absolute;
+  };
+  const auto last = [&v](double r, double c, Single d) {
+    v.lastR = r;
+    v.lastC = c;
+    v.lastD = d;
   };
   switch (mode) {
   case 0: {
     points(ctrRef ? log.CtrDiam : log.AudDiam, ctrCmp ? log.CtrDiam : log.MchDiam, false);
     const Integer r = ctrRef ? log.CtrToDiam : log.AudToDiam, c = ctrCmp ? log.CtrToDiam : log.MchToDiam;
-    f(static_cast<double>(r), static_cast<double>(c), WholeDiff(c, r));
-    return;
+    last(r, c, WholeDiff(c, r));
+    return true;
   }
   case 1: {
     const Integer r = ctrRef ? log.CtrToLen : log.AudToLen, c = ctrCmp ? log.CtrToLen : log.MchToLen;
-    f(static_cast<double>(r), static_cast<double>(c), WholeDiff(c, r));
-    return;
+    last(r, c, WholeDiff(c, r));
+    return true;
   }
   case 2: {
     const Single r = ctrRef ? log.CtrVol : log.AudVol, c = ctrCmp ? log.CtrVol : log.MchVol;
-    f(static_cast<double>(r), static_cast<double>(c), VolumePercent(r, c, CtrlType));
-    return;
+    last(r, c, VolumePercent(r, c, CtrlType));
+    return true;
   }
   case 3: {
     points(ctrRef ? log.CtrDiam1 : log.AudDiam1, ctrRef ? log.CtrDiam2 : log.AudDiam2, true);
     const Integer r = ctrRef ? log.CtrToDiam1 : log.AudToDiam1, c = ctrRef ? log.CtrToDiam2 : log.AudToDiam2;
-    f(static_cast<double>(r), static_cast<double>(c), std::fabs(WholeDiff(c, r)));
-    return;
+    last(r, c, std::fabs(WholeDiff(c, r)));
+    return true;
   }
   default:
-    return;
+    return false;
   }
+}
+
+// Calls f(R, C, D) for every value of a log (see LogValues), points first. R and C are doubles,
+// which hold every integer and 32-bit float exactly; D is the difference C - R (volume: in %,
+// ovality: |C - R|). The log's values are looked up once and its points read in one plain loop,
+// so that f is placed twice and the compiler can keep the loop tight.
+template <class F> void ForEachValue(const TXXLog &log, Integer mode, Integer CtrlType, F &&f) {
+  TLogValues v;
+  if (!LogValues(log, mode, CtrlType, v))
+    return;
+  for (std::size_t i = 0; i < v.points; ++i) {
+    const Single d = WholeDiff(v.cmp[i], v.ref[i]);
+    f(static_cast<double>(v.ref[i]), static_cast<double>(v.cmp[i]), v.absolute ? std::fabs(d) : d);
+  }
+  f(v.lastR, v.lastC, v.lastD);
 }
 
 // The acceptance test of the statistics: a reference in (lo, hi] and a difference within the

@@ -84,6 +84,16 @@ public:
     return c;
   }
 
+  // The class of an observation by its reference R as the walk gives it, a whole number where the
+  // index was built for whole numbers: the same class as Of(x) for its 32-bit value x. The table
+  // spans at most 2^16 whole numbers and ends at a start of at most 2300, so each whole number in it
+  // is its own 32-bit value and finds its class there without a conversion.
+  std::int64_t OfReference(double R) const {
+    if (!lookup_.empty() && R >= first_ && R < end_)
+      return lookup_[static_cast<std::size_t>(static_cast<std::int64_t>(R) - classes0_)];
+    return Of(static_cast<Single>(R));
+  }
+
 private:
   static constexpr double kMaxLookup = 1 << 16;
   double Start(std::int64_t c) const { return first_ + static_cast<double>(c) * step_; }
@@ -97,16 +107,20 @@ bool WithinLimit(Single y, Integer OutlierInt) {
   return std::fabs(static_cast<double>(y)) <= static_cast<double>(OutlierInt);
 }
 
-// Calls f(x, y, stem, log) for every observation in scan order: x the reference, y the difference.
-template <class F>
-void ForEachObservation(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
-                        const std::string &Operator, F &&f) {
+// Calls onLog(stem, log, forEach) for every log of the walk, in scan order; forEach(f) then calls
+// f(R, y) for each of the log's observations: R the reference as the log gives it (the
+// observation's x is its 32-bit value), y the difference.
+template <class OnLog>
+void ForEachObservationByLog(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
+                             const std::string &Operator, OnLog &&onLog) {
   if (Dim < 0 || Dim > 2)
     return;
   TWalkScope w = FileScope(m, 0);
   w.testFile = false;
   ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
-    ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(static_cast<Single>(R), D, stm, log); });
+    onLog(stm, log, [&](auto &&f) {
+      ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(R, D); });
+    });
   });
 }
 
@@ -144,18 +158,64 @@ public:
     lists_.resize(Method == 2 && !counted_ ? evaluated_ : 0);
   }
 
-  void Add(Single x, Single y) {
-    if (!WithinLimit(y, outlier_))
-      return;
-    const std::int64_t c = classOf_.Of(x);
-    if (c < 0 || static_cast<std::size_t>(c) >= evaluated_)
-      return;
-    const std::size_t k = static_cast<std::size_t>(c);
-    // The medians' class counts follow from their values once the walk is done.
-    if (counted_)
-      ++valueCounts_[k * static_cast<std::size_t>(span_) + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier_)];
-    else
-      Keep(k, y);
+  // Adds the observations of one log; forEach(f) calls f(x, y) for each. The kind of class value
+  // is chosen once per log and the settings are read into locals: as far as the compiler knows,
+  // the counts written at each observation could be the settings themselves.
+  template <class ForEach> void AddLog(ForEach &&forEach) {
+    const Integer outlier = outlier_;
+    const std::uint64_t evaluated = evaluated_;
+    // The evaluated class of an observation within the limit, otherwise -1.
+    const auto classOf = [&](double R, Single y) -> std::int64_t {
+      if (!WithinLimit(y, outlier))
+        return -1;
+      const std::int64_t c = classOf_.OfReference(R);
+      return static_cast<std::uint64_t>(c) < evaluated ? c : -1;
+    };
+    if (counted_) {
+      // The medians' class counts follow from their values once the walk is done.
+      Integer *cells = valueCounts_.data();
+      const std::size_t span = static_cast<std::size_t>(span_);
+      forEach([&](double R, Single y) {
+        const std::int64_t c = classOf(R, y);
+        if (c >= 0)
+          ++cells[static_cast<std::size_t>(c) * span + static_cast<std::size_t>(static_cast<std::int64_t>(y) + outlier)];
+      });
+    } else if (method_ == 1) {
+      // The sum and count of the class met last stay in registers while the next observations
+      // fall in it too, as a log's points mostly do, and go back to the class when another comes:
+      // each class still adds its differences in scan order.
+      Integer *counts = counts_.data();
+      Single *sums = sums_.data();
+      std::int64_t current = -1;
+      Single sum = 0;
+      Integer count = 0;
+      forEach([&](double R, Single y) {
+        const std::int64_t c = classOf(R, y);
+        if (c < 0)
+          return;
+        if (c != current) {
+          if (current >= 0) {
+            sums[current] = sum;
+            counts[current] = count;
+          }
+          current = c;
+          sum = sums[c];
+          count = counts[c];
+        }
+        AddTo(sum, y);
+        ++count;
+      });
+      if (current >= 0) {
+        sums[current] = sum;
+        counts[current] = count;
+      }
+    } else {
+      forEach([&](double R, Single y) {
+        const std::int64_t c = classOf(R, y);
+        if (c >= 0)
+          lists_[static_cast<std::size_t>(c)].push_back(y);
+      });
+    }
   }
 
   // MeanN and MeanDiff of the evaluated classes.
@@ -179,9 +239,6 @@ public:
   }
 
 private:
-  // A class mean's sum and count, or a listed value for the median by sorting.
-  void Keep(std::size_t k, Single y);
-
   TClassIndex classOf_;
   std::size_t evaluated_;
   Integer outlier_, method_;
@@ -193,58 +250,73 @@ private:
   std::vector<std::vector<Single>> lists_;
 };
 
-void TStepClasses::Keep(std::size_t k, Single y) {
-  if (method_ == 1) {
-    ++counts_[k];
-    AddTo(sums_[k], y);
-  } else {
-    lists_[k].push_back(y);
-  }
-}
-
 void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
                  Integer CtrlType, const std::string &Operator, Integer Method) {
   TStepClasses classes(ci, OutlierInt, Dim, Method);
-  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator,
-                     [&](Single x, Single y, const TXXStm &, const TXXLog &) { classes.Add(x, y); });
+  ForEachObservationByLog(m, Dim, Spcs, StmType, CtrlType, Operator,
+                          [&](const TXXStm &, const TXXLog &, auto &&forEach) { classes.AddLog(forEach); });
   classes.Write(ci);
 }
 
+// The sums of a regression gathered during the walk, copied in and out around each log so that
+// they stay in registers over its points.
+struct TRegressionSums {
+  Single sumX = 0, sumY = 0, sxy = 0, sxx = 0;
+  Integer cnt = 0, fitted = 0;
+};
+
 // Least-squares line over the observations with x > 0 within the limit: method 0 with intercept,
-// method 10 through the origin. MeanN counts the fitted observations per class of 5. The first
-// pass runs during the walk and keeps the observations the second pass takes, in scan order.
+// method 10 through the origin. MeanN counts the fitted observations per class of 5. The line
+// through the origin sums its products during the walk; the line with intercept needs the means
+// first, so the walk keeps the observations its second pass takes, in scan order.
 void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
                 Integer CtrlType, const std::string &Operator, Integer Method) {
   std::vector<Single> &kept = m.AnalysisScratch; // x and y of each observation, one after the other
   kept.clear();
-  Single sumX = 0, sumY = 0;
-  Integer cnt = 0;
+  const bool throughOrigin = Method == 10;
+  TRegressionSums sums;
   const TClassIndex classOf(ci.Classes, Dim != 2);
-  ForEachObservation(m, Dim, Spcs, StmType, CtrlType, Operator, [&](Single x, Single y, const TXXStm &, const TXXLog &log) {
-    if (!(x > 0) || !WithinLimit(y, OutlierInt))
-      return;
-    AddTo(sumY, y);
-    AddTo(sumX, x);
-    ++cnt;
-    const std::int64_t c = classOf.Of(x);
-    if (c >= 0)
-      ++ci.MeanN[static_cast<std::size_t>(c)];
+  Integer *classCounts = ci.MeanN.data();
+  ForEachObservationByLog(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &, const TXXLog &log, auto &&forEach) {
+    TRegressionSums s = sums;
     // The volume's fit also needs the machine's volume, whatever the comparison.
-    if (Dim != 2 || log.MchVol > 0) {
-      kept.push_back(x);
-      kept.push_back(y);
-    }
+    const bool fit = Dim != 2 || log.MchVol > 0;
+    forEach([&](double R, Single y) {
+      const Single x = static_cast<Single>(R);
+      if (!(x > 0) || !WithinLimit(y, OutlierInt))
+        return;
+      AddTo(s.sumY, y);
+      AddTo(s.sumX, x);
+      ++s.cnt;
+      const std::int64_t c = classOf.OfReference(R);
+      if (c >= 0)
+        ++classCounts[c];
+      if (!fit)
+        return;
+      ++s.fitted;
+      if (throughOrigin) {
+        AddTo(s.sxy, static_cast<Extended>(x) * y);
+        AddTo(s.sxx, static_cast<Extended>(x) * x);
+      } else {
+        kept.push_back(x);
+        kept.push_back(y);
+      }
+    });
+    sums = s;
   });
-  const Extended mx = cnt > 0 ? static_cast<Extended>(sumX) / cnt : 0;
-  const Extended my = cnt > 0 ? static_cast<Extended>(sumY) / cnt : 0;
-  Single sxy = 0, sxx = 0;
-  for (std::size_t i = 0; i < kept.size(); i += 2) {
-    const Single x = kept[i], y = kept[i + 1];
-    const Extended dx = Method == 0 ? x - mx : x, dy = Method == 0 ? y - my : y;
-    AddTo(sxy, dx * dy);
-    AddTo(sxx, dx * dx);
+  const Integer cnt = sums.cnt;
+  const Single sumX = sums.sumX, sumY = sums.sumY;
+  Single sxy = sums.sxy, sxx = sums.sxx;
+  if (!throughOrigin) {
+    const Extended mx = cnt > 0 ? static_cast<Extended>(sumX) / cnt : 0;
+    const Extended my = cnt > 0 ? static_cast<Extended>(sumY) / cnt : 0;
+    for (std::size_t i = 0; i < kept.size(); i += 2) {
+      const Extended dx = kept[i] - mx, dy = kept[i + 1] - my;
+      AddTo(sxy, dx * dy);
+      AddTo(sxx, dx * dx);
+    }
   }
-  ci.n = static_cast<Integer>(kept.size() / 2);
+  ci.n = sums.fitted;
   ci.k = 0;
   ci.l = 0;
   if (sxx > 0) {
@@ -280,9 +352,9 @@ Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &Inte
   std::vector<Integer> count[2] = {std::vector<Integer>(evaluated, 0), std::vector<Integer>(evaluated, 0)};
   if (Method == 1 || Method == 2) {
     TStepClasses byType[2] = {TStepClasses(ci, OutlierInt, 0, Method), TStepClasses(ci, OutlierInt, 0, Method)};
-    ForEachObservation(m, 0, Spcs, 0, CtrlType, Operator, [&](Single x, Single y, const TXXStm &stm, const TXXLog &) {
+    ForEachObservationByLog(m, 0, Spcs, 0, CtrlType, Operator, [&](const TXXStm &stm, const TXXLog &, auto &&forEach) {
       if (stm.StmType == 1 || stm.StmType == 2)
-        byType[stm.StmType - 1].Add(x, y);
+        byType[stm.StmType - 1].AddLog(forEach);
     });
     for (int t = 0; t < 2; ++t) {
       byType[t].Write(ci);

@@ -27,6 +27,38 @@ void ForEachAccepted(TMainKtrFun &m, const TWalkScope &w, Integer lo, Integer hi
   });
 }
 
+// Gathers every value of the walk into `acc` by acc.Add(R, C, D, accepted), in scan order. The
+// gatherer is a small value copied in and out around each log, so that its sums and counts stay
+// in registers while the log's points are added instead of going through memory at every point.
+template <class Acc>
+void GatherValues(TMainKtrFun &m, const TWalkScope &w, Integer lo, Integer hi, Integer mode, Integer Spcs,
+                  Integer StmType, Integer CtrlType, const std::string &Operator, Single OutlierTot, Acc &acc) {
+  ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &, const TXXLog &log) {
+    Acc local = acc;
+    ForEachValue(log, mode, CtrlType,
+                 [&](double R, double C, Single D) { local.Add(R, C, D, Accepted(R, D, lo, hi, OutlierTot)); });
+    acc = local;
+  });
+}
+
+// The number of accepted values.
+struct TCountValues {
+  Integer count = 0;
+  void Add(double, double, Single, bool accepted) { count += accepted ? 1 : 0; }
+};
+
+// The number and the 32-bit running sum of the accepted differences.
+struct TSumDifferences {
+  Single sum = 0;
+  Integer count = 0;
+  void Add(double, double, Single D, bool accepted) {
+    if (accepted) {
+      AddTo(sum, D);
+      ++count;
+    }
+  }
+};
+
 Single MeanOf(Single sum, Integer count) { return count > 0 ? static_cast<Single>(static_cast<Extended>(sum) / count) : 0; }
 
 // The field a volume-block call sums; false for a kind or field code the callers never pass.
@@ -88,10 +120,9 @@ Integer CountSelectedLogs(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, I
                           Single OutlierTot) {
   TWalkScope w = FileScope(m, FileNo, StemNo);
   w.byNoStms = true;
-  Integer count = 0;
-  ForEachAccepted(m, w, lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot,
-                  [&](const TXXFileID &, double, double, Single) { ++count; });
-  return count;
+  TCountValues values;
+  GatherValues(m, w, lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot, values);
+  return values.count;
 }
 
 Single CalcResultBlock1(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, Integer Spcs, Integer StmType,
@@ -126,14 +157,9 @@ Single CalcDiameterBlock(TMainKtrFun &m, Integer lo, Integer hi, Integer mode, I
                     });
     return any ? static_cast<Single>(100 * static_cast<Extended>(diffSum) / refSum) : 0;
   }
-  Single sum = 0;
-  Integer count = 0;
-  ForEachAccepted(m, w, lo, hi, mode, Spcs, StmType, CtrlType, Operator, OutlierTot,
-                  [&](const TXXFileID &, double, double, Single D) {
-                    AddTo(sum, D);
-                    ++count;
-                  });
-  return MeanOf(sum, count);
+  TSumDifferences values;
+  GatherValues(m, w, lo, hi, mode, Spcs, StmType, CtrlType, Operator, OutlierTot, values);
+  return MeanOf(values.sum, values.count);
 }
 
 Single CalcDeviationStats(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, Integer Spcs, Integer StmType,

@@ -18,6 +18,22 @@ std::string_view FileKey(const TMainKtrFun &m, const TXXFileID &f) {
   return m.SelCrit.Db ? std::string_view(f.Caliper.str()) : FileNameWithoutFolder(f.FileName.str());
 }
 
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// True when the file's key is `key`. The file name is compared at the end of the path, without
+// first searching the path for its folder: a walk asks this for every stem.
+bool FileKeyIs(const TMainKtrFun &m, const TXXFileID &f, std::string_view key) {
+  if (m.SelCrit.Db)
+    return key == f.Caliper.str();
+  const std::string_view path = f.FileName.str();
+  if (key.size() > path.size())
+    return false;
+  const std::size_t start = path.size() - key.size();
+  if ((start > 0 && !IsSeparator(path[start - 1])) || path.substr(start) != key)
+    return false;
+  return std::none_of(key.begin(), key.end(), IsSeparator);
+}
+
 bool ValidIndex(const TMainKtrFun &m, int file, int stem) {
   if (file < 0 || file > m.HighFile())
     return false;
@@ -59,26 +75,19 @@ bool Listed(const TSelCrit &c, std::string_view key, std::size_t &last) {
   return false;
 }
 
-bool IsDigits(const std::string &t, std::size_t from, std::size_t count) {
-  for (std::size_t i = from; i < from + count; ++i)
-    if (t[i] < '0' || t[i] > '9')
-      return false;
-  return true;
-}
-
 // The stem's date as the tests convert it, from the "yyyy-mm-dd" part of a longer text; false
 // when the text is not a valid date. The usual text is read directly, every other one through
 // the program's date conversion.
 bool StemDate(const TXXStm &s, TDateTime &date) {
   const std::string &t = s.Date.str();
-  if (t.size() >= 10 && IsDigits(t, 0, 4) && t[4] == '-' && IsDigits(t, 5, 2) && t[7] == '-' && IsDigits(t, 8, 2)) {
-    const auto number = [&t](std::size_t from, std::size_t count) {
-      int v = 0;
-      for (std::size_t i = from; i < from + count; ++i)
-        v = 10 * v + (t[i] - '0');
-      return v;
-    };
-    return TryEncodeDate(number(0, 4), number(5, 2), number(8, 2), date);
+  if (t.size() >= 10 && t[4] == '-' && t[7] == '-') {
+    // Each digit's value, or 10 and more for any other character; every test is done at once.
+    const auto digit = [&t](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - '0'; };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6),
+                   d0 = digit(8), d1 = digit(9);
+    if ((y0 < 10) & (y1 < 10) & (y2 < 10) & (y3 < 10) & (m0 < 10) & (m1 < 10) & (d0 < 10) & (d1 < 10))
+      return TryEncodeDate(static_cast<int>(((y0 * 10 + y1) * 10 + y2) * 10 + y3), static_cast<int>(m0 * 10 + m1),
+                           static_cast<int>(d0 * 10 + d1), date);
   }
   return TryStrToDate(StemDateText(s), date);
 }
@@ -101,9 +110,9 @@ bool StemSelected(TMainKtrFun &m, int file, int stem) {
     return false;
   // The key test decides first whether the date matters: a file the selection leaves out needs
   // none. An empty memory has matched nothing: it must not let a file with an empty key through.
-  const std::string_view key = FileKey(m, f);
-  const bool remembered = !m.LastSelectedKey.empty() && key == m.LastSelectedKey.str();
+  const bool remembered = !m.LastSelectedKey.empty() && FileKeyIs(m, f, m.LastSelectedKey.str());
   const bool scanned = !remembered && !m.SelCrit.arr.empty();
+  const std::string_view key = scanned ? FileKey(m, f) : std::string_view();
   if (scanned && !Listed(m.SelCrit, key, m.LastSelectedEntry))
     return false;
   bool dateOK = true;
