@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
@@ -26,30 +27,47 @@ namespace {
 
 // ---- Writing ----
 
-// The database text being written: one buffer, filled in place and never zeroed first. It is
-// made once from an upper bound of the text's size; only the pages written are ever touched.
+// Where the database text goes a piece at a time.
+using TPieceSink = std::function<void(std::string_view)>;
+
+// The database text being written: one buffer, filled in place and never zeroed first. With a
+// sink, the buffer is a piece that is handed on whenever the next line might not fit, so one
+// buffer, warm in the cache, serves the whole text; without one it holds the whole text.
 class TDbText {
 public:
-  explicit TDbText(std::size_t capacity)
-      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+  explicit TDbText(std::size_t capacity, TPieceSink sink = {})
+      : data_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1))),
+        capacity_(std::max<std::size_t>(capacity, 1)), sink_(std::move(sink)) {}
   std::string_view View() const { return {data_.get(), size_}; }
-  // Room for `need` more bytes; grows (copying what was written) only if the bound was short.
+  // Room for `need` more bytes: the piece is handed on first if they might not fit, and the buffer
+  // grows (copying what it holds) only for a line longer than it.
   char *Room(std::size_t need) {
     if (capacity_ - size_ < need) {
-      const std::size_t capacity = std::max(capacity_ * 2, size_ + need);
-      auto data = std::make_unique_for_overwrite<char[]>(capacity);
-      std::memcpy(data.get(), data_.get(), size_);
-      data_ = std::move(data);
-      capacity_ = capacity;
+      Hand();
+      if (capacity_ - size_ < need) {
+        const std::size_t capacity = std::max(capacity_ * 2, size_ + need);
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+      }
     }
     return data_.get() + size_;
   }
   void Written(const char *end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  // Hands on what is held, if there is a sink.
+  void Hand() {
+    if (sink_ && size_ > 0) {
+      sink_(View());
+      size_ = 0;
+    }
+  }
 
 private:
   std::unique_ptr<char[]> data_;
   std::size_t capacity_;
   std::size_t size_ = 0;
+  TPieceSink sink_;
 };
 
 // Writes lines of fields into the database text, each field followed by a TAB.
@@ -65,7 +83,7 @@ public:
   // Writes numbers as fields at `p` (room for each given); returns the end.
   static char *Fields(char *p, std::initializer_list<std::int64_t> numbers) {
     for (std::int64_t v : numbers) {
-      p = std::to_chars(p, p + kNumberRoom, v).ptr;
+      p = WriteInt(p, v);
       *p++ = '\t';
     }
     return p;
@@ -83,12 +101,27 @@ public:
     End();
   }
   void Int(std::int64_t v) {
-    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    p_ = WriteInt(p_, v);
     *p_++ = '\t';
   }
   void Int(Integer v) {
-    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    p_ = WriteInt(p_, v);
     *p_++ = '\t';
+  }
+  // Most numbers of a database are diameters, lengths and positions of a few digits: those are
+  // written digit by digit here, the rest by to_chars.
+  static char *WriteInt(char *p, std::int64_t v) {
+    if (v < 0 || v > 99999)
+      return std::to_chars(p, p + kNumberRoom, v).ptr;
+    char digits[5];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    while (n > 0)
+      *p++ = digits[--n];
+    return p;
   }
   // The shortest decimal that reads back as the same 32-bit value; whole values have no point.
   void Volume(Single v) {
@@ -612,7 +645,16 @@ bool SameFile(const TXXFileID &a, const TXXFileID &b) {
 }
 
 std::string StemKey(const TXXStm &s, const TXXFileID &f) {
-  return std::to_string(s.StmNo) + "-" + std::to_string(s.StmType) + "-" + s.Date.str() + "-" + f.Caliper.str();
+  // "number-type-date-caliper", made in one string: every stem of every file has a key.
+  char numbers[48];
+  char *end = std::to_chars(numbers, numbers + 24, s.StmNo).ptr;
+  *end++ = '-';
+  end = std::to_chars(end, numbers + sizeof numbers, s.StmType).ptr;
+  *end++ = '-';
+  std::string key;
+  key.reserve(static_cast<std::size_t>(end - numbers) + s.Date.size() + 1 + f.Caliper.size());
+  key.append(numbers, end).append(s.Date.str()).append(1, '-').append(f.Caliper.str());
+  return key;
 }
 
 // One file of the table being written: the record, the description it is written with, and the
@@ -632,6 +674,10 @@ void RemoveDuplicateStems(std::vector<TDbEntry> &files, int n) {
   const int last = static_cast<int>(files.size()) - 1;
   std::vector<std::vector<char>> duplicate(files.size());
   std::unordered_set<std::string> later;
+  std::size_t stems = 0;
+  for (std::size_t i = 1; i < files.size(); ++i)
+    stems += files[i].File->stm.size();
+  later.reserve(stems);
   for (int i = last; i >= 1; --i) {
     const TXXFileID &f = *files[static_cast<std::size_t>(i)].File;
     // A file's keys are looked up before they are added: its own stems are not later ones.
@@ -660,7 +706,7 @@ void RemoveDuplicateStems(std::vector<TDbEntry> &files, int n) {
 
 // The record as written: the left-out stems gone, the description set.
 void ApplyEntry(TXXFileID &f, const TDbEntry &e) {
-  if (!e.Drop.empty()) {
+  if (std::find(e.Drop.begin(), e.Drop.end(), 1) != e.Drop.end()) {
     std::vector<TXXStm> kept;
     kept.reserve(f.stm.size());
     for (std::size_t s = 0; s < f.stm.size(); ++s) {
@@ -739,30 +785,17 @@ bool EnsureDatabaseFile(const std::string &path) {
   return false;
 }
 
-// The text of the entries 1 .. last, stems left out skipped and the rest numbered on.
-TDbText EntriesText(const std::vector<TDbEntry> &files) {
-  // The stems written of each file, in order, and the most bytes their lines can take.
+// Writes the text of the entries 1 .. last, stems left out skipped and the rest numbered on.
+void WriteEntries(const std::vector<TDbEntry> &files, TDbText &out) {
+  // The stems written of each file, in order.
   std::vector<std::vector<const TXXStm *>> stems(files.size());
-  std::size_t room = 4 * TLineWriter::LineRoom(0, 4, 0);
   for (std::size_t i = 1; i < files.size(); ++i) {
     const TDbEntry &e = files[i];
     const TXXFileID &f = *e.File;
-    room += TLineWriter::LineRoom(2, f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() +
-                                         f.Caliper.size() + e.Descript.size(), 6);
-    for (int j = 0; j < StemCountOf(f); ++j) {
-      if (static_cast<std::size_t>(j) < e.Drop.size() && e.Drop[static_cast<std::size_t>(j)])
-        continue;
-      const TXXStm &s = f.stm[static_cast<std::size_t>(j)];
-      stems[i].push_back(&s);
-      room += TLineWriter::LineRoom(6, s.Date.size(), 1);
-      for (int k = 0; k < LogCountOf(s); ++k) {
-        const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
-        room += TLineWriter::LineRoom(18, l.LogErrorTxt.size(), 1) +
-                static_cast<std::size_t>(PointCountOf(l)) * TLineWriter::LineRoom(8, 0, 0);
-      }
-    }
+    for (int j = 0; j < StemCountOf(f); ++j)
+      if (static_cast<std::size_t>(j) >= e.Drop.size() || !e.Drop[static_cast<std::size_t>(j)])
+        stems[i].push_back(&f.stm[static_cast<std::size_t>(j)]);
   }
-  TDbText out(room);
   TLineWriter w(out);
 
   w.Line("File");
@@ -847,7 +880,86 @@ TDbText EntriesText(const std::vector<TDbEntry> &files) {
         }
       }
     }
-  return out;
+  out.Hand();
+}
+
+// A write to the new file that failed, with its errno.
+struct TWriteFailed {
+  int Errno;
+};
+
+// Writes a new file through `fill` into a temporary file in the folder of `path`, flushes it to the
+// disk and renames it over `path`. Throws EResultDatabaseError naming the file when any step fails
+// (and whatever `fill` throws); the old file stays, and no temporary file is left.
+void ReplaceFileWith(const std::string &path, const std::function<void(const TPieceSink &)> &fill) {
+  // A link is followed, so the database it names is replaced and the link stays.
+  std::error_code ec;
+  fs::path target(path);
+  if (fs::is_symlink(target, ec))
+    target = fs::weakly_canonical(target, ec);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0)
+    throw EResultDatabaseError(path + ": the database cannot be written (" + std::strerror(errno) + ")");
+  auto fail = [&](const char *what, int error) {
+    close(fd);
+    unlink(temp.c_str());
+    return EResultDatabaseError(path + ": " + what + " (" + std::strerror(error) + "); the database is unchanged");
+  };
+  // The new file keeps the old one's permissions.
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0)
+    fchmod(fd, old.st_mode & 07777);
+  else
+    fchmod(fd, 0644);
+  // Each piece written is sent on to the disk at once, while the next one is formatted, so that
+  // the flush at the end has little left to wait for.
+  off_t written = 0;
+  const TPieceSink write = [fd, &written](std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        throw TWriteFailed{errno};
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    sync_file_range(fd, written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    written += static_cast<off_t>(bytes.size());
+  };
+  try {
+    fill(write);
+  } catch (const TWriteFailed &e) {
+    throw fail("the database cannot be written", e.Errno);
+  } catch (...) {
+    close(fd);
+    unlink(temp.c_str());
+    throw;
+  }
+  if (fsync(fd) != 0)
+    throw fail("the database cannot be written to the disk", errno);
+  if (close(fd) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    throw EResultDatabaseError(path + ": the database cannot be written (" + reason + "); the database is unchanged");
+  }
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    throw EResultDatabaseError(path + ": the database cannot be replaced (" + reason + "); the database is unchanged");
+  }
+}
+
+// Writes the entries' database text safely over `path`, formatted and written `pieceBytes` at a
+// time.
+void WriteEntriesSafely(const std::string &path, const std::vector<TDbEntry> &entries, std::size_t pieceBytes) {
+  ReplaceFileWith(path, [&](const TPieceSink &write) {
+    TDbText out(pieceBytes, write);
+    WriteEntries(entries, out);
+  });
 }
 
 } // namespace
@@ -856,7 +968,16 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
   std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
   for (std::size_t i = 1; i < files.size(); ++i)
     entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
-  return std::string(EntriesText(entries).View());
+  TDbText out(kResultDbPieceBytes);
+  WriteEntries(entries, out);
+  return std::string(out.View());
+}
+
+void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileID> &files, std::size_t pieceBytes) {
+  std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
+  for (std::size_t i = 1; i < files.size(); ++i)
+    entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
+  WriteEntriesSafely(path, entries, pieceBytes);
 }
 
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
@@ -991,7 +1112,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
-  ReplaceFileSafely(path, EntriesText(table).View());
+  WriteEntriesSafely(path, table, kResultDbPieceBytes);
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);
@@ -1037,48 +1158,5 @@ bool MayEmptyResultDatabase(const std::string &path) {
 void EmptyResultDatabase(const std::string &path) { ReplaceFileSafely(path, std::string_view()); }
 
 void ReplaceFileSafely(const std::string &path, std::string_view bytes) {
-  // A link is followed, so the database it names is replaced and the link stays.
-  std::error_code ec;
-  fs::path target(path);
-  if (fs::is_symlink(target, ec))
-    target = fs::weakly_canonical(target, ec);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0)
-    throw EResultDatabaseError(path + ": the database cannot be written (" + std::strerror(errno) + ")");
-  auto fail = [&](const char *what) {
-    const std::string reason = std::strerror(errno);
-    close(fd);
-    unlink(temp.c_str());
-    return EResultDatabaseError(path + ": " + what + " (" + reason + "); the database is unchanged");
-  };
-  // The new file keeps the old one's permissions.
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0)
-    fchmod(fd, old.st_mode & 07777);
-  else
-    fchmod(fd, 0644);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      throw fail("the database cannot be written");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (fsync(fd) != 0)
-    throw fail("the database cannot be written to the disk");
-  if (close(fd) != 0) {
-    const std::string reason = std::strerror(errno);
-    unlink(temp.c_str());
-    throw EResultDatabaseError(path + ": the database cannot be written (" + reason + "); the database is unchanged");
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    unlink(temp.c_str());
-    throw EResultDatabaseError(path + ": the database cannot be replaced (" + reason + "); the database is unchanged");
-  }
+  ReplaceFileWith(path, [&](const TPieceSink &write) { write(bytes); });
 }

@@ -16,10 +16,18 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The size of the pieces in which a database file is read and written: the disk reads ahead while
+// one piece is worked on, and one buffer of this size serves the whole file.
+inline constexpr std::size_t kResultDbPieceBytes = std::size_t{1} << 20;
+
 // The database text of a table (entries 1 .. last): the sections "File", "Stm", "Log" and "Diam",
 // every field followed by a TAB, lines ended by CR LF. Tabs and line ends inside texts become
 // blanks, so no text breaks the layout.
 std::string ResultDatabaseText(const std::vector<TXXFileID> &files);
+
+// Writes the database text of a table safely over `path`, as ReplaceFileSafely does, formatted and
+// written `pieceBytes` at a time.
+void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileID> &files, std::size_t pieceBytes);
 
 // The table of a database text (entry 0 empty); `path` names the file in errors. A text that is
 // empty or blank, or has no file lines, gives an empty table (no entries at all). Throws for a
@@ -28,10 +36,6 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files);
 // positions along the stem are rebuilt from the log lengths, which the layout keeps in butt to top
 // order.
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path);
-
-// The size of the pieces in which a database file is read and written: the disk reads ahead while
-// one piece is worked on, and one buffer of this size serves the whole file.
-inline constexpr std::size_t kResultDbPieceBytes = std::size_t{1} << 20;
 
 // The table of the database file at `path`, read `pieceBytes` at a time and parsed as it comes.
 // Throws for every file that ParseResultDatabase does not read as it stands (an error, 8-bit

@@ -397,6 +397,44 @@ TEST_F(ResultDatabaseTest, ReadInPiecesRefusesWhatTheWholeTextRefuses) {
   EXPECT_EQ(files[1].Descript.str(), "Skördare 1");
 }
 
+// The text is formatted and written a piece at a time: every piece size, from one byte (shorter
+// than any line) to past the whole text, writes the same bytes.
+TEST_F(ResultDatabaseTest, WrittenInPiecesOfAnySizeTheTextIsTheSame) {
+  const std::string path = Path("db.txt");
+  for (std::size_t piece = 1; piece <= kSmallText.size() + 1; ++piece) {
+    WriteResultDatabaseFile(path, SmallTable(), piece);
+    ASSERT_EQ(testsupport::ReadFileBytes(path), kSmallText) << "pieces of " << piece;
+  }
+}
+
+// A write that fails after some pieces have reached the new file leaves the old database as it
+// was, and no temporary file.
+TEST_F(ResultDatabaseTest, AWriteThatFailsAfterSomePiecesLeavesTheOldDatabase) {
+  const std::string db = Path("db.txt");
+  WriteResultDatabaseFile(db, SmallTable(), 64);
+  std::vector<TXXFileID> larger = SmallTable();
+  for (int i = 0; i < 50; ++i) larger.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {100 + i}));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = static_cast<rlim_t>(kSmallText.size() + 500);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string message;
+  try {
+    WriteResultDatabaseFile(db, larger, 64);
+  } catch (const EResultDatabaseError &e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(message.rfind(db + ": the database cannot be written (", 0), 0u) << message;
+  EXPECT_NE(message.find("the database is unchanged"), std::string::npos) << message;
+  EXPECT_EQ(testsupport::ReadFileBytes(db), kSmallText);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+
 TEST_F(ResultDatabaseTest, OnlyADatabaseOrAnEmptyFileMayBeEmptied) {
   testsupport::WriteFileBytes(Path("db.txt"), kSmallText);
   testsupport::WriteFileBytes(Path("empty.txt"), "");
