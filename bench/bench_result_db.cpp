@@ -8,6 +8,10 @@
 // repetition freed, and the file to read dropped from the page cache first; the child reports the
 // time of the operation alone. Beside the wall time, cpu_ms is the processor time the operation
 // took: on a busy machine it shows the work done apart from waiting for the disk and for others.
+//
+// BuildRecords is the floor of any reader into these records: the same files, stems, logs, point
+// arrays and texts built from values already converted and in memory, line by line as the file
+// has them, with no text to read, split or convert. A reader cannot be faster than it.
 #include "reports/InOut_KtrDb.h"
 #include "ui/DialogService.h"
 
@@ -124,6 +128,142 @@ std::size_t DropFromCache(const fs::path &path) {
   return cached;
 }
 
+// The table's values in the order of the database's lines, already converted: what a reader has
+// once the text is split and converted, and nothing else.
+struct TRecordSource {
+  std::vector<std::int64_t> Numbers;
+  std::vector<float> Volumes;
+  std::vector<std::string> Texts;
+};
+
+const TRecordSource &RecordSource() {
+  static const TRecordSource source = [] {
+    TRecordSource r;
+    const auto &files = Table().FileIDs;
+    for (std::size_t i = 1; i < files.size(); ++i) {
+      const TXXFileID &f = files[i];
+      r.Numbers.insert(r.Numbers.end(), {static_cast<std::int64_t>(i), f.noStms});
+      for (const std::string &t : {f.FileName.str(), f.MachineApplVer.str(), f.EndDate.str(), f.Machine.str(),
+                                   f.Caliper.str(), std::string("Bench")})
+        r.Texts.push_back(t);
+    }
+    for (std::size_t i = 1; i < files.size(); ++i)
+      for (std::size_t j = 0; j < files[i].stm.size(); ++j) {
+        const TXXStm &s = files[i].stm[j];
+        r.Numbers.insert(r.Numbers.end(), {static_cast<std::int64_t>(i), static_cast<std::int64_t>(j), s.StmNo, s.Spcs,
+                                           s.noLogs, s.StmType});
+        r.Texts.push_back(s.Date.str());
+      }
+    for (std::size_t i = 1; i < files.size(); ++i)
+      for (std::size_t j = 0; j < files[i].stm.size(); ++j)
+        for (std::size_t k = 0; k < files[i].stm[j].Log.size(); ++k) {
+          const TXXLog &l = files[i].stm[j].Log[k];
+          r.Numbers.insert(r.Numbers.end(),
+                           {static_cast<std::int64_t>(i), static_cast<std::int64_t>(j), static_cast<std::int64_t>(k),
+                            l.NoObsCtr, l.LogID, l.CtrToDiam, l.MchToDiam, l.AudToDiam, l.CtrToLen, l.MchToLen,
+                            l.AudToLen, l.CtrStDiam, l.MchStDiam, l.AudStDiam, l.LogError ? -1 : 0});
+          r.Volumes.insert(r.Volumes.end(), {l.CtrVol, l.MchVol, l.AudVol});
+          r.Texts.push_back(l.LogErrorTxt.str());
+        }
+    for (std::size_t i = 1; i < files.size(); ++i)
+      for (std::size_t j = 0; j < files[i].stm.size(); ++j)
+        for (std::size_t k = 0; k < files[i].stm[j].Log.size(); ++k) {
+          const TXXLog &l = files[i].stm[j].Log[k];
+          for (int m = 0; m < l.NoObsCtr; ++m)
+            r.Numbers.insert(r.Numbers.end(), {static_cast<std::int64_t>(i), static_cast<std::int64_t>(j),
+                                               static_cast<std::int64_t>(k), m, PointAt(l.CtrDiam, m),
+                                               PointAt(l.MchDiam, m), PointAt(l.AudDiam, m), PointAt(l.Height, m)});
+        }
+    return r;
+  }();
+  return source;
+}
+
+// The records of the table built from the converted values, as the reader builds them: each
+// line's record found by its numbers, the arrays of a record made when its count is known.
+void BuildRecords(const TRecordSource &r, std::vector<TXXFileID> &files) {
+  const std::int64_t *n = r.Numbers.data();
+  const std::int64_t *const nEnd = n + r.Numbers.size();
+  const float *v = r.Volumes.data();
+  const std::string *t = r.Texts.data();
+  const std::size_t fileCount = Table().FileIDs.size() - 1;
+  for (std::size_t line = 0; line < fileCount; ++line, n += 2) {
+    const auto i = static_cast<std::size_t>(n[0]);
+    if (files.size() < i + 1)
+      files.resize(i + 1);
+    TXXFileID &f = files[i];
+    f.FileName = *t++;
+    f.MachineApplVer = *t++;
+    f.EndDate = *t++;
+    f.Machine = *t++;
+    f.noStms = static_cast<Integer>(n[1]);
+    f.Caliper = *t++;
+    f.Descript = *t++;
+    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+  }
+  std::size_t stems = 0, logs = 0;
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    stems += files[i].stm.size();
+    for (const TXXStm &s : Table().FileIDs[i].stm)
+      logs += s.Log.size();
+  }
+  for (std::size_t line = 0; line < stems; ++line, n += 6) {
+    TXXStm &s = files[static_cast<std::size_t>(n[0])].stm[static_cast<std::size_t>(n[1])];
+    s.StmNo = n[2];
+    s.Spcs = static_cast<Integer>(n[3]);
+    s.noLogs = static_cast<Integer>(n[4]);
+    s.StmType = static_cast<Integer>(n[5]);
+    s.Date = *t++;
+    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+  }
+  for (std::size_t line = 0; line < logs; ++line, n += 15, v += 3) {
+    TXXLog &l = files[static_cast<std::size_t>(n[0])]
+                    .stm[static_cast<std::size_t>(n[1])]
+                    .Log[static_cast<std::size_t>(n[2])];
+    l.NoObsCtr = static_cast<Integer>(n[3]);
+    l.LogID = static_cast<Integer>(n[4]);
+    l.CtrToDiam = static_cast<Integer>(n[5]);
+    l.MchToDiam = static_cast<Integer>(n[6]);
+    l.AudToDiam = static_cast<Integer>(n[7]);
+    l.CtrToLen = static_cast<Integer>(n[8]);
+    l.MchToLen = static_cast<Integer>(n[9]);
+    l.AudToLen = static_cast<Integer>(n[10]);
+    l.CtrVol = v[0];
+    l.MchVol = v[1];
+    l.AudVol = v[2];
+    l.CtrStDiam = static_cast<Integer>(n[11]);
+    l.MchStDiam = static_cast<Integer>(n[12]);
+    l.AudStDiam = static_cast<Integer>(n[13]);
+    l.LogError = n[14] != 0;
+    l.LogErrorTxt = *t++;
+    for (auto *a : {&l.CtrDiam, &l.MchDiam, &l.AudDiam, &l.Height})
+      a->assign(static_cast<std::size_t>(l.NoObsCtr), 0);
+  }
+  for (; n < nEnd; n += 8) {
+    TXXLog &l = files[static_cast<std::size_t>(n[0])]
+                    .stm[static_cast<std::size_t>(n[1])]
+                    .Log[static_cast<std::size_t>(n[2])];
+    const auto p = static_cast<std::size_t>(n[3]);
+    l.CtrDiam[p] = static_cast<Integer>(n[4]);
+    l.MchDiam[p] = static_cast<Integer>(n[5]);
+    l.AudDiam[p] = static_cast<Integer>(n[6]);
+    l.Height[p] = static_cast<Integer>(n[7]);
+  }
+  // The positions along each stem follow from the lengths, as the reader sets them.
+  for (std::size_t i = 1; i < files.size(); ++i)
+    for (TXXStm &s : files[i].stm) {
+      Integer ctr = 0, mch = 0, aud = 0;
+      for (TXXLog &l : s.Log) {
+        l.CtrButtPos = ctr;
+        l.CtrTopPos = ctr += l.CtrToLen;
+        l.MchButtPos = mch;
+        l.MchTopPos = mch += l.MchToLen;
+        l.AudButtPos = aud;
+        l.AudTopPos = aud += l.AudToLen;
+      }
+    }
+}
+
 // The wall time of an operation, and the processor time it took (which leaves out waiting for the
 // disk and for other programs on a busy machine).
 struct TTimes {
@@ -181,6 +321,18 @@ TTimes ReadDatabaseOnce(const std::string &path) {
   return M->FileIDs.size() == 201 ? times : TTimes{};
 }
 
+// The floor of "Activate Db": the same table built from converted values. Its release is not
+// timed either.
+TTimes BuildRecordsOnce() {
+  const TRecordSource &source = RecordSource();
+  auto M = std::make_unique<TMainKtrFun>();
+  const TTimer timer;
+  BuildRecords(source, M->FileIDs);
+  const TTimes times = timer.Stop();
+  benchmark::DoNotOptimize(M->FileIDs.data());
+  return M->FileIDs.size() == 201 ? times : TTimes{};
+}
+
 TTimes ReadBytesOnce(const std::string &path) {
   const TTimer timer;
   std::string bytes = ReadBytes(path);
@@ -213,6 +365,8 @@ TTimes RunOnce(const std::string &what, const std::string &path) {
     return ReadDatabaseOnce(path);
   if (what == "read-bytes")
     return ReadBytesOnce(path);
+  if (what == "build-records")
+    return BuildRecordsOnce();
   return {};
 }
 
@@ -220,7 +374,7 @@ TTimes RunOnce(const std::string &what, const std::string &path) {
 
 void Warm(benchmark::State &state, const char *what, const char *file) {
   const std::string path = DbPath(file).string();
-  const bool reads = std::strncmp(what, "read", 4) == 0;
+  const bool reads = std::strncmp(what, "read", 4) == 0 || std::strcmp(what, "build-records") == 0;
   const std::string bytes = DatabaseBytes();
   if (reads)
     ReplaceFileSafely(path, bytes);
@@ -259,7 +413,7 @@ TTimes ColdRun(const std::string &what, const std::string &path) {
 
 void Cold(benchmark::State &state, const char *what, const char *file) {
   const std::string path = DbPath(file).string();
-  const bool reads = std::strncmp(what, "read", 4) == 0;
+  const bool reads = std::strncmp(what, "read", 4) == 0 || std::strcmp(what, "build-records") == 0;
   if (reads)
     ReplaceFileSafely(path, DatabaseBytes());
   double cachedAtStart = 0, cpu = 0;
@@ -288,10 +442,12 @@ BENCHMARK_CAPTURE(Warm, WriteDatabase, "write-db", "ardolin_bench_db.txt")->UseM
 BENCHMARK_CAPTURE(Warm, WriteSameBytes, "write-bytes", "ardolin_bench_raw.txt")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Warm, ReadDatabase, "read-db", "ardolin_bench_read.txt")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Warm, ReadSameBytes, "read-bytes", "ardolin_bench_readraw.txt")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Warm, BuildRecords, "build-records", "ardolin_bench_build.txt")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cold, WriteDatabase, "write-db", "ardolin_bench_db.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(Cold, WriteSameBytes, "write-bytes", "ardolin_bench_raw.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(Cold, ReadDatabase, "read-db", "ardolin_bench_read.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(Cold, ReadSameBytes, "read-bytes", "ardolin_bench_readraw.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Cold, BuildRecords, "build-records", "ardolin_bench_build.txt")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
@@ -26,30 +27,47 @@ namespace {
 
 // ---- Writing ----
 
-// The database text being written: one buffer, filled in place and never zeroed first. It is
-// made once from an upper bound of the text's size; only the pages written are ever touched.
+// Where the database text goes a piece at a time.
+using TPieceSink = std::function<void(std::string_view)>;
+
+// The database text being written: one buffer, filled in place and never zeroed first. With a
+// sink, the buffer is a piece that is handed on whenever the next line might not fit, so one
+// buffer, warm in the cache, serves the whole text; without one it holds the whole text.
 class TDbText {
 public:
-  explicit TDbText(std::size_t capacity)
-      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+  explicit TDbText(std::size_t capacity, TPieceSink sink = {})
+      : data_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1))),
+        capacity_(std::max<std::size_t>(capacity, 1)), sink_(std::move(sink)) {}
   std::string_view View() const { return {data_.get(), size_}; }
-  // Room for `need` more bytes; grows (copying what was written) only if the bound was short.
+  // Room for `need` more bytes: the piece is handed on first if they might not fit, and the buffer
+  // grows (copying what it holds) only for a line longer than it.
   char *Room(std::size_t need) {
     if (capacity_ - size_ < need) {
-      const std::size_t capacity = std::max(capacity_ * 2, size_ + need);
-      auto data = std::make_unique_for_overwrite<char[]>(capacity);
-      std::memcpy(data.get(), data_.get(), size_);
-      data_ = std::move(data);
-      capacity_ = capacity;
+      Hand();
+      if (capacity_ - size_ < need) {
+        const std::size_t capacity = std::max(capacity_ * 2, size_ + need);
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+      }
     }
     return data_.get() + size_;
   }
   void Written(const char *end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  // Hands on what is held, if there is a sink.
+  void Hand() {
+    if (sink_ && size_ > 0) {
+      sink_(View());
+      size_ = 0;
+    }
+  }
 
 private:
   std::unique_ptr<char[]> data_;
   std::size_t capacity_;
   std::size_t size_ = 0;
+  TPieceSink sink_;
 };
 
 // Writes lines of fields into the database text, each field followed by a TAB.
@@ -65,7 +83,7 @@ public:
   // Writes numbers as fields at `p` (room for each given); returns the end.
   static char *Fields(char *p, std::initializer_list<std::int64_t> numbers) {
     for (std::int64_t v : numbers) {
-      p = std::to_chars(p, p + kNumberRoom, v).ptr;
+      p = WriteInt(p, v);
       *p++ = '\t';
     }
     return p;
@@ -83,12 +101,27 @@ public:
     End();
   }
   void Int(std::int64_t v) {
-    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    p_ = WriteInt(p_, v);
     *p_++ = '\t';
   }
   void Int(Integer v) {
-    p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
+    p_ = WriteInt(p_, v);
     *p_++ = '\t';
+  }
+  // Most numbers of a database are diameters, lengths and positions of a few digits: those are
+  // written digit by digit here, the rest by to_chars.
+  static char *WriteInt(char *p, std::int64_t v) {
+    if (v < 0 || v > 99999)
+      return std::to_chars(p, p + kNumberRoom, v).ptr;
+    char digits[5];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    while (n > 0)
+      *p++ = digits[--n];
+    return p;
   }
   // The shortest decimal that reads back as the same 32-bit value; whole values have no point.
   void Volume(Single v) {
@@ -122,35 +155,370 @@ int PointCountOf(const TXXLog &l) { return std::max(l.NoObsCtr, 0); }
 
 // ---- Reading ----
 
-// One line of the text: its number (from 1) and its fields.
-class TLineReader {
+// Whether every byte is below 0x80: then the text is UTF-8 as it stands.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// Positions along the stem from the lengths, log after log from the butt.
+void RebuildPositions(TXXStm &s) {
+  std::int64_t ctr = 0, mch = 0, aud = 0;
+  auto clampPos = [](std::int64_t v) { return static_cast<Integer>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  for (TXXLog &l : s.Log) {
+    l.CtrButtPos = clampPos(ctr);
+    l.CtrTopPos = clampPos(ctr += l.CtrToLen);
+    l.MchButtPos = clampPos(mch);
+    l.MchTopPos = clampPos(mch += l.MchToLen);
+    l.AudButtPos = clampPos(aud);
+    l.AudTopPos = clampPos(aud += l.AudToLen);
+  }
+}
+
+// `count` whole numbers at `p`, each of one to ten digits, perhaps negative, within 32 bits and
+// followed by a TAB; `p` then moves past them. False for anything else, which the field-by-field
+// reading then takes, accepting what it accepts and naming what is wrong.
+bool PlainInts(const char *&p, const char *end, Integer *out, int count) {
+  const char *q = p;
+  for (int k = 0; k < count; ++k) {
+    const bool negative = q < end && *q == '-';
+    if (negative)
+      ++q;
+    const char *const digits = q;
+    const char *const most = end - q > 10 ? q + 10 : end;
+    std::int64_t v = 0;
+    while (q < most && static_cast<unsigned>(*q - '0') < 10u)
+      v = v * 10 + (*q++ - '0');
+    if (q == digits || q == end || *q != '\t')
+      return false;
+    v = negative ? -v : v;
+    if (v < INT32_MIN || v > INT32_MAX)
+      return false;
+    out[k] = static_cast<Integer>(v);
+    ++q;
+  }
+  p = q;
+  return true;
+}
+
+// Whether the text at `p` begins with `head` and goes on after it.
+bool BeginsWith(const char *p, const char *end, std::string_view head) {
+  if (static_cast<std::size_t>(end - p) <= head.size())
+    return false;
+  for (char c : head)
+    if (*p++ != c)
+      return false;
+  return true;
+}
+
+// The table of a database text, built line by line from pieces of whole lines as they come.
+class TDbParser {
 public:
-  TLineReader(std::string_view text, const std::string &path) : text_(text), path_(path) { fields_.reserve(24); }
+  // `lineLimit` is the most lines the text has: its counted lines when the whole text is at hand,
+  // which every count and record number is held to; while they are not known yet, a bound from
+  // the text's size, and Verify checks the counts against the lines once they are all read.
+  //
+  // `checkText`: whether the text is raw bytes that must prove to be UTF-8. Every byte but those
+  // of texts is part of a number or a section name and so ASCII: the texts alone are checked, and
+  // an 8-bit one throws (the whole file is then read as 8-bit, every text decoded).
+  TDbParser(const std::string &path, std::int64_t lineLimit, bool checkText)
+      : path_(path), lineLimit_(lineLimit), checkText_(checkText), stemBudget_(lineLimit), logBudget_(lineLimit),
+        pointBudget_(lineLimit) {
+    fields_.reserve(24);
+  }
 
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  // The next whole lines, the last one ended by a line end.
+  void Feed(std::string_view lines) {
+    const char *p = lines.data();
+    const char *const end = p + lines.size();
+    while (p < end) {
+      if (section_ == TSection::Diam ? PlainPoint(p, end) : section_ == TSection::Log && PlainLog(p, end))
+        continue;
+      const auto *lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+      p = lineEnd + 1;
+      ++lineNo_;
+      if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+      Line(line);
+    }
+  }
+
   int LineNo() const { return lineNo_; }
-  int LineCount() const { return lineCount_; }
 
-  // Counts the lines once (every line must end with a line end: a last line without one was cut
-  // off while it was written).
-  void CountLines() {
-    lineCount_ = 0;
-    for (std::size_t at = text_.find('\n'); at != std::string_view::npos; at = text_.find('\n', at + 1))
-      ++lineCount_;
-    if (!text_.empty() && text_.back() != '\n')
-      throw Error(lineCount_ + 1, "the line is cut off (the file ends inside it)");
+  // Whether the counts and record numbers stay within the `lines` the text turned out to have,
+  // as they must when they are checked against its counted lines.
+  bool Verify(std::int64_t lines) const {
+    return maxFileNo_ <= lines && lineLimit_ - stemBudget_ <= lines && lineLimit_ - logBudget_ <= lines &&
+           lineLimit_ - pointBudget_ <= lines;
   }
 
-  // The next line without its line end.
-  std::string_view Next() {
-    const std::size_t end = text_.find('\n', pos_);
-    std::string_view line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
+  // The table, once every line has been fed.
+  std::vector<TXXFileID> Finish() {
+    switch (section_) {
+    case TSection::Start: // no lines at all
+    case TSection::Done:
+      return {};
+    case TSection::File:
+      throw ExpectSection("Stm");
+    case TSection::Stm:
+      throw ExpectSection("Log");
+    case TSection::Log:
+      throw ExpectSection("Diam");
+    case TSection::Diam:
+      break;
+    }
+    for (std::size_t i = 1; i < files_.size(); ++i)
+      for (TXXStm &s : files_[i].stm)
+        RebuildPositions(s);
+    return std::move(files_);
+  }
+
+  EResultDatabaseError Error(int line, const std::string &problem) const {
+    return EResultDatabaseError(path_ + ", line " + std::to_string(line) + ": " + problem);
+  }
+
+private:
+  // Done: a database without files, whose other sections are not read.
+  enum class TSection { Start, File, Stm, Log, Diam, Done };
+
+  EResultDatabaseError ExpectSection(const char *name) const {
+    return Error(lineNo_ + 1, std::string("the file ends before the section \"") + name + "\" (it was cut off)");
+  }
+
+  void Line(std::string_view line) {
+    switch (section_) {
+    case TSection::Start:
+      if (line != "File")
+        throw Error(1, "not a result database (the first line is not \"File\")");
+      section_ = TSection::File;
+      return;
+    case TSection::File:
+      if (line == "Stm")
+        section_ = files_.empty() ? TSection::Done : TSection::Stm;
+      else
+        FileLine(line);
+      return;
+    case TSection::Stm:
+      if (line == "Log")
+        section_ = TSection::Log;
+      else
+        StemLine(line);
+      return;
+    case TSection::Log:
+      if (line == "Diam")
+        section_ = TSection::Diam;
+      else
+        LogLine(line);
+      return;
+    case TSection::Diam:
+      PointLine(line);
+      return;
+    case TSection::Done:
+      return;
+    }
+  }
+
+  void FileLine(std::string_view line) {
+    Fields(line, 8, "File");
+    const int i = Index(1, 1, "file number");
+    maxFileNo_ = std::max(maxFileNo_, i);
+    if (files_.size() < static_cast<std::size_t>(i) + 1)
+      files_.resize(static_cast<std::size_t>(i) + 1);
+    TXXFileID &f = files_[static_cast<std::size_t>(i)];
+    f.FileName = Text(2);
+    f.MachineApplVer = Text(3);
+    f.EndDate = Text(4);
+    f.Machine = Text(5);
+    f.noStms = Count(6, stemBudget_, "number of stems");
+    f.Caliper = Text(7);
+    f.Descript = Text(8);
+    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+  }
+
+  void StemLine(std::string_view line) {
+    Fields(line, 7, "Stm");
+    TXXStm &s = StemAt(1);
+    s.StmNo = Int64(3);
+    s.Spcs = Int(4);
+    s.noLogs = Count(5, logBudget_, "number of logs");
+    s.StmType = Int(6);
+    s.Date = Text(7);
+    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+  }
+
+  void LogLine(std::string_view line) {
+    Fields(line, 19, "Log");
+    TXXLog &l = LogAt(1);
+    l.NoObsCtr = Count(4, pointBudget_, "number of points");
+    l.LogID = Int(5);
+    l.CtrToDiam = Int(6);
+    l.MchToDiam = Int(7);
+    l.AudToDiam = Int(8);
+    l.CtrToLen = Int(9);
+    l.MchToLen = Int(10);
+    l.AudToLen = Int(11);
+    l.CtrVol = Volume(12);
+    l.MchVol = Volume(13);
+    l.AudVol = Volume(14);
+    l.CtrStDiam = Int(15);
+    l.MchStDiam = Int(16);
+    l.AudStDiam = Int(17);
+    l.LogError = Flag(18);
+    l.LogErrorTxt = Text(19);
+    for (auto *a : {&l.CtrDiam, &l.MchDiam, &l.AudDiam, &l.Height})
+      a->assign(static_cast<std::size_t>(l.NoObsCtr), 0);
+  }
+
+  // A log line of plain numbers whose log exists and whose count fits, taken without splitting it
+  // first; false for any other line, which LogLine then reads field by field.
+  bool PlainLog(const char *&p, const char *end) {
+    const char *q = p;
+    Integer n[15]; // fields 1 .. 11 and 15 .. 18
+    if (!PlainInts(q, end, n, 11))
+      return false;
+    Single volume[3];
+    for (Single &v : volume) {
+      const char *const field = q;
+      while (q < end && *q != '\t' && *q != '\n')
+        ++q;
+      if (q == end || *q != '\t')
+        return false;
+      const auto r = std::from_chars(field, q, v);
+      if (q == field || r.ec != std::errc() || r.ptr != q || !std::isfinite(v))
+        return false;
+      ++q;
+    }
+    if (!PlainInts(q, end, n + 11, 3))
+      return false;
+    bool error = false;
+    if (PlainInts(q, end, n + 14, 1))
+      error = n[14] != 0;
+    else if (end - q > 5 && std::memcmp(q, "True\t", 5) == 0)
+      error = true, q += 5;
+    else if (end - q > 6 && std::memcmp(q, "False\t", 6) == 0)
+      q += 6;
+    else
+      return false;
+    const char *const text = q;
+    while (q < end && *q != '\t' && *q != '\n')
+      ++q;
+    if (q == end || *q != '\t')
+      return false;
+    const std::string_view errorText(text, static_cast<std::size_t>(q - text));
+    ++q;
+    if (q < end && *q == '\r')
+      ++q;
+    if (q == end || *q != '\n')
+      return false;
+    TXXLog *l = FindLog(n[0], n[1], n[2]);
+    const Integer points = n[3];
+    if (!l || points < 0 || points > lineLimit_ || pointBudget_ - points < 0 ||
+        (checkText_ && !IsAscii(errorText) && !IsValidUtf8(errorText)))
+      return false;
+    pointBudget_ -= points;
+    l->NoObsCtr = points;
+    l->LogID = n[4];
+    l->CtrToDiam = n[5];
+    l->MchToDiam = n[6];
+    l->AudToDiam = n[7];
+    l->CtrToLen = n[8];
+    l->MchToLen = n[9];
+    l->AudToLen = n[10];
+    l->CtrVol = volume[0];
+    l->MchVol = volume[1];
+    l->AudVol = volume[2];
+    l->CtrStDiam = n[11];
+    l->MchStDiam = n[12];
+    l->AudStDiam = n[13];
+    l->LogError = error;
+    l->LogErrorTxt = errorText;
+    for (auto *a : {&l->CtrDiam, &l->MchDiam, &l->AudDiam, &l->Height})
+      a->assign(static_cast<std::size_t>(points), 0);
+    p = q + 1;
     ++lineNo_;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    return line;
+    return true;
   }
+
+  // Most of a database is points: a line of eight plain whole numbers whose log and point exist
+  // is taken at once, without splitting it first. False for any other line, which PointLine then
+  // reads field by field, checking and naming everything.
+  //
+  // The points of one log follow each other and begin with the same three fields: a line that
+  // begins with the bytes of the last one's is for the same log, and they need no converting.
+  bool PlainPoint(const char *&p, const char *end) {
+    Integer n[8];
+    const char *q = p;
+    TXXLog *l = nullptr;
+    if (last_ && BeginsWith(p, end, lastHead_)) {
+      l = last_;
+      q += lastHead_.size();
+    } else {
+      if (!PlainInts(q, end, n, 3))
+        return false;
+      l = FindLog(n[0], n[1], n[2]);
+      if (!l)
+        return false;
+    }
+    const char *const head = q;
+    if (!PlainInts(q, end, n + 3, 5))
+      return false;
+    if (q < end && *q == '\r')
+      ++q;
+    if (q == end || *q != '\n')
+      return false;
+    if (n[3] < 0 || n[3] >= l->NoObsCtr)
+      return false;
+    Store(*l, n);
+    if (l != last_) {
+      last_ = l;
+      lastHead_.assign(p, head);
+    }
+    p = q + 1;
+    ++lineNo_;
+    return true;
+  }
+
+  void PointLine(std::string_view line) {
+    Fields(line, 8, "Diam");
+    TXXLog &l = LogAt(1);
+    Integer n[8] = {Int(1), Int(2), Int(3), Int(4)};
+    if (n[3] < 0 || n[3] >= l.NoObsCtr)
+      throw Error(lineNo_, "point " + std::to_string(n[3]) + " is not among the log's " +
+                               std::to_string(l.NoObsCtr) + " points");
+    for (std::size_t k = 4; k < 8; ++k)
+      n[k] = Int(k + 1);
+    Store(l, n);
+    // The next lines of this log are known by its three fields as this line writes them.
+    last_ = &l;
+    lastHead_.assign(Text(1).data(), Text(4).data());
+  }
+
+  static void Store(TXXLog &l, const Integer *n) {
+    const auto p = static_cast<std::size_t>(n[3]);
+    l.CtrDiam[p] = n[4];
+    l.MchDiam[p] = n[5];
+    l.AudDiam[p] = n[6];
+    l.Height[p] = n[7];
+  }
+
+  // The log of file i, stem j, log k, or null when there is none.
+  TXXLog *FindLog(Integer i, Integer j, Integer k) {
+    if (i < 1 || static_cast<std::size_t>(i) >= files_.size())
+      return nullptr;
+    TXXFileID &f = files_[static_cast<std::size_t>(i)];
+    if (j < 0 || static_cast<std::size_t>(j) >= f.stm.size())
+      return nullptr;
+    TXXStm &s = f.stm[static_cast<std::size_t>(j)];
+    if (k < 0 || static_cast<std::size_t>(k) >= s.Log.size())
+      return nullptr;
+    return &s.Log[static_cast<std::size_t>(k)];
+  }
+
+  // ---- The fields of the current line ----
 
   // Splits a data line into exactly `n` fields, each followed by a TAB.
   void Fields(std::string_view line, std::size_t n, const char *section) {
@@ -170,20 +538,12 @@ public:
                                "\" has " + std::to_string(n));
   }
 
-  std::string_view Text(std::size_t k) const { return fields_[k - 1]; }
+  std::string_view Text(std::size_t k) const { return CheckedText(fields_[k - 1]); }
 
-  // The whole numbers of a line made of exactly `n` of them and nothing else, each within 32 bits
-  // and followed by a TAB. False for any other line: Fields and Int then name what is wrong.
-  static bool WholeNumbers(std::string_view line, Integer *out, std::size_t n) {
-    const char *p = line.data();
-    const char *const end = p + line.size();
-    for (std::size_t k = 0; k < n; ++k) {
-      const auto r = std::from_chars(p, end, out[k]);
-      if (r.ec != std::errc() || r.ptr == end || *r.ptr != '\t')
-        return false;
-      p = r.ptr + 1;
-    }
-    return p == end;
+  std::string_view CheckedText(std::string_view text) const {
+    if (checkText_ && !IsAscii(text) && !IsValidUtf8(text))
+      throw Error(lineNo_, "8-bit text");
+    return text;
   }
 
   std::int64_t Int64(std::size_t k) const {
@@ -206,7 +566,7 @@ public:
   // damaged number cannot ask for more records than the file could describe.
   Integer Index(std::size_t k, int low, const char *what) const {
     const Integer v = Int(k);
-    if (v < low || v > lineCount_)
+    if (v < low || v > lineLimit_)
       throw Error(lineNo_, std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) +
                                ") is out of range");
     return v;
@@ -240,36 +600,42 @@ public:
     return Int64(k) != 0;
   }
 
-  EResultDatabaseError Error(int line, const std::string &problem) const {
-    return EResultDatabaseError(path_ + ", line " + std::to_string(line) + ": " + problem);
+  TXXFileID &FileAt(std::size_t k) {
+    const int i = Int(k);
+    if (i < 1 || static_cast<std::size_t>(i) >= files_.size())
+      throw Error(lineNo_, "file " + std::to_string(i) + " is not in the section \"File\"");
+    return files_[static_cast<std::size_t>(i)];
+  }
+  TXXStm &StemAt(std::size_t k) {
+    TXXFileID &f = FileAt(k);
+    const int j = Int(k + 1);
+    if (j < 0 || static_cast<std::size_t>(j) >= f.stm.size())
+      throw Error(lineNo_, "stem " + std::to_string(j) + " of file " + std::string(Text(k)) +
+                               " is not among the file's " + std::to_string(f.stm.size()) + " stems");
+    return f.stm[static_cast<std::size_t>(j)];
+  }
+  TXXLog &LogAt(std::size_t k) {
+    TXXStm &s = StemAt(k);
+    const int l = Int(k + 2);
+    if (l < 0 || static_cast<std::size_t>(l) >= s.Log.size())
+      throw Error(lineNo_, "log " + std::to_string(l) + " is not among the stem's " + std::to_string(s.Log.size()) +
+                               " logs");
+    return s.Log[static_cast<std::size_t>(l)];
   }
 
-private:
-  std::string_view text_;
   const std::string &path_;
-  std::size_t pos_ = 0;
+  const std::int64_t lineLimit_;
+  const bool checkText_;
+  std::int64_t stemBudget_, logBudget_, pointBudget_;
+  int maxFileNo_ = 0;
   int lineNo_ = 0;
-  int lineCount_ = 0;
+  TSection section_ = TSection::Start;
+  std::vector<TXXFileID> files_;
   std::vector<std::string_view> fields_;
+  // The log of the last point line, and that line's first three fields with their TABs.
+  TXXLog *last_ = nullptr;
+  std::string lastHead_;
 };
-
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-}
-
-// Positions along the stem from the lengths, log after log from the butt.
-void RebuildPositions(TXXStm &s) {
-  std::int64_t ctr = 0, mch = 0, aud = 0;
-  auto clampPos = [](std::int64_t v) { return static_cast<Integer>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-  for (TXXLog &l : s.Log) {
-    l.CtrButtPos = clampPos(ctr);
-    l.CtrTopPos = clampPos(ctr += l.CtrToLen);
-    l.MchButtPos = clampPos(mch);
-    l.MchTopPos = clampPos(mch += l.MchToLen);
-    l.AudButtPos = clampPos(aud);
-    l.AudTopPos = clampPos(aud += l.AudToLen);
-  }
-}
 
 // ---- Adding ----
 
@@ -279,7 +645,16 @@ bool SameFile(const TXXFileID &a, const TXXFileID &b) {
 }
 
 std::string StemKey(const TXXStm &s, const TXXFileID &f) {
-  return std::to_string(s.StmNo) + "-" + std::to_string(s.StmType) + "-" + s.Date.str() + "-" + f.Caliper.str();
+  // "number-type-date-caliper", made in one string: every stem of every file has a key.
+  char numbers[48];
+  char *end = std::to_chars(numbers, numbers + 24, s.StmNo).ptr;
+  *end++ = '-';
+  end = std::to_chars(end, numbers + sizeof numbers, s.StmType).ptr;
+  *end++ = '-';
+  std::string key;
+  key.reserve(static_cast<std::size_t>(end - numbers) + s.Date.size() + 1 + f.Caliper.size());
+  key.append(numbers, end).append(s.Date.str()).append(1, '-').append(f.Caliper.str());
+  return key;
 }
 
 // One file of the table being written: the record, the description it is written with, and the
@@ -299,6 +674,10 @@ void RemoveDuplicateStems(std::vector<TDbEntry> &files, int n) {
   const int last = static_cast<int>(files.size()) - 1;
   std::vector<std::vector<char>> duplicate(files.size());
   std::unordered_set<std::string> later;
+  std::size_t stems = 0;
+  for (std::size_t i = 1; i < files.size(); ++i)
+    stems += files[i].File->stm.size();
+  later.reserve(stems);
   for (int i = last; i >= 1; --i) {
     const TXXFileID &f = *files[static_cast<std::size_t>(i)].File;
     // A file's keys are looked up before they are added: its own stems are not later ones.
@@ -327,7 +706,7 @@ void RemoveDuplicateStems(std::vector<TDbEntry> &files, int n) {
 
 // The record as written: the left-out stems gone, the description set.
 void ApplyEntry(TXXFileID &f, const TDbEntry &e) {
-  if (!e.Drop.empty()) {
+  if (std::find(e.Drop.begin(), e.Drop.end(), 1) != e.Drop.end()) {
     std::vector<TXXStm> kept;
     kept.reserve(f.stm.size());
     for (std::size_t s = 0; s < f.stm.size(); ++s) {
@@ -341,6 +720,18 @@ void ApplyEntry(TXXFileID &f, const TDbEntry &e) {
   }
   f.Descript = e.Descript;
 }
+
+// An open file, closed when it goes.
+struct TFileDescriptor {
+  explicit TFileDescriptor(int fd) : Fd(fd) {}
+  TFileDescriptor(const TFileDescriptor &) = delete;
+  TFileDescriptor &operator=(const TFileDescriptor &) = delete;
+  ~TFileDescriptor() {
+    if (Fd >= 0)
+      close(Fd);
+  }
+  const int Fd;
+};
 
 // The whole file in one read.
 std::string ReadWholeFile(const std::string &path) {
@@ -367,10 +758,6 @@ std::string ReadWholeFile(const std::string &path) {
   return bytes;
 }
 
-// Whether every byte is below 0x80: then the text is UTF-8 as it stands.
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
 std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
@@ -398,30 +785,17 @@ bool EnsureDatabaseFile(const std::string &path) {
   return false;
 }
 
-// The text of the entries 1 .. last, stems left out skipped and the rest numbered on.
-TDbText EntriesText(const std::vector<TDbEntry> &files) {
-  // The stems written of each file, in order, and the most bytes their lines can take.
+// Writes the text of the entries 1 .. last, stems left out skipped and the rest numbered on.
+void WriteEntries(const std::vector<TDbEntry> &files, TDbText &out) {
+  // The stems written of each file, in order.
   std::vector<std::vector<const TXXStm *>> stems(files.size());
-  std::size_t room = 4 * TLineWriter::LineRoom(0, 4, 0);
   for (std::size_t i = 1; i < files.size(); ++i) {
     const TDbEntry &e = files[i];
     const TXXFileID &f = *e.File;
-    room += TLineWriter::LineRoom(2, f.FileName.size() + f.MachineApplVer.size() + f.EndDate.size() + f.Machine.size() +
-                                         f.Caliper.size() + e.Descript.size(), 6);
-    for (int j = 0; j < StemCountOf(f); ++j) {
-      if (static_cast<std::size_t>(j) < e.Drop.size() && e.Drop[static_cast<std::size_t>(j)])
-        continue;
-      const TXXStm &s = f.stm[static_cast<std::size_t>(j)];
-      stems[i].push_back(&s);
-      room += TLineWriter::LineRoom(6, s.Date.size(), 1);
-      for (int k = 0; k < LogCountOf(s); ++k) {
-        const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
-        room += TLineWriter::LineRoom(18, l.LogErrorTxt.size(), 1) +
-                static_cast<std::size_t>(PointCountOf(l)) * TLineWriter::LineRoom(8, 0, 0);
-      }
-    }
+    for (int j = 0; j < StemCountOf(f); ++j)
+      if (static_cast<std::size_t>(j) >= e.Drop.size() || !e.Drop[static_cast<std::size_t>(j)])
+        stems[i].push_back(&f.stm[static_cast<std::size_t>(j)]);
   }
-  TDbText out(room);
   TLineWriter w(out);
 
   w.Line("File");
@@ -506,7 +880,86 @@ TDbText EntriesText(const std::vector<TDbEntry> &files) {
         }
       }
     }
-  return out;
+  out.Hand();
+}
+
+// A write to the new file that failed, with its errno.
+struct TWriteFailed {
+  int Errno;
+};
+
+// Writes a new file through `fill` into a temporary file in the folder of `path`, flushes it to the
+// disk and renames it over `path`. Throws EResultDatabaseError naming the file when any step fails
+// (and whatever `fill` throws); the old file stays, and no temporary file is left.
+void ReplaceFileWith(const std::string &path, const std::function<void(const TPieceSink &)> &fill) {
+  // A link is followed, so the database it names is replaced and the link stays.
+  std::error_code ec;
+  fs::path target(path);
+  if (fs::is_symlink(target, ec))
+    target = fs::weakly_canonical(target, ec);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0)
+    throw EResultDatabaseError(path + ": the database cannot be written (" + std::strerror(errno) + ")");
+  auto fail = [&](const char *what, int error) {
+    close(fd);
+    unlink(temp.c_str());
+    return EResultDatabaseError(path + ": " + what + " (" + std::strerror(error) + "); the database is unchanged");
+  };
+  // The new file keeps the old one's permissions.
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0)
+    fchmod(fd, old.st_mode & 07777);
+  else
+    fchmod(fd, 0644);
+  // Each piece written is sent on to the disk at once, while the next one is formatted, so that
+  // the flush at the end has little left to wait for.
+  off_t written = 0;
+  const TPieceSink write = [fd, &written](std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        throw TWriteFailed{errno};
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    sync_file_range(fd, written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    written += static_cast<off_t>(bytes.size());
+  };
+  try {
+    fill(write);
+  } catch (const TWriteFailed &e) {
+    throw fail("the database cannot be written", e.Errno);
+  } catch (...) {
+    close(fd);
+    unlink(temp.c_str());
+    throw;
+  }
+  if (fsync(fd) != 0)
+    throw fail("the database cannot be written to the disk", errno);
+  if (close(fd) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    throw EResultDatabaseError(path + ": the database cannot be written (" + reason + "); the database is unchanged");
+  }
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temp.c_str());
+    throw EResultDatabaseError(path + ": the database cannot be replaced (" + reason + "); the database is unchanged");
+  }
+}
+
+// Writes the entries' database text safely over `path`, formatted and written `pieceBytes` at a
+// time.
+void WriteEntriesSafely(const std::string &path, const std::vector<TDbEntry> &entries, std::size_t pieceBytes) {
+  ReplaceFileWith(path, [&](const TPieceSink &write) {
+    TDbText out(pieceBytes, write);
+    WriteEntries(entries, out);
+  });
 }
 
 } // namespace
@@ -515,171 +968,100 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
   std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
   for (std::size_t i = 1; i < files.size(); ++i)
     entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
-  return std::string(EntriesText(entries).View());
+  TDbText out(kResultDbPieceBytes);
+  WriteEntries(entries, out);
+  return std::string(out.View());
+}
+
+void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileID> &files, std::size_t pieceBytes) {
+  std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
+  for (std::size_t i = 1; i < files.size(); ++i)
+    entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
+  WriteEntriesSafely(path, entries, pieceBytes);
 }
 
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
-  std::vector<TXXFileID> files;
   if (IsBlank(text))
-    return files;
-  TLineReader in(text, path);
-  in.CountLines();
-  if (in.Next() != "File")
-    throw in.Error(1, "not a result database (the first line is not \"File\")");
-  auto expectSection = [&](const char *name) {
-    throw in.Error(in.LineNo() + 1, std::string("the file ends before the section \"") + name +
-                                        "\" (it was cut off)");
-  };
+    return {};
+  // The lines are counted first: every count is held to them, and every line must end with a line
+  // end (a last line without one was cut off while it was written).
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  if (text.back() != '\n')
+    throw EResultDatabaseError(path + ", line " + std::to_string(lines + 1) +
+                               ": the line is cut off (the file ends inside it)");
+  TDbParser parser(path, lines, false);
+  parser.Feed(text);
+  return parser.Finish();
+}
 
-  std::int64_t stemBudget = in.LineCount(), logBudget = in.LineCount(), pointBudget = in.LineCount();
+std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::size_t pieceBytes) {
+  const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const int fd = file.Fd;
+  if (fd < 0)
+    throw EResultDatabaseError(path + ": the file cannot be opened for reading");
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_size < 0)
+    throw EResultDatabaseError(path + ": the file cannot be read");
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  // File lines, up to "Stm".
-  std::string_view line;
-  bool sawStm = false;
-  while (!in.AtEnd()) {
-    line = in.Next();
-    if (line == "Stm") {
-      sawStm = true;
+  // No line of a database with files is shorter than 11 bytes but its four section names, so
+  // until the lines are counted a count beyond this bound is damage at once.
+  TDbParser parser(path, 4 + static_cast<std::int64_t>(st.st_size) / 11, true);
+  // One buffer for the whole file: a piece read, its whole lines parsed, and the start of a line
+  // that the piece cut carried to the front for the next. It grows only for a line longer than it.
+  std::size_t capacity = std::max<std::size_t>(pieceBytes, 1);
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t held = 0;
+  bool first = true;
+  for (;;) {
+    if (held == capacity) {
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), buffer.get(), held);
+      buffer = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t n = read(fd, buffer.get() + held, capacity - held);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw EResultDatabaseError(path + ": the file cannot be read");
+    if (n == 0)
       break;
-    }
-    in.Fields(line, 8, "File");
-    const int i = in.Index(1, 1, "file number");
-    if (files.size() < static_cast<std::size_t>(i) + 1)
-      files.resize(static_cast<std::size_t>(i) + 1);
-    TXXFileID &f = files[static_cast<std::size_t>(i)];
-    f.FileName = in.Text(2);
-    f.MachineApplVer = in.Text(3);
-    f.EndDate = in.Text(4);
-    f.Machine = in.Text(5);
-    f.noStms = in.Count(6, stemBudget, "number of stems");
-    f.Caliper = in.Text(7);
-    f.Descript = in.Text(8);
-    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+    // The bytes held before this read have no line end: only the new ones can end a line.
+    const std::string_view added(buffer.get() + held, static_cast<std::size_t>(n));
+    held += static_cast<std::size_t>(n);
+    const std::size_t lastEnd = added.rfind('\n');
+    if (lastEnd == std::string_view::npos)
+      continue;
+    const std::size_t whole = static_cast<std::size_t>(added.data() - buffer.get()) + lastEnd + 1;
+    std::string_view lines(buffer.get(), whole);
+    if (first && lines.substr(0, 3) == "\xEF\xBB\xBF")
+      lines.remove_prefix(3);
+    first = false;
+    parser.Feed(lines);
+    std::memmove(buffer.get(), buffer.get() + whole, held - whole);
+    held -= whole;
   }
-  if (!sawStm)
-    expectSection("Stm");
-  if (files.empty())
-    return files; // a database without files
+  if (held != 0)
+    throw parser.Error(parser.LineNo() + 1, "the line is cut off (the file ends inside it)");
+  if (!parser.Verify(parser.LineNo()))
+    throw parser.Error(parser.LineNo(), "a count is more than the file has lines for");
+  return parser.Finish();
+}
 
-  auto fileAt = [&](std::size_t k) -> TXXFileID & {
-    const int i = in.Int(k);
-    if (i < 1 || static_cast<std::size_t>(i) >= files.size())
-      throw in.Error(in.LineNo(), "file " + std::to_string(i) + " is not in the section \"File\"");
-    return files[static_cast<std::size_t>(i)];
-  };
-  auto stemAt = [&](std::size_t k) -> TXXStm & {
-    TXXFileID &f = fileAt(k);
-    const int j = in.Int(k + 1);
-    if (j < 0 || static_cast<std::size_t>(j) >= f.stm.size())
-      throw in.Error(in.LineNo(), "stem " + std::to_string(j) + " of file " + std::string(in.Text(k)) +
-                                      " is not among the file's " + std::to_string(f.stm.size()) + " stems");
-    return f.stm[static_cast<std::size_t>(j)];
-  };
-  auto logAt = [&](std::size_t k) -> TXXLog & {
-    TXXStm &s = stemAt(k);
-    const int l = in.Int(k + 2);
-    if (l < 0 || static_cast<std::size_t>(l) >= s.Log.size())
-      throw in.Error(in.LineNo(), "log " + std::to_string(l) + " is not among the stem's " +
-                                      std::to_string(s.Log.size()) + " logs");
-    return s.Log[static_cast<std::size_t>(l)];
-  };
-
-  bool sawLog = false;
-  while (!in.AtEnd()) {
-    line = in.Next();
-    if (line == "Log") {
-      sawLog = true;
-      break;
-    }
-    in.Fields(line, 7, "Stm");
-    TXXStm &s = stemAt(1);
-    s.StmNo = in.Int64(3);
-    s.Spcs = in.Int(4);
-    s.noLogs = in.Count(5, logBudget, "number of logs");
-    s.StmType = in.Int(6);
-    s.Date = in.Text(7);
-    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path) {
+  try {
+    return ReadResultDatabaseInPieces(path, kResultDbPieceBytes);
+  } catch (const EResultDatabaseError &) {
+    // Damage or 8-bit text: the whole file, read again, gives its decoding or its one message.
   }
-  if (!sawLog)
-    expectSection("Log");
-
-  bool sawDiam = false;
-  while (!in.AtEnd()) {
-    line = in.Next();
-    if (line == "Diam") {
-      sawDiam = true;
-      break;
-    }
-    in.Fields(line, 19, "Log");
-    TXXLog &l = logAt(1);
-    l.NoObsCtr = in.Count(4, pointBudget, "number of points");
-    l.LogID = in.Int(5);
-    l.CtrToDiam = in.Int(6);
-    l.MchToDiam = in.Int(7);
-    l.AudToDiam = in.Int(8);
-    l.CtrToLen = in.Int(9);
-    l.MchToLen = in.Int(10);
-    l.AudToLen = in.Int(11);
-    l.CtrVol = in.Volume(12);
-    l.MchVol = in.Volume(13);
-    l.AudVol = in.Volume(14);
-    l.CtrStDiam = in.Int(15);
-    l.MchStDiam = in.Int(16);
-    l.AudStDiam = in.Int(17);
-    l.LogError = in.Flag(18);
-    l.LogErrorTxt = in.Text(19);
-    for (auto *a : {&l.CtrDiam, &l.MchDiam, &l.AudDiam, &l.Height})
-      a->assign(static_cast<std::size_t>(l.NoObsCtr), 0);
-  }
-  if (!sawDiam)
-    expectSection("Diam");
-
-  // Most of a database is points, and the points of one log follow each other: a line of eight
-  // plain numbers for the same log as the line before is taken at once. Any other line is read
-  // field by field, which checks and names everything.
-  Integer point[8] = {};
-  Integer lastFile = -1, lastStem = -1, lastLog = -1;
-  TXXLog *last = nullptr;
-  auto checkPoint = [&](const TXXLog &l, int m) {
-    if (m < 0 || m >= l.NoObsCtr)
-      throw in.Error(in.LineNo(), "point " + std::to_string(m) + " is not among the log's " +
-                                      std::to_string(l.NoObsCtr) + " points");
-  };
-  while (!in.AtEnd()) {
-    line = in.Next();
-    TXXLog *l = nullptr;
-    if (TLineReader::WholeNumbers(line, point, 8) && last && point[0] == lastFile && point[1] == lastStem &&
-        point[2] == lastLog) {
-      l = last;
-      checkPoint(*l, point[3]);
-    } else {
-      in.Fields(line, 8, "Diam");
-      l = &logAt(1);
-      point[3] = in.Int(4);
-      checkPoint(*l, point[3]);
-      for (std::size_t k = 4; k < 8; ++k)
-        point[k] = in.Int(k + 1);
-      last = l;
-      lastFile = in.Int(1);
-      lastStem = in.Int(2);
-      lastLog = in.Int(3);
-    }
-    const auto p = static_cast<std::size_t>(point[3]);
-    l->CtrDiam[p] = point[4];
-    l->MchDiam[p] = point[5];
-    l->AudDiam[p] = point[6];
-    l->Height[p] = point[7];
-  }
-  for (std::size_t i = 1; i < files.size(); ++i)
-    for (TXXStm &s : files[i].stm)
-      RebuildPositions(s);
-  return files;
+  return ParseDatabaseBytes(ReadWholeFile(path), path);
 }
 
 bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTable) {
   if (!EnsureDatabaseFile(path))
     return false;
-  std::vector<TXXFileID> files = ParseDatabaseBytes(ReadWholeFile(path), path);
+  std::vector<TXXFileID> files = ReadResultDatabaseFile(path);
   if (files.size() < 2)
     return false;
   (intoDbTable ? M.DbFileIDs : M.FileIDs) = std::move(files);
@@ -690,7 +1072,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
   // 1. The stored files; nothing is changed until the whole database has been read.
   std::vector<TXXFileID> stored;
   if (EnsureDatabaseFile(path))
-    stored = ParseDatabaseBytes(ReadWholeFile(path), path);
+    stored = ReadResultDatabaseFile(path);
   const bool newDatabase = stored.size() < 2;
 
   // 2. The table to write: the files being added, then the stored files they do not repeat.
@@ -730,7 +1112,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
-  ReplaceFileSafely(path, EntriesText(table).View());
+  WriteEntriesSafely(path, table, kResultDbPieceBytes);
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);
@@ -776,48 +1158,5 @@ bool MayEmptyResultDatabase(const std::string &path) {
 void EmptyResultDatabase(const std::string &path) { ReplaceFileSafely(path, std::string_view()); }
 
 void ReplaceFileSafely(const std::string &path, std::string_view bytes) {
-  // A link is followed, so the database it names is replaced and the link stays.
-  std::error_code ec;
-  fs::path target(path);
-  if (fs::is_symlink(target, ec))
-    target = fs::weakly_canonical(target, ec);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0)
-    throw EResultDatabaseError(path + ": the database cannot be written (" + std::strerror(errno) + ")");
-  auto fail = [&](const char *what) {
-    const std::string reason = std::strerror(errno);
-    close(fd);
-    unlink(temp.c_str());
-    return EResultDatabaseError(path + ": " + what + " (" + reason + "); the database is unchanged");
-  };
-  // The new file keeps the old one's permissions.
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0)
-    fchmod(fd, old.st_mode & 07777);
-  else
-    fchmod(fd, 0644);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      throw fail("the database cannot be written");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (fsync(fd) != 0)
-    throw fail("the database cannot be written to the disk");
-  if (close(fd) != 0) {
-    const std::string reason = std::strerror(errno);
-    unlink(temp.c_str());
-    throw EResultDatabaseError(path + ": the database cannot be written (" + reason + "); the database is unchanged");
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    unlink(temp.c_str());
-    throw EResultDatabaseError(path + ": the database cannot be replaced (" + reason + "); the database is unchanged");
-  }
+  ReplaceFileWith(path, [&](const TPieceSink &write) { write(bytes); });
 }

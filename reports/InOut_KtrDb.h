@@ -3,6 +3,7 @@
 #pragma once
 #include "core/MainKtrFun.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,10 +16,18 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The size of the pieces in which a database file is read and written: the disk reads ahead while
+// one piece is worked on, and one buffer of this size serves the whole file.
+inline constexpr std::size_t kResultDbPieceBytes = std::size_t{1} << 20;
+
 // The database text of a table (entries 1 .. last): the sections "File", "Stm", "Log" and "Diam",
 // every field followed by a TAB, lines ended by CR LF. Tabs and line ends inside texts become
 // blanks, so no text breaks the layout.
 std::string ResultDatabaseText(const std::vector<TXXFileID> &files);
+
+// Writes the database text of a table safely over `path`, as ReplaceFileSafely does, formatted and
+// written `pieceBytes` at a time.
+void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileID> &files, std::size_t pieceBytes);
 
 // The table of a database text (entry 0 empty); `path` names the file in errors. A text that is
 // empty or blank, or has no file lines, gives an empty table (no entries at all). Throws for a
@@ -27,6 +36,15 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files);
 // positions along the stem are rebuilt from the log lengths, which the layout keeps in butt to top
 // order.
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path);
+
+// The table of the database file at `path`, read `pieceBytes` at a time and parsed as it comes.
+// Throws for every file that ParseResultDatabase does not read as it stands (an error, 8-bit
+// text), not always with the same message: ReadResultDatabaseFile then reads such a file whole.
+std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::size_t pieceBytes);
+
+// The table of the database file at `path`: read in pieces, and a file that cannot be read so read
+// whole, decoded where it is 8-bit, with ParseResultDatabase's errors.
+std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path);
 
 // Reads the database at `path` into FileIDs (intoDbTable false) or DbFileIDs (true). A missing
 // file is created empty. Returns whether the table was replaced: a missing, empty or file-less

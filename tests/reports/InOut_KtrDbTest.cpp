@@ -310,6 +310,131 @@ TEST_F(ResultDatabaseTest, AWriteThatFailsLeavesTheOldDatabase) {
       << "no temporary file is left";
 }
 
+// A file is read a piece at a time, lines and characters cut anywhere: every piece size from one
+// byte to past the whole file gives the table of the whole text.
+TEST_F(ResultDatabaseTest, ReadInPiecesOfAnySizeGivesTheTableOfTheWholeText) {
+  std::string lf;
+  for (char c : kSmallText)
+    if (c != '\r') lf.push_back(c);
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string written; // the table read, written again
+  } cases[] = {
+      {"CR LF", kSmallText, kSmallText},
+      {"LF and a byte-order mark", "\xEF\xBB\xBF" + lf, kSmallText},
+      {"a number of eleven digits", Replace(kSmallText, "1\t0\t0\t1\t290", "00000000001\t0\t0\t1\t290"), kSmallText},
+      {"more points declared than given", Replace(kSmallText, "\r\n1\t0\t1\t1\t2\t", "\r\n1\t0\t1\t3\t2\t"),
+       Replace(kSmallText, "\r\n1\t0\t1\t1\t2\t", "\r\n1\t0\t1\t3\t2\t") +
+           "1\t0\t1\t1\t0\t0\t0\t0\t\r\n1\t0\t1\t2\t0\t0\t0\t0\t\r\n"},
+  };
+  const std::string path = Path("db.txt");
+  for (const Case &c : cases) {
+    testsupport::WriteFileBytes(path, c.text);
+    for (std::size_t piece = 1; piece <= c.text.size() + 1; ++piece) {
+      std::vector<TXXFileID> read;
+      ASSERT_NO_THROW(read = ReadResultDatabaseInPieces(path, piece)) << c.name << ", pieces of " << piece;
+      ASSERT_EQ(ResultDatabaseText(read), c.written) << c.name << ", pieces of " << piece;
+      ASSERT_EQ(read[1].stm[0].Log[1].MchTopPos, 799) << c.name << ", pieces of " << piece;
+    }
+  }
+}
+
+// The piece sizes, from one byte to past the file's `size`, at which the file reads without an error.
+std::vector<std::size_t> PieceSizesThatRead(const std::string &path, std::size_t size) {
+  std::vector<std::size_t> read;
+  for (std::size_t piece = 1; piece <= size + 1; ++piece) {
+    try {
+      ReadResultDatabaseInPieces(path, piece);
+      read.push_back(piece);
+    } catch (const EResultDatabaseError &) {
+    }
+  }
+  return read;
+}
+
+// Whatever the whole text refuses, reading in pieces refuses too, wherever the pieces end; the
+// file is then read whole, for the one message (or, for 8-bit text, the decoding).
+TEST_F(ResultDatabaseTest, ReadInPiecesRefusesWhatTheWholeTextRefuses) {
+  const std::string lastLine = "1\t0\t1\t0\t200\t199\t0\t80\t\r\n";
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string problem; // after "<path>, line "
+  } cases[] = {
+      {"the last line cut off", kSmallText.substr(0, kSmallText.size() - 1), "11: the line is cut off"},
+      {"the last line cut after its last TAB", kSmallText.substr(0, kSmallText.size() - 2), "11: the line is cut off"},
+      {"cut off in the middle of a number", kSmallText.substr(0, kSmallText.size() - lastLine.size() + 5),
+       "11: the line is cut off"},
+      // 12 stems fit the file's size but not its 11 lines: only the count of the lines shows it.
+      {"more stems than the file has lines", Replace(kSmallText, "\tM1\t1\tC1", "\tM1\t12\tC1"),
+       "2: number of stems 12 (field 6) is out of range"},
+      {"more points than the file has lines", Replace(kSmallText, "\r\n1\t0\t1\t1\t2\t", "\r\n1\t0\t1\t10\t2\t"),
+       "7: number of points 10 (field 4) is more than the file has lines for"},
+      {"a point line with a field missing", Replace(kSmallText, "0\t50\t\r\n", "50\t\r\n"),
+       "9: 7 fields where a line of the section \"Diam\" has 8"},
+      {"a log line with an empty volume", Replace(kSmallText, "\t0.25\t60\t", "\t\t60\t"),
+       "7: field 12 ('') is not a number"},
+  };
+  const std::string path = Path("db.txt");
+  for (const Case &c : cases) {
+    testsupport::WriteFileBytes(path, c.text);
+    EXPECT_EQ(PieceSizesThatRead(path, c.text.size()), std::vector<std::size_t>{}) << c.name;
+    try {
+      ReadResultDatabaseFile(path);
+      ADD_FAILURE() << c.name << ": read without a word";
+    } catch (const EResultDatabaseError &e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + ", line " + c.problem, 0), 0u) << c.name << ": " << e.what();
+    }
+  }
+
+  // An older 8-bit file: its texts are decoded, wherever the pieces end.
+  const std::string eightBit = Replace(kSmallText, "Skördare", "Sk\xF6rdare");
+  testsupport::WriteFileBytes(path, eightBit);
+  EXPECT_EQ(PieceSizesThatRead(path, eightBit.size()), std::vector<std::size_t>{});
+  const auto files = ReadResultDatabaseFile(path);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1].Descript.str(), "Skördare 1");
+}
+
+// The text is formatted and written a piece at a time: every piece size, from one byte (shorter
+// than any line) to past the whole text, writes the same bytes.
+TEST_F(ResultDatabaseTest, WrittenInPiecesOfAnySizeTheTextIsTheSame) {
+  const std::string path = Path("db.txt");
+  for (std::size_t piece = 1; piece <= kSmallText.size() + 1; ++piece) {
+    WriteResultDatabaseFile(path, SmallTable(), piece);
+    ASSERT_EQ(testsupport::ReadFileBytes(path), kSmallText) << "pieces of " << piece;
+  }
+}
+
+// A write that fails after some pieces have reached the new file leaves the old database as it
+// was, and no temporary file.
+TEST_F(ResultDatabaseTest, AWriteThatFailsAfterSomePiecesLeavesTheOldDatabase) {
+  const std::string db = Path("db.txt");
+  WriteResultDatabaseFile(db, SmallTable(), 64);
+  std::vector<TXXFileID> larger = SmallTable();
+  for (int i = 0; i < 50; ++i) larger.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {100 + i}));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = static_cast<rlim_t>(kSmallText.size() + 500);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string message;
+  try {
+    WriteResultDatabaseFile(db, larger, 64);
+  } catch (const EResultDatabaseError &e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(message.rfind(db + ": the database cannot be written (", 0), 0u) << message;
+  EXPECT_NE(message.find("the database is unchanged"), std::string::npos) << message;
+  EXPECT_EQ(testsupport::ReadFileBytes(db), kSmallText);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+
 TEST_F(ResultDatabaseTest, OnlyADatabaseOrAnEmptyFileMayBeEmptied) {
   testsupport::WriteFileBytes(Path("db.txt"), kSmallText);
   testsupport::WriteFileBytes(Path("empty.txt"), "");
