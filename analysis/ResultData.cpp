@@ -7,7 +7,9 @@
 #include "core/ResultStats.h"
 #include "core/Selection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -70,8 +72,9 @@ void WriteVolumeValues(TStringGrid &g, int row, Single m1, Single m2, Single m3)
   g.SetCell(6, row, (!(m3 > 0) || d13 == 0) ? kNoDiff : Int(Round(d13)));
 }
 
-// The volume columns 29 to 55 of a volume row.
-void WriteVolumeColumns(TStringGrid &g, int row, const TXXFileID &f, const TXXStm &s, const TXXLog &log, int k) {
+// The volume columns 29 to 55 of a volume row. Returns the text of column 50.
+std::string WriteVolumeColumns(TStringGrid &g, int row, const TXXFileID &f, const TXXStm &s, const TXXLog &log,
+                               int k) {
   g.SetCell(29, row, Int(k + 1));
   g.SetCell(30, row, s.Org.str());
   g.SetCell(31, row, s.Date.str());
@@ -83,13 +86,18 @@ void WriteVolumeColumns(TStringGrid &g, int row, const TXXFileID &f, const TXXSt
   const Single volumes[] = {log.MchVolOrg,   log.MchVol,     log.CtrVol,     log.AudVol,     log.MchVolTB,
                             log.CtrVolTB,    log.AudVolTB,   log.MchVolOrgUb, log.MchVolUb,  log.CtrVolUb,
                             log.AudVolUb,    log.MchVolTBUb, log.CtrVolTBUb, log.AudVolTBUb};
-  for (int i = 0; i < 14; ++i) g.SetCell(37 + i, row, FixedText(volumes[i], 2));
+  std::string text;
+  for (int i = 0; i < 14; ++i) {
+    text = FixedText(volumes[i], 2);
+    g.SetCell(37 + i, row, text);
+  }
   if (k == 0) {
     g.SetCell(51, row, Int(log.AudStDiamOrg));
     g.SetCell(52, row, Int(log.MchSpp50Diam));
     g.SetCell(53, row, Int(log.CtrSpp50Diam));
     g.SetCell(54, row, Int(log.AudSpp50Diam));
   }
+  return text;
 }
 
 // One data row's bookkeeping after its columns: the not-used count, the mean-row sums and the
@@ -190,7 +198,10 @@ void WriteVolumeRows(TResultRun &run, const TXXFileID &f, const TXXStm &s, int &
     WriteStemColumns(g, row, f, s, log);
     WriteVolumeValues(g, row, log.MchVol, log.CtrVol, log.AudVol);
     Judge(run, row, TRowKind::Volume, log, log.MchVol, log.CtrVol, log.AudVol);
-    WriteVolumeColumns(g, row, f, s, log, k);
+    const std::string column50 = WriteVolumeColumns(g, row, f, s, log, k);
+    if (row < g.RowCount())
+      run.VolumeRowKeys.push_back({s.StmNo1, std::max<std::int64_t>(s.StmNo2, 0), std::max<std::int64_t>(s.StmNo3, 0),
+                                   log.LogID, k + 1, s.Date.str(), column50 == "0"});
     ++row;
   }
 }
@@ -267,43 +278,42 @@ void WriteMeanRow(TResultRun &run) {
 // Of the rows that share a log's key (stem numbers, log id, log number and date), every row
 // after the first is marked "Dublett"; a first row whose top-root auditor volume reads "0" is
 // marked itself instead. Only volume rows carry the log number and the date, so only they are
-// marked; the keys are compared field by field.
+// marked (the mean row holds no key column); the keys are compared field by field, through a
+// hash, in one pass: a row learns that a later row shares its key when that row comes.
 void MarkDuplicateRows(TResultRun &run) {
   if (run.ctx.Dim != 2) return;
   TStringGrid &g = run.ctx.grdData;
-  const int keyCols[] = {11, 12, 13, 8, 29, 31};
-  auto keyOf = [&g, &keyCols](int row) {
-    std::string key;
-    for (int c : keyCols) {
-      const std::string &cell = g.Cell(c, row);
-      key += std::to_string(cell.size());
-      key += ':';
-      key += cell;
+  struct THash {
+    std::size_t operator()(const TVolumeRowKey *k) const {
+      std::size_t h = std::hash<std::string>()(k->Date);
+      for (std::int64_t v : {k->StmNo1, k->StmNo2, k->StmNo3, std::int64_t{k->LogID}, std::int64_t{k->LogNo}})
+        h = h * 1000003u ^ std::hash<std::int64_t>()(v);
+      return h;
     }
-    return key;
   };
-  auto emptyKey = [&g, &keyCols](int row) {
-    for (int c : keyCols)
-      if (!g.Cell(c, row).empty()) return false;
-    return true;
+  struct TSame {
+    bool operator()(const TVolumeRowKey *a, const TVolumeRowKey *b) const { return a->SameLog(*b); }
   };
   struct TGroup {
-    int rows = 0;           // rows of the key
-    int seen = 0;           // rows met so far
+    int lastRow = 0;        // the row of the key met last
+    bool lastZero = false;  // whether it reads "0"
     bool laterMarks = false; // a row met so far does not read "0": every later row is marked
   };
-  std::unordered_map<std::string, TGroup> groups;
-  const int last = g.RowCount() - 1;
-  for (int r = 1; r <= last; ++r)
-    if (!emptyKey(r)) ++groups[keyOf(r)].rows;
+  std::unordered_map<const TVolumeRowKey *, TGroup, THash, TSame> groups;
+  groups.reserve(run.VolumeRowKeys.size());
   g.BeginUpdate();
-  for (int r = 1; r <= last; ++r) {
-    if (emptyKey(r)) continue;
-    TGroup &grp = groups[keyOf(r)];
-    ++grp.seen;
-    const bool zero = g.Cell(50, r) == "0";
-    if (grp.laterMarks || (zero && grp.seen < grp.rows)) g.SetCell(55, r, "Dublett");
-    if (!zero) grp.laterMarks = true;
+  for (std::size_t i = 0; i < run.VolumeRowKeys.size(); ++i) {
+    const TVolumeRowKey &key = run.VolumeRowKeys[i];
+    const int r = 2 + static_cast<int>(i);
+    const auto [it, first] = groups.try_emplace(&key);
+    TGroup &grp = it->second;
+    if (!first) {
+      if (grp.lastZero) g.SetCell(55, grp.lastRow, "Dublett");
+      if (grp.laterMarks) g.SetCell(55, r, "Dublett");
+    }
+    grp.lastRow = r;
+    grp.lastZero = key.Zero;
+    if (!key.Zero) grp.laterMarks = true;
   }
   g.EndUpdate();
 }

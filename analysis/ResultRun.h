@@ -8,8 +8,24 @@
 #include "core/Selection.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+// What tells the volume rows of two copies of a log apart: the cells of columns 11, 12, 13, 8,
+// 29 and 31 as numbers and text (an unset stem number is an empty cell, held as 0), and whether
+// column 50 reads "0".
+struct TVolumeRowKey {
+  std::int64_t StmNo1 = 0, StmNo2 = 0, StmNo3 = 0;
+  Integer LogID = 0, LogNo = 0;
+  std::string Date;
+  bool Zero = false;
+  bool SameLog(const TVolumeRowKey &o) const {
+    return StmNo1 == o.StmNo1 && StmNo2 == o.StmNo2 && StmNo3 == o.StmNo3 && LogID == o.LogID && LogNo == o.LogNo &&
+           Date == o.Date;
+  }
+};
 
 struct TResultRun {
   explicit TResultRun(TResultsContext &c) : ctx(c), m(c.M) {}
@@ -29,6 +45,9 @@ struct TResultRun {
   // The operator's value and stem number of the diameter row written last (the row above).
   Integer PrevRowM2 = 0;
   std::int64_t PrevRowStmNo = 0;
+  // The key of every volume row written, from row 2 on, for the duplicate marks: kept as the rows
+  // are written rather than read back from the grid.
+  std::vector<TVolumeRowKey> VolumeRowKeys;
 
   // What WriteLogCounter counts for this selection, in dimension `dim`, the band bandLow ..
   // bandHigh and references in (lo, hi]. The totals and the class table ask for hundreds of such

@@ -4,17 +4,25 @@
 // (2000 files) show how the run grows; they run last, so the peak memory reported by the 200-file
 // benchmarks is that of the 200-file table alone. The duplicate stem check of the result pass is
 // measured on its own at both sizes.
+#include "analysis/ReportRun.h"
+#include "analysis/ResultRun.h"
 #include "app/MainKtrFrm.h"
+#include "core/ClassDeviation.h"
 #include "core/Dates.h"
+#include "core/Numbers.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -167,6 +175,117 @@ void BM_PlainPass(benchmark::State &state) {
   state.counters["peak_MB"] = PeakMegabytes();
 }
 
+// Where the time of one F6 goes. The window's steps of the run are timed where the run calls
+// them; the parts of the run itself (log volumes, class deviation) and of the result views are
+// run once more on their own beside it, in the run's order, on the same window. Counters are
+// milliseconds per run; "rest" is the handler's time outside every timed step (log-error marks,
+// the control-data checks, the header cells).
+class TStepClock {
+public:
+  template <class F> void Time(const std::string &name, F &&f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    Add(name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  void Add(const std::string &name, double ms) {
+    for (auto &[n, total] : steps_)
+      if (n == name) {
+        total += ms;
+        return;
+      }
+    steps_.emplace_back(name, ms);
+  }
+  double Total(const std::string &name) const {
+    for (const auto &[n, total] : steps_)
+      if (n == name) return total;
+    return 0;
+  }
+  void Report(benchmark::State &state, double runs) const {
+    for (const auto &[n, total] : steps_) state.counters[n] = total / runs;
+  }
+
+private:
+  std::vector<std::pair<std::string, double>> steps_;
+};
+
+// Wraps one of the run's steps so that its time goes to `name`.
+template <class... A>
+void TimeStep(TStepClock &clock, std::function<void(A...)> &step, const std::string &name) {
+  if (!step) return;
+  step = [&clock, name, inner = step](A... a) { clock.Time(name, [&] { inner(a...); }); };
+}
+
+void BM_ReportSteps(benchmark::State &state) {
+  const int files = static_cast<int>(state.range(0)), dimension = static_cast<int>(state.range(1));
+  TReportWindow w(files, dimension);
+  TFormMain &form = w.form;
+  form.PressShortCut("F6");
+  TStepClock clock;
+  double runs = 0;
+  for (auto _ : state) {
+    TReportRunContext ctx = form.ReportRunContext();
+    TReportRunSteps &s = ctx.Steps;
+    TimeStep(clock, s.ApplyLogSelection, "log_selection");
+    TimeStep(clock, s.SaveSettings, "settings");
+    TimeStep(clock, s.cmbDimChange, "settings");
+    TimeStep(clock, s.chkBxLMachineClick, "sel_crit");
+    TimeStep(clock, s.ShowResults, "show_results");
+    TimeStep(clock, s.ShowResultsPerFile, "per_file");
+    TimeStep(clock, s.ShowResultsPerStem, "per_file");
+    TimeStep(clock, s.ShowTopRootVolumes, "top_root");
+    TimeStep(clock, s.btnAlarmClick, "overview");
+    TimeStep(clock, s.bttnUpClick, "stem_profile");
+    TimeStep(clock, s.ScaleChartAxes, "chart_axes");
+    clock.Time("F6", [&] { GenRep1Click(ctx, &form.GenRep1); });
+    runs += 1;
+
+    // The parts of the run itself, once more, as the run calls them, on the selection the run
+    // took (the overview and the stem buttons move the period of SelCrit).
+    state.PauseTiming();
+    form.chkBxLMachineClick(&form.chkBxLMachine);
+    clock.Time("log_volumes", [&] { ComputeLogVolumes(form.MainKtrFun, form.chbHarvVol.Checked(), form.OutlierTot, nullptr); });
+    clock.Time("class_deviation", [&] {
+      Integer interval = StrToInt(form.edtInterval.Text());
+      CalcClassDeviation(form.MainKtrFun, StrToInt(form.edtOutlierInt.Text()), interval,
+                         StrToInt(form.edtIntervalStart.Text()), form.cmbDim.ItemIndex(), form.cmbSpcs.ItemIndex(),
+                         form.cmbStmType.ItemIndex(), form.CmbCtrlType.ItemIndex(), form.OperatorForAnalysis(),
+                         form.BestFitMethod());
+    });
+    // The result views step by step, in the order ShowResults takes them.
+    TResultsContext rc = form.ResultsContext();
+    ClearResultCharts(rc);
+    TResultRun run(rc);
+    run.OutlierInt = StrToInt(rc.OutlierIntText);
+    rc.OutlierInt = run.OutlierInt;
+    run.Dev = StrToInt(rc.DevText);
+    run.DevLow = static_cast<Single>(-(static_cast<Extended>(run.Dev) + 0.5));
+    run.DevHigh = static_cast<Single>(static_cast<Extended>(run.Dev) + 0.5);
+    run.Operator = rc.OperatorText == "Alla" ? std::string("All") : rc.OperatorText;
+    clock.Time("sr_size_clear", [&] { SizeAndClearDataGrid(run); });
+    clock.Time("sr_duplicates", [&] { rc.CheckDuplicateStems(); });
+    clock.Time("sr_data_rows", [&] { WriteDataRows(run); });
+    clock.Time("sr_mean_dup_rows", [&] { WriteMeanRow(run); MarkDuplicateRows(run); });
+    clock.Time("sr_charts", [&] { DrawDifferenceChart(run); DrawOvalityChart(run); });
+    clock.Time("sr_totals", [&] { WriteTotals(run); });
+    clock.Time("sr_classes", [&] { WriteDiameterClasses(run); });
+    clock.Time("sr_best_fit", [&] {
+      WriteBestInterval(run);
+      DrawBestFitLine(run);
+      DrawFrequencyCharts(run);
+      WriteRegressionLabel(run);
+    });
+    clock.Time("sr_counts_bark", [&] { WriteStemAndLogCounts(run); WriteBarkData(run); });
+    state.ResumeTiming();
+  }
+  double timed = 0;
+  for (const char *n : {"log_selection", "settings", "sel_crit", "show_results", "per_file", "top_root", "overview",
+                        "stem_profile", "chart_axes", "log_volumes", "class_deviation"})
+    timed += clock.Total(n);
+  clock.Add("rest", clock.Total("F6") - timed);
+  clock.Report(state, runs);
+  state.SetLabel(DimensionName(dimension));
+}
+
 // The duplicate stem check of the result pass.
 void BM_DuplicateCheck(benchmark::State &state) {
   const int files = static_cast<int>(state.range(0));
@@ -198,3 +317,6 @@ BENCHMARK(BM_DuplicateCheck)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportWarm)->Args({2000, 0})->Args({2000, 1})->Args({2000, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateCheck)->Arg(2000)->Unit(benchmark::kMillisecond);
+// Where the time goes, at both sizes.
+BENCHMARK(BM_ReportSteps)->Args({200, 0})->Args({200, 1})->Args({200, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportSteps)->Args({2000, 1})->Args({2000, 2})->Iterations(1)->Unit(benchmark::kMillisecond);

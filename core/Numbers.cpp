@@ -43,7 +43,15 @@ DecimalDigits ToDecimal(Extended v, int precision, int decimals) {
   if (v == 0)
     return r;
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, kMaxDigits - 1);
+  // Both conversions give the exact value's digits, correctly rounded (ties to even), so a value
+  // that a double holds exactly (every Single, every whole number of the grids) has the same
+  // digits as a double; its conversion is several times faster, which the result grids with
+  // hundreds of thousands of number cells notice.
+  const Extended magnitude = std::fabs(v);
+  const double asDouble = static_cast<double>(magnitude);
+  const auto res = static_cast<Extended>(asDouble) == magnitude
+                       ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, kMaxDigits - 1)
+                       : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kMaxDigits - 1);
   std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf)); // "d.ddddde+XX"
   const std::size_t e = text.find('e');
   std::string all;

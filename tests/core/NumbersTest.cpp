@@ -69,6 +69,7 @@ TEST(Numbers, FloatToStrFixed) {
       {"precision equals integer digits", 1234.567, 4, 2, "1235.00"},
       {"half away from zero", 0.125, 15, 2, "0.13"},
       {"double below the half", 2.675, 15, 2, "2.67"},
+      {"extended value keeps its own digits", 2.675L, 15, 2, "2.68"},
       {"1.005 is below the half", 1.005, 15, 2, "1.00"},
       {"half rounds up at zero digits", 0.5, 15, 0, "1"},
       {"2.5 away from zero", 2.5, 15, 0, "3"},
