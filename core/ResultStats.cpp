@@ -66,6 +66,18 @@ struct TSumDifferences {
   }
 };
 
+// The accepted differences listed in scan order, and their 32-bit running sum in that order.
+struct TListDifferences {
+  std::vector<Single> *list = nullptr;
+  Single sum = 0;
+  void Add(double, double, Single D, bool accepted) {
+    if (accepted) {
+      list->push_back(D);
+      AddTo(sum, D);
+    }
+  }
+};
+
 Single MeanOf(Single sum, Integer count) { return count > 0 ? static_cast<Single>(static_cast<Extended>(sum) / count) : 0; }
 
 // The field a volume-block call sums; false for a kind or field code the callers never pass.
@@ -174,15 +186,12 @@ Single CalcDeviationStats(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, I
                           Single OutlierTot) {
   std::vector<Single> &diffs = m.AnalysisScratch;
   diffs.clear();
-  ForEachAccepted(m, FileScope(m, FileNo, StemNo), lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot,
-                  [&](const TXXFileID &, double, double, Single D) { diffs.push_back(D); });
+  TListDifferences values{&diffs};
+  GatherValues(m, FileScope(m, FileNo, StemNo), lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot, values);
   const Integer n = static_cast<Integer>(diffs.size());
   if (n < 3)
     return 0;
-  Single sum = 0;
-  for (Single d : diffs)
-    AddTo(sum, d);
-  const Single mean = MeanOf(sum, n);
+  const Single mean = MeanOf(values.sum, n);
   Single squares = 0;
   for (Single d : diffs)
     AddTo(squares, (static_cast<Extended>(d) - mean) * (static_cast<Extended>(d) - mean));
