@@ -58,7 +58,9 @@ public:
     step_ = static_cast<double>(classes[1]) - classes[0];
     inverseStep_ = 1 / step_;
     end_ = Start(last_);
-    if (whole && end_ - first_ <= kMaxLookup) {
+    // The table holds only whole numbers that are exactly 32-bit values too (the classes end at
+    // 2300 at most, so this always holds where the table is small enough).
+    if (whole && end_ - first_ <= kMaxLookup && first_ >= -kExactWhole && end_ <= kExactWhole) {
       lookup_.resize(static_cast<std::size_t>(end_ - first_));
       for (std::int64_t c = 0; c < last_; ++c)
         for (std::int64_t v = classes[static_cast<std::size_t>(c)]; v < classes[static_cast<std::size_t>(c) + 1]; ++v)
@@ -85,9 +87,8 @@ public:
   }
 
   // The class of an observation by its reference R as the walk gives it, a whole number where the
-  // index was built for whole numbers: the same class as Of(x) for its 32-bit value x. The table
-  // spans at most 2^16 whole numbers and ends at a start of at most 2300, so each whole number in it
-  // is its own 32-bit value and finds its class there without a conversion.
+  // index was built for whole numbers: the same class as Of(x) for its 32-bit value x. Every whole
+  // number the table holds is its own 32-bit value, so R finds its class there without a conversion.
   std::int64_t OfReference(double R) const {
     if (!lookup_.empty() && R >= first_ && R < end_)
       return lookup_[static_cast<std::size_t>(static_cast<std::int64_t>(R) - classes0_)];
@@ -96,6 +97,7 @@ public:
 
 private:
   static constexpr double kMaxLookup = 1 << 16;
+  static constexpr double kExactWhole = 1 << 24; // every whole number up to this size is a 32-bit value
   double Start(std::int64_t c) const { return first_ + static_cast<double>(c) * step_; }
   std::int64_t last_, classes0_;
   double first_, end_, step_ = 1, inverseStep_ = 1;
@@ -158,7 +160,7 @@ public:
     lists_.resize(Method == 2 && !counted_ ? evaluated_ : 0);
   }
 
-  // Adds the observations of one log; forEach(f) calls f(x, y) for each. The kind of class value
+  // Adds the observations of one log; forEach(f) calls f(R, y) for each. The kind of class value
   // is chosen once per log and the settings are read into locals: as far as the compiler knows,
   // the counts written at each observation could be the settings themselves.
   template <class ForEach> void AddLog(ForEach &&forEach) {

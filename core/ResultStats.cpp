@@ -47,6 +47,13 @@ struct TCountValues {
   void Add(double, double, Single, bool accepted) { count += accepted ? 1 : 0; }
 };
 
+// The number of accepted values whose difference lies in [low, high].
+struct TCountInBand {
+  Single low = 0, high = 0;
+  Integer count = 0;
+  void Add(double, double, Single D, bool accepted) { count += accepted && low <= D && D <= high ? 1 : 0; }
+};
+
 // The number and the 32-bit running sum of the accepted differences.
 struct TSumDifferences {
   Single sum = 0;
@@ -55,6 +62,18 @@ struct TSumDifferences {
     if (accepted) {
       AddTo(sum, D);
       ++count;
+    }
+  }
+};
+
+// The accepted differences listed in scan order, and their 32-bit running sum in that order.
+struct TListDifferences {
+  std::vector<Single> *list = nullptr;
+  Single sum = 0;
+  void Add(double, double, Single D, bool accepted) {
+    if (accepted) {
+      list->push_back(D);
+      AddTo(sum, D);
     }
   }
 };
@@ -167,15 +186,12 @@ Single CalcDeviationStats(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, I
                           Single OutlierTot) {
   std::vector<Single> &diffs = m.AnalysisScratch;
   diffs.clear();
-  ForEachAccepted(m, FileScope(m, FileNo, StemNo), lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot,
-                  [&](const TXXFileID &, double, double, Single D) { diffs.push_back(D); });
+  TListDifferences values{&diffs};
+  GatherValues(m, FileScope(m, FileNo, StemNo), lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot, values);
   const Integer n = static_cast<Integer>(diffs.size());
   if (n < 3)
     return 0;
-  Single sum = 0;
-  for (Single d : diffs)
-    AddTo(sum, d);
-  const Single mean = MeanOf(sum, n);
+  const Single mean = MeanOf(values.sum, n);
   Single squares = 0;
   for (Single d : diffs)
     AddTo(squares, (static_cast<Extended>(d) - mean) * (static_cast<Extended>(d) - mean));
@@ -188,14 +204,19 @@ Integer WriteLogCounter(TMainKtrFun &m, Single bandLow, Single bandHigh, Integer
   std::optional<TLogCounterTrace> trace;
   if (LogCounterTraced(bandLow, bandHigh, lo, hi, Dim, CtrlType))
     trace.emplace();
+  const TWalkScope w = FileScope(m, FileNo, StemNo);
+  if (!trace) {
+    TCountInBand values{bandLow, bandHigh};
+    GatherValues(m, w, lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot, values);
+    return values.count;
+  }
   Integer count = 0;
-  ForEachAccepted(m, FileScope(m, FileNo, StemNo), lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot,
+  ForEachAccepted(m, w, lo, hi, Dim, Spcs, StmType, CtrlType, Operator, OutlierTot,
                   [&](const TXXFileID &file, double R, double, Single D) {
                     if (!(bandLow <= D && D <= bandHigh))
                       return;
                     ++count;
-                    if (trace)
-                      trace->Line(count, D, R, file.FileName.str());
+                    trace->Line(count, D, R, file.FileName.str());
                   });
   return count;
 }

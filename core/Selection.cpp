@@ -31,7 +31,7 @@ bool FileKeyIs(const TMainKtrFun &m, const TXXFileID &f, std::string_view key) {
   const std::size_t start = path.size() - key.size();
   if ((start > 0 && !IsSeparator(path[start - 1])) || path.substr(start) != key)
     return false;
-  return std::none_of(key.begin(), key.end(), IsSeparator);
+  return key.find('/') == std::string_view::npos && key.find('\\') == std::string_view::npos;
 }
 
 bool ValidIndex(const TMainKtrFun &m, int file, int stem) {
