@@ -214,3 +214,67 @@ TEST(RunAlarmOverview, SameResultsAsThePlainOrder) {
     ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
   }
 }
+
+namespace {
+
+void ExpectSameResults(const TAlarmResults &got, const TAlarmResults &want) {
+  ExpectSameTable("NoObs", got.NoObs, want.NoObs);
+  ExpectSameTable("NoObsSel", got.NoObsSel, want.NoObsSel);
+  ExpectSameTable("NoObsRand", got.NoObsRand, want.NoObsRand);
+  ExpectSameTable("MeanDev", got.MeanDev, want.MeanDev);
+  ExpectSameTable("MeanDevSel", got.MeanDevSel, want.MeanDevSel);
+  ExpectSameTable("MeanDevRand", got.MeanDevRand, want.MeanDevRand);
+  ExpectSameTable("StdDev", got.StdDev, want.StdDev);
+  ExpectSameTable("ZeroShare", got.ZeroShare, want.ZeroShare);
+  ExpectSameTable("ZeroShareSel", got.ZeroShareSel, want.ZeroShareSel);
+  ExpectSameTable("ZeroShareRand", got.ZeroShareRand, want.ZeroShareRand);
+  ExpectSameTable("FitShare", got.FitShare, want.FitShare);
+  ExpectSameTable("OutlierShare", got.OutlierShare, want.OutlierShare);
+  ExpectSameTable("SelRandClassDiff", got.SelRandClassDiff, want.SelRandClassDiff);
+  ExpectSameRow("NoStems", got.NoStems, want.NoStems);
+  ExpectSameRow("RejLogShare", got.RejLogShare, want.RejLogShare);
+  ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
+}
+
+} // namespace
+
+// Files as they usually come, each felled within one month: a period then takes a file whole (its
+// stems beyond noStms too), or a part of it, or none of it. Dates with a time of day, on the
+// month's first and last day, and in a form the plain date reading does not take.
+TEST(RunAlarmOverview, SameResultsWithFilesOfOneMonth) {
+  TMainKtrFun tables = Tables(true);
+  const auto dateIn = [](int month, std::size_t s) { return EncodeDate(2024, month, 1 + static_cast<int>(s % 28)); };
+  std::vector<TXXStm> &feb = tables.FileIDs[1].stm, &jan = tables.FileIDs[2].stm;
+  for (std::size_t s = 0; s < feb.size(); ++s) {
+    feb[s].Date = DateToStr(dateIn(2, s)) + " 12:30:00";
+    feb[s].DuplicateStem = false;
+  }
+  feb[0].Date = "2024-02-29";
+  feb[1].Date = "2024-02-01 00:00";
+  ASSERT_EQ(tables.FileIDs[2].noStms, 60);
+  for (std::size_t s = 0; s < jan.size(); ++s) {
+    jan[s].Date = DateToStr(dateIn(1, s));
+    jan[s].DuplicateStem = false;
+  }
+  jan[0].Date = "2024-01-31";
+  jan[10].Date = "2024-1-15";
+  jan[3].Date = "2000-01-01"; // in every period
+
+  for (const int kind : {static_cast<int>(apMonth), static_cast<int>(apWeek), static_cast<int>(apTwoMonths)}) {
+    SCOPED_TRACE(kind);
+    TAlarmState alarm;
+    TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
+    TRichEdit setting{"RichEditAlarmSetting"};
+    TAlarmRunContext ctx{tables, alarm, grdAlarm, grdSummary, grdAlarmId, setting};
+    ctx.TopButt = true;
+    ctx.BeginDate = EncodeDate(2023, 11, 20);
+    ctx.EndDate = EncodeDate(2024, 3, 10);
+    ctx.PeriodKind = kind;
+    RunAlarmOverview(ctx);
+    const TAlarmResults want = PlainRun(ctx);
+    // Both listed files' stems are all in the span; the first month or week holds none of them.
+    ASSERT_EQ(want.NoStems[0], 140);
+    ASSERT_EQ(want.NoStems[1], kind == apTwoMonths ? 140 : 1);
+    ExpectSameResults(alarm.AlarmResults, want);
+  }
+}
