@@ -127,6 +127,17 @@ bool TakeBreastHeightDiameter(TXXStm &stem, int nLogs, const TMeasurer &x) {
   return false;
 }
 
+// The taper a log's first two points give, when they are at different heights.
+bool LogSlope(const TXXLog &log, Single &taper) {
+  if (log.NoObsCtr <= 1)
+    return false;
+  const Integer rise = PointAt(log.Height, 1) - PointAt(log.Height, 0);
+  if (rise == 0)
+    return false;
+  taper = static_cast<Single>(PointAt(log.MchDiam, 0) - PointAt(log.MchDiam, 1)) / static_cast<Single>(rise);
+  return true;
+}
+
 void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool harvVol, bool topButt) {
   for (int f = 1; f <= m.HighFile(); ++f) {
     for (TXXStm &stem : m.FileIDs[static_cast<std::size_t>(f)].stm) {
@@ -134,11 +145,7 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
       for (Integer k = 0; k < nLogs; ++k) {
         TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
         // Equal first heights give no slope: the taper then stays as it was.
-        if (log.NoObsCtr > 1) {
-          const Integer rise = PointAt(log.Height, 1) - PointAt(log.Height, 0);
-          if (rise != 0)
-            taper = static_cast<Single>(PointAt(log.MchDiam, 0) - PointAt(log.MchDiam, 1)) / static_cast<Single>(rise);
-        }
+        LogSlope(log, taper);
         for (const TMeasurer &x : kMeasurers) {
           const TXXLog *below = k > 0 ? &stem.Log[static_cast<std::size_t>(k - 1)] : nullptr;
           Single prevTop = below ? static_cast<Single>(below->*x.ToDiam) : 0;
@@ -166,6 +173,19 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
   }
 }
 
+// The taper a volume pass without the top-root volumes leaves: the section volumes do not change
+// it, so it is the slope of the last log that has one, or the taper it started with.
+Single TaperAfterSections(const TMainKtrFun &m, Single taper) {
+  for (int f = m.HighFile(); f >= 1; --f) {
+    const std::vector<TXXStm> &stems = m.FileIDs[static_cast<std::size_t>(f)].stm;
+    for (auto stem = stems.rbegin(); stem != stems.rend(); ++stem)
+      for (int k = std::clamp(stem->noLogs, 0, static_cast<int>(stem->Log.size())) - 1; k >= 0; --k)
+        if (LogSlope(stem->Log[static_cast<std::size_t>(k)], taper))
+          return taper;
+  }
+  return taper;
+}
+
 // The volume passes of one run: every pass of the plain order is asked for, but one runs only
 // where its result is not known yet. A pass writes the volumes and the breast-height diameters and
 // reads neither (a diameter is written before the same pass reads it), and the volume routines do
@@ -183,6 +203,14 @@ public:
     const std::size_t index = static_cast<std::size_t>(seen - seen_.begin());
     if (seen != seen_.end() && (!volumesRead || index == held_)) {
       taper = seen->TaperAfter;
+      return;
+    }
+    // A pass whose volumes are not read is needed only for the taper it leaves; without the
+    // top-root volumes that is found from the end of the tables without the pass.
+    if (!volumesRead && !topButt_) {
+      taper = TaperAfterSections(m, taper);
+      if (seen == seen_.end())
+        seen_.push_back({start, taper});
       return;
     }
     RecomputeLogVolumes(m, outlierTot, taper, harvVol_, topButt_);
@@ -325,18 +353,24 @@ public:
       const std::vector<TPeriodMask> &masks = periodsOf[static_cast<std::size_t>(f)];
       TFile &saved = files_[static_cast<std::size_t>(f)];
       const int counted = std::clamp(file.noStms, 0, static_cast<int>(file.stm.size()));
+      const auto taken = [&masks, j](std::size_t s) { return (masks[s] >> j & 1) != 0; };
       Integer kept = 0;
-      for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
-        if (masks[static_cast<std::size_t>(s)] >> j & 1) {
-          saved.Taken.push_back(static_cast<std::size_t>(s));
-          if (s < counted)
+      std::size_t all = 0;
+      for (std::size_t s = 0; s < masks.size(); ++s)
+        if (taken(s)) {
+          ++all;
+          if (s < static_cast<std::size_t>(counted))
             ++kept;
         }
       saved.NoStms = file.noStms;
       file.noStms = kept;
-      saved.Whole = saved.Taken.size() == file.stm.size();
+      saved.Whole = all == masks.size();
       if (saved.Whole)
         continue;
+      saved.Taken.reserve(all);
+      for (std::size_t s = 0; s < masks.size(); ++s)
+        if (taken(s))
+          saved.Taken.push_back(s);
       saved.Stems = std::move(file.stm);
       file.stm.clear();
       file.stm.reserve(saved.Taken.size());
