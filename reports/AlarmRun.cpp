@@ -127,6 +127,17 @@ bool TakeBreastHeightDiameter(TXXStm &stem, int nLogs, const TMeasurer &x) {
   return false;
 }
 
+// The taper a log's first two points give, when they are at different heights.
+bool LogSlope(const TXXLog &log, Single &taper) {
+  if (log.NoObsCtr <= 1)
+    return false;
+  const Integer rise = PointAt(log.Height, 1) - PointAt(log.Height, 0);
+  if (rise == 0)
+    return false;
+  taper = static_cast<Single>(PointAt(log.MchDiam, 0) - PointAt(log.MchDiam, 1)) / static_cast<Single>(rise);
+  return true;
+}
+
 void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool harvVol, bool topButt) {
   for (int f = 1; f <= m.HighFile(); ++f) {
     for (TXXStm &stem : m.FileIDs[static_cast<std::size_t>(f)].stm) {
@@ -134,11 +145,7 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
       for (Integer k = 0; k < nLogs; ++k) {
         TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
         // Equal first heights give no slope: the taper then stays as it was.
-        if (log.NoObsCtr > 1) {
-          const Integer rise = PointAt(log.Height, 1) - PointAt(log.Height, 0);
-          if (rise != 0)
-            taper = static_cast<Single>(PointAt(log.MchDiam, 0) - PointAt(log.MchDiam, 1)) / static_cast<Single>(rise);
-        }
+        LogSlope(log, taper);
         for (const TMeasurer &x : kMeasurers) {
           const TXXLog *below = k > 0 ? &stem.Log[static_cast<std::size_t>(k - 1)] : nullptr;
           Single prevTop = below ? static_cast<Single>(below->*x.ToDiam) : 0;
@@ -166,6 +173,19 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
   }
 }
 
+// The taper a volume pass without the top-root volumes leaves: the section volumes do not change
+// it, so it is the slope of the last log that has one, or the taper it started with.
+Single TaperAfterSections(const TMainKtrFun &m, Single taper) {
+  for (int f = m.HighFile(); f >= 1; --f) {
+    const std::vector<TXXStm> &stems = m.FileIDs[static_cast<std::size_t>(f)].stm;
+    for (auto stem = stems.rbegin(); stem != stems.rend(); ++stem)
+      for (int k = std::clamp(stem->noLogs, 0, static_cast<int>(stem->Log.size())) - 1; k >= 0; --k)
+        if (LogSlope(stem->Log[static_cast<std::size_t>(k)], taper))
+          return taper;
+  }
+  return taper;
+}
+
 // The volume passes of one run: every pass of the plain order is asked for, but one runs only
 // where its result is not known yet. A pass writes the volumes and the breast-height diameters and
 // reads neither (a diameter is written before the same pass reads it), and the volume routines do
@@ -185,6 +205,14 @@ public:
       taper = seen->TaperAfter;
       return;
     }
+    // A pass whose volumes are not read is needed only for the taper it leaves; without the
+    // top-root volumes that is found from the end of the tables without the pass.
+    if (!volumesRead && !topButt_) {
+      taper = TaperAfterSections(m, taper);
+      if (seen == seen_.end())
+        seen_.push_back({start, taper});
+      return;
+    }
     RecomputeLogVolumes(m, outlierTot, taper, harvVol_, topButt_);
     held_ = index;
     if (seen == seen_.end())
@@ -201,41 +229,165 @@ private:
   std::size_t held_ = SIZE_MAX; // the pass in seen_ whose volumes the tables hold
 };
 
-// While it lives, every file of the tables holds only the stems the selection takes, in their
-// order, so that the many walks of one period pass over no stem they would leave out; then each
-// stem goes back to its place. Every file stays, so file numbers hold, and noStms ends where it
-// ended among the stems kept. The stems are moved, never copied.
+Integer RoundedShare(int part, int whole) {
+  return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
+}
+
+// Which periods' selections take each stem, decided once for the whole run: per file, per stem
+// one bit per period. A period's selection is StemSelected with the period's dates; the stem's date
+// rules out most periods at once, so StemSelected is asked only of the periods the date can lie in.
+using TPeriodMask = std::uint32_t;
+using TPeriodsOfStems = std::vector<std::vector<TPeriodMask>>;
+
+// The periods a stem's date can lie in: the date read as the selection reads a plain
+// "yyyy-mm-dd" text, with a day's margin at either end. Any other text (no date, another form,
+// the placeholder date every period takes) can lie in every period.
+TPeriodMask PeriodsOfDate(const TXXStm &stem, const std::vector<TAlarmPeriod> &periods) {
+  const TPeriodMask every = (TPeriodMask{1} << periods.size()) - 1;
+  const std::string &t = stem.Date.str();
+  if (t.size() < 10 || t[4] != '-' || t[7] != '-' || t.compare(0, 10, "2000-01-01") == 0)
+    return every;
+  int part[3] = {0, 0, 0};
+  const std::size_t from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+  for (int i = 0; i < 3; ++i)
+    for (std::size_t c = from[i]; c < to[i]; ++c) {
+      if (t[c] < '0' || t[c] > '9')
+        return every;
+      part[i] = part[i] * 10 + (t[c] - '0');
+    }
+  TDateTime date = 0;
+  if (!TryEncodeDate(part[0], part[1], part[2], date))
+    return every;
+  TPeriodMask mask = 0;
+  for (std::size_t j = 0; j < periods.size(); ++j)
+    if (std::trunc(periods[j].Start) - 1 <= date && date <= periods[j].End + 1)
+      mask |= TPeriodMask{1} << j;
+  return mask;
+}
+
+// What step 5 of the alarm values counts of one stem's logs.
+struct TStemTally {
+  int Stems = 0, Logs = 0, Rejected = 0, Places = 0, Missing = 0;
+  TStemTally &operator+=(const TStemTally &o) {
+    Stems += o.Stems;
+    Logs += o.Logs;
+    Rejected += o.Rejected;
+    Places += o.Places;
+    Missing += o.Missing;
+    return *this;
+  }
+};
+
+TStemTally TallyStem(const TXXStm &stem) {
+  TStemTally t;
+  t.Stems = 1;
+  const int nLogs = std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size()));
+  for (int k = 0; k < nLogs; ++k) {
+    const TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
+    ++t.Logs;
+    if (log.LogError && log.LogExcl) ++t.Rejected;
+    ++t.Places;
+    if (log.CtrToDiam <= 0) ++t.Missing;
+    for (int p = 0; p < log.NoObsCtr; ++p) {
+      ++t.Places;
+      if (PointAt(log.CtrDiam, p) <= 0) ++t.Missing;
+    }
+  }
+  return t;
+}
+
+bool StemCounted(const TXXStm &stem, const std::string &op, Integer stmType, Integer spcs) {
+  return (spcs == 0 || spcs == stem.Spcs) && (stmType == 0 || stmType == stem.StmType) &&
+         (op == "All" || op == stem.Driver.str());
+}
+
+// One pass over the stems: the periods each is in, and per period step 5's counts of the stems
+// it takes, added as whole numbers and so the same in any order. Neither the selection's fields
+// nor the counted ones change during the run (the volume passes write volumes, breast-height and
+// butt diameters only), so they are read once. Leaves the selection's dates as they were.
+TPeriodsOfStems SortIntoPeriods(TMainKtrFun &m, const std::vector<TAlarmPeriod> &periods,
+                                std::vector<TStemTally> &tallies, const std::string &op, Integer stmType,
+                                Integer spcs) {
+  const TDateTime begin = m.SelCrit.BeginDate, end = m.SelCrit.EndDate;
+  TPeriodsOfStems of(m.FileIDs.size());
+  tallies.assign(periods.size(), TStemTally{});
+  for (int f = 0; f <= m.HighFile(); ++f) {
+    const std::vector<TXXStm> &stems = m.FileIDs[static_cast<std::size_t>(f)].stm;
+    std::vector<TPeriodMask> &masks = of[static_cast<std::size_t>(f)];
+    masks.assign(stems.size(), 0);
+    for (int s = 0; s < static_cast<int>(stems.size()); ++s) {
+      const TXXStm &stem = stems[static_cast<std::size_t>(s)];
+      TPeriodMask mask = 0;
+      const TPeriodMask candidates = PeriodsOfDate(stem, periods);
+      for (std::size_t j = 0; j < periods.size(); ++j) {
+        if (!(candidates >> j & 1)) continue;
+        m.SelCrit.BeginDate = periods[j].Start;
+        m.SelCrit.EndDate = periods[j].End;
+        if (StemSelected(m, f, s))
+          mask |= TPeriodMask{1} << j;
+      }
+      masks[static_cast<std::size_t>(s)] = mask;
+      // Step 5 counts in the files from 1 on.
+      if (mask == 0 || f < 1 || !StemCounted(stem, op, stmType, spcs)) continue;
+      const TStemTally t = TallyStem(stem);
+      for (std::size_t j = 0; j < periods.size(); ++j)
+        if (mask >> j & 1) tallies[j] += t;
+    }
+  }
+  m.SelCrit.BeginDate = begin;
+  m.SelCrit.EndDate = end;
+  return of;
+}
+
+// While it lives, every file of the tables holds only the stems period `j` takes, in their order,
+// so that the many walks of one period pass over no stem they would leave out and keep the
+// period's own stems in cache; then each stem goes back to its place. Every file stays, so file
+// numbers hold, and noStms ends where it ended among the stems kept. A file the period takes
+// whole stays as it is; of the others the stems taken are moved, never copied.
 class TSelectedStemsOnly {
 public:
-  explicit TSelectedStemsOnly(TMainKtrFun &m) : m_(m), files_(m.FileIDs.size()) {
+  TSelectedStemsOnly(TMainKtrFun &m, const TPeriodsOfStems &periodsOf, std::size_t j)
+      : m_(m), files_(m.FileIDs.size()) {
     for (int f = 0; f <= m.HighFile(); ++f) {
       TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
+      const std::vector<TPeriodMask> &masks = periodsOf[static_cast<std::size_t>(f)];
       TFile &saved = files_[static_cast<std::size_t>(f)];
       const int counted = std::clamp(file.noStms, 0, static_cast<int>(file.stm.size()));
+      const auto taken = [&masks, j](std::size_t s) { return (masks[s] >> j & 1) != 0; };
       Integer kept = 0;
-      for (int s = 0; s < static_cast<int>(file.stm.size()); ++s)
-        if (StemSelected(m, f, s)) {
-          saved.Taken.push_back(static_cast<std::size_t>(s));
-          if (s < counted)
+      std::size_t all = 0;
+      for (std::size_t s = 0; s < masks.size(); ++s)
+        if (taken(s)) {
+          ++all;
+          if (s < static_cast<std::size_t>(counted))
             ++kept;
         }
       saved.NoStms = file.noStms;
+      file.noStms = kept;
+      saved.Whole = all == masks.size();
+      if (saved.Whole)
+        continue;
+      saved.Taken.reserve(all);
+      for (std::size_t s = 0; s < masks.size(); ++s)
+        if (taken(s))
+          saved.Taken.push_back(s);
       saved.Stems = std::move(file.stm);
       file.stm.clear();
       file.stm.reserve(saved.Taken.size());
       for (std::size_t s : saved.Taken)
         file.stm.push_back(std::move(saved.Stems[s]));
-      file.noStms = kept;
     }
   }
   ~TSelectedStemsOnly() {
     for (std::size_t f = 0; f < files_.size(); ++f) {
       TXXFileID &file = m_.FileIDs[f];
       TFile &saved = files_[f];
+      file.noStms = saved.NoStms;
+      if (saved.Whole)
+        continue;
       for (std::size_t i = 0; i < saved.Taken.size(); ++i)
         saved.Stems[saved.Taken[i]] = std::move(file.stm[i]);
       file.stm = std::move(saved.Stems);
-      file.noStms = saved.NoStms;
     }
   }
   TSelectedStemsOnly(const TSelectedStemsOnly &) = delete;
@@ -246,14 +398,18 @@ private:
     std::vector<TXXStm> Stems;      // the file's stems, those taken moved out
     std::vector<std::size_t> Taken; // their places
     Integer NoStms = 0;
+    bool Whole = false;             // every stem taken: the file was left as it is
   };
   TMainKtrFun &m_;
   std::vector<TFile> files_;
 };
 
-Integer RoundedShare(int part, int whole) {
-  return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
+void WriteStemCounts(TAlarmResults &r, Integer j, const TStemTally &t) {
+  r.NoStems[j] = t.Stems;
+  if (t.Rejected > 0) r.RejLogShare[j] = RoundedShare(t.Rejected, t.Logs);
+  if (t.Missing > 0) r.MissDiamShare[j] = RoundedShare(t.Missing, t.Places);
 }
+
 
 // What steps 2 to 4 of the alarm values of one dimension ask of the selection: counts, means,
 // spread over references above 0 and at most 1000, and the band counts of the shares.
@@ -357,33 +513,16 @@ void AlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single 
 // Step 5 of the alarm values, the same for every dimension: stems, rejected logs and missing
 // operator diameters of the selection.
 void StemCounts(TMainKtrFun &m, TAlarmResults &r, Integer j, const std::string &op, Integer stmType, Integer spcs) {
-  int stems = 0, logs = 0, rejected = 0, places = 0, missing = 0;
+  TStemTally t;
   for (int f = 1; f <= m.HighFile(); ++f) {
     const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
     for (int s = 0; s < static_cast<int>(file.stm.size()); ++s) {
       const TXXStm &stem = file.stm[static_cast<std::size_t>(s)];
-      if (spcs != 0 && spcs != stem.Spcs) continue;
-      if (!StemSelected(m, f, s)) continue;
-      if (stmType != 0 && stmType != stem.StmType) continue;
-      if (op != "All" && op != stem.Driver.str()) continue;
-      ++stems;
-      const int nLogs = std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size()));
-      for (int k = 0; k < nLogs; ++k) {
-        const TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
-        ++logs;
-        if (log.LogError && log.LogExcl) ++rejected;
-        ++places;
-        if (log.CtrToDiam <= 0) ++missing;
-        for (int p = 0; p < log.NoObsCtr; ++p) {
-          ++places;
-          if (PointAt(log.CtrDiam, p) <= 0) ++missing;
-        }
-      }
+      if (StemCounted(stem, op, stmType, spcs) && StemSelected(m, f, s))
+        t += TallyStem(stem);
     }
   }
-  r.NoStems[j] = stems;
-  if (rejected > 0) r.RejLogShare[j] = RoundedShare(rejected, logs);
-  if (missing > 0) r.MissDiamShare[j] = RoundedShare(missing, places);
+  WriteStemCounts(r, j, t);
 }
 
 } // namespace
@@ -491,6 +630,9 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
   // The pass recomputes volumes and moves the selection's dates: it works on its own copy, so
   // the report's volumes, selection and class result stay as the report left them.
   TMainKtrFun work = ctx.M;
+  std::vector<TStemTally> tallies;
+  const TPeriodsOfStems periodsOf =
+      SortIntoPeriods(work, periods, tallies, ctx.Operator, ctx.StmType, ctx.Spcs);
   Single taper = 2.0f;
   TVolumePasses volumes(ctx.HarvVol, ctx.TopButt);
   for (std::size_t j = 0; j < periods.size(); ++j) {
@@ -501,7 +643,7 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     // before the values: only the volume dimension's values read what they write.
     for (Integer d = 0; d < kAlarmDims; ++d)
       volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
-    const TSelectedStemsOnly selected(work);
+    const TSelectedStemsOnly selected(work, periodsOf, j);
     // The class values of each dimension first; then the statistics of all three dimensions come
     // from one walk of the period's selection.
     TInterval classes[kAlarmDims];
@@ -523,7 +665,7 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     stats.Gather();
     for (Integer d = 0; d < kAlarmDims; ++d)
       AlarmValues(results, stats, asked[d], d, pj, kFixed[d].Dev, classes[d]);
-    StemCounts(work, results, pj, ctx.Operator, ctx.StmType, ctx.Spcs);
+    WriteStemCounts(results, pj, tallies[j]);
     const int col = static_cast<int>(j) + 3;
     ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
     ctx.grdSummary.SetCell(col, 0, periods[j].Header);

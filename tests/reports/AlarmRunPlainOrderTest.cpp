@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -212,5 +213,87 @@ TEST(RunAlarmOverview, SameResultsAsThePlainOrder) {
     ExpectSameRow("NoStems", got.NoStems, want.NoStems);
     ExpectSameRow("RejLogShare", got.RejLogShare, want.RejLogShare);
     ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
+  }
+}
+
+namespace {
+
+void ExpectSameResults(const TAlarmResults &got, const TAlarmResults &want) {
+  ExpectSameTable("NoObs", got.NoObs, want.NoObs);
+  ExpectSameTable("NoObsSel", got.NoObsSel, want.NoObsSel);
+  ExpectSameTable("NoObsRand", got.NoObsRand, want.NoObsRand);
+  ExpectSameTable("MeanDev", got.MeanDev, want.MeanDev);
+  ExpectSameTable("MeanDevSel", got.MeanDevSel, want.MeanDevSel);
+  ExpectSameTable("MeanDevRand", got.MeanDevRand, want.MeanDevRand);
+  ExpectSameTable("StdDev", got.StdDev, want.StdDev);
+  ExpectSameTable("ZeroShare", got.ZeroShare, want.ZeroShare);
+  ExpectSameTable("ZeroShareSel", got.ZeroShareSel, want.ZeroShareSel);
+  ExpectSameTable("ZeroShareRand", got.ZeroShareRand, want.ZeroShareRand);
+  ExpectSameTable("FitShare", got.FitShare, want.FitShare);
+  ExpectSameTable("OutlierShare", got.OutlierShare, want.OutlierShare);
+  ExpectSameTable("SelRandClassDiff", got.SelRandClassDiff, want.SelRandClassDiff);
+  ExpectSameRow("NoStems", got.NoStems, want.NoStems);
+  ExpectSameRow("RejLogShare", got.RejLogShare, want.RejLogShare);
+  ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
+}
+
+} // namespace
+
+// Files as they usually come, each felled within one month: a period then takes a file whole (its
+// stems beyond noStms too), or a part of it, or none of it. Dates with a time of day, on the
+// month's first and last day, and in a form the plain date reading does not take. The first stems
+// have no slope, so their butt logs take the taper the pass before left, from the last slope.
+TEST(RunAlarmOverview, SameResultsWithFilesOfOneMonth) {
+  TMainKtrFun tables = Tables(true);
+  const auto dateIn = [](int month, std::size_t s) { return EncodeDate(2024, month, 1 + static_cast<int>(s % 28)); };
+  std::vector<TXXStm> &feb = tables.FileIDs[1].stm, &jan = tables.FileIDs[2].stm;
+  for (std::size_t s = 0; s < feb.size(); ++s) {
+    feb[s].Date = DateToStr(dateIn(2, s)) + " 12:30:00";
+    feb[s].DuplicateStem = false;
+  }
+  feb[0].Date = "2024-02-29";
+  feb[1].Date = "2024-02-01 00:00";
+  for (std::size_t s = 0; s < 3; ++s)
+    for (TXXLog &log : feb[s].Log) {
+      log.NoObsCtr = log.NoObsMch = log.NoObsAud = std::max(log.NoObsCtr, 2);
+      log.Height.resize(std::max<std::size_t>(log.Height.size(), 2), log.Height[0]);
+      log.Height[1] = log.Height[0];
+    }
+  ASSERT_EQ(tables.FileIDs[2].noStms, 60);
+  for (std::size_t s = 0; s < jan.size(); ++s) {
+    jan[s].Date = DateToStr(dateIn(1, s));
+    jan[s].DuplicateStem = false;
+  }
+  jan[0].Date = "2024-01-31";
+  jan[10].Date = "2024-1-15";
+  jan[3].Date = "2000-01-01"; // in every period
+
+  for (const bool topButt : {false, true}) {
+    // The taper a pass starts with must show in the volumes, or the passes are not tested.
+    TMainKtrFun copy = tables;
+    TAlarmResults scratch;
+    Single taper = 2.0f;
+    GenerateAlarms(copy, scratch, 2, 0, 2.5f, 20.0f, taper, "All", 0, 0, 0, false, topButt);
+    const Single firstVolume = copy.FileIDs[1].stm[0].Log[0].CtrVol;
+    GenerateAlarms(copy, scratch, 2, 0, 2.5f, 20.0f, taper, "All", 0, 0, 0, false, topButt);
+    ASSERT_NE(Bits(firstVolume), Bits(copy.FileIDs[1].stm[0].Log[0].CtrVol));
+
+    for (const int kind : {static_cast<int>(apMonth), static_cast<int>(apWeek), static_cast<int>(apTwoMonths)}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (topButt ? ", top and butt volumes" : ""));
+      TAlarmState alarm;
+      TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
+      TRichEdit setting{"RichEditAlarmSetting"};
+      TAlarmRunContext ctx{tables, alarm, grdAlarm, grdSummary, grdAlarmId, setting};
+      ctx.TopButt = topButt;
+      ctx.BeginDate = EncodeDate(2023, 11, 20);
+      ctx.EndDate = EncodeDate(2024, 3, 10);
+      ctx.PeriodKind = kind;
+      RunAlarmOverview(ctx);
+      const TAlarmResults want = PlainRun(ctx);
+      // Both listed files' stems are all in the span; the first month or week holds none of them.
+      ASSERT_EQ(want.NoStems[0], 140);
+      ASSERT_EQ(want.NoStems[1], kind == apTwoMonths ? 140 : 1);
+      ExpectSameResults(alarm.AlarmResults, want);
+    }
   }
 }
