@@ -199,7 +199,9 @@ void BuildRecords(const TRecordSource &r, std::vector<TXXFileID> &files) {
     f.noStms = static_cast<Integer>(n[1]);
     f.Caliper = *t++;
     f.Descript = *t++;
-    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+    // Made in place, not copied from a blank record.
+    f.stm.clear();
+    f.stm.resize(static_cast<std::size_t>(f.noStms));
   }
   std::size_t stems = 0, logs = 0;
   for (std::size_t i = 1; i < files.size(); ++i) {
@@ -214,7 +216,8 @@ void BuildRecords(const TRecordSource &r, std::vector<TXXFileID> &files) {
     s.noLogs = static_cast<Integer>(n[4]);
     s.StmType = static_cast<Integer>(n[5]);
     s.Date = *t++;
-    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+    s.Log.clear();
+    s.Log.resize(static_cast<std::size_t>(s.noLogs));
   }
   for (std::size_t line = 0; line < logs; ++line, n += 15, v += 3) {
     TXXLog &l = files[static_cast<std::size_t>(n[0])]

@@ -113,15 +113,21 @@ public:
   static char *WriteInt(char *p, std::int64_t v) {
     if (v < 0 || v > 99999)
       return std::to_chars(p, p + kNumberRoom, v).ptr;
-    char digits[5];
-    int n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    while (n > 0)
-      *p++ = digits[--n];
-    return p;
+    // Two digits at a time, from the last.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    auto u = static_cast<std::uint32_t>(v);
+    char *const end = p + (u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : 5);
+    char *q = end;
+    for (; u >= 10; u /= 100) {
+      const std::uint32_t pair = u % 100 * 2;
+      *--q = kPairs[pair + 1];
+      *--q = kPairs[pair];
+    }
+    if (q != p)
+      *--q = static_cast<char>('0' + u);
+    return end;
   }
   // The shortest decimal that reads back as the same 32-bit value; whole values have no point.
   void Volume(Single v) {
@@ -336,7 +342,9 @@ private:
     f.noStms = Count(6, stemBudget_, "number of stems");
     f.Caliper = Text(7);
     f.Descript = Text(8);
-    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+    // Made in place, not copied from a blank record.
+    f.stm.clear();
+    f.stm.resize(static_cast<std::size_t>(f.noStms));
   }
 
   void StemLine(std::string_view line) {
@@ -347,7 +355,8 @@ private:
     s.noLogs = Count(5, logBudget_, "number of logs");
     s.StmType = Int(6);
     s.Date = Text(7);
-    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+    s.Log.clear();
+    s.Log.resize(static_cast<std::size_t>(s.noLogs));
   }
 
   void LogLine(std::string_view line) {
