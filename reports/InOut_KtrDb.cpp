@@ -194,13 +194,12 @@ bool PlainInts(const char *&p, const char *end, Integer *out, int count) {
     if (negative)
       ++q;
     const char *const digits = q;
-    const char *const most = end - q > 10 ? q + 10 : end;
-    std::int64_t v = 0;
-    while (q < most && static_cast<unsigned>(*q - '0') < 10u)
-      v = v * 10 + (*q++ - '0');
-    if (q == digits || q == end || *q != '\t')
+    std::uint64_t u = 0; // wraps past 19 digits, but more than ten are refused anyway
+    while (q < end && static_cast<unsigned>(*q - '0') < 10u)
+      u = u * 10 + static_cast<unsigned>(*q++ - '0');
+    if (q == digits || q - digits > 10 || q == end || *q != '\t')
       return false;
-    v = negative ? -v : v;
+    const std::int64_t v = negative ? -static_cast<std::int64_t>(u) : static_cast<std::int64_t>(u);
     if (v < INT32_MIN || v > INT32_MAX)
       return false;
     out[k] = static_cast<Integer>(v);
