@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -454,6 +455,12 @@ BENCHMARK_CAPTURE(Cold, BuildRecords, "build-records", "ardolin_bench_build.txt"
 
 int main(int argc, char **argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+    if (std::strcmp(argv[2], "build-records") == 0) {
+      // Making the source freed memory that the records could reuse without touching new pages;
+      // a reader starts without it, so that memory goes back to the system first.
+      RecordSource();
+      malloc_trim(0);
+    }
     const TTimes t = RunOnce(argv[2], argv[3]);
     if (t.Wall < 0)
       return 1;

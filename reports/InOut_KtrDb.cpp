@@ -976,7 +976,7 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
   std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
   for (std::size_t i = 1; i < files.size(); ++i)
     entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
-  TDbText out(kResultDbPieceBytes);
+  TDbText out(kResultDbWritePieceBytes);
   WriteEntries(entries, out);
   return std::string(out.View());
 }
@@ -1059,7 +1059,7 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
 
 std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path) {
   try {
-    return ReadResultDatabaseInPieces(path, kResultDbPieceBytes);
+    return ReadResultDatabaseInPieces(path, kResultDbReadPieceBytes);
   } catch (const EResultDatabaseError &) {
     // Damage or 8-bit text: the whole file, read again, gives its decoding or its one message.
   }
@@ -1120,7 +1120,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
-  WriteEntriesSafely(path, table, kResultDbPieceBytes);
+  WriteEntriesSafely(path, table, kResultDbWritePieceBytes);
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);
