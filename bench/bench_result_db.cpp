@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -199,7 +200,9 @@ void BuildRecords(const TRecordSource &r, std::vector<TXXFileID> &files) {
     f.noStms = static_cast<Integer>(n[1]);
     f.Caliper = *t++;
     f.Descript = *t++;
-    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+    // Made in place, not copied from a blank record.
+    f.stm.clear();
+    f.stm.resize(static_cast<std::size_t>(f.noStms));
   }
   std::size_t stems = 0, logs = 0;
   for (std::size_t i = 1; i < files.size(); ++i) {
@@ -214,7 +217,8 @@ void BuildRecords(const TRecordSource &r, std::vector<TXXFileID> &files) {
     s.noLogs = static_cast<Integer>(n[4]);
     s.StmType = static_cast<Integer>(n[5]);
     s.Date = *t++;
-    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+    s.Log.clear();
+    s.Log.resize(static_cast<std::size_t>(s.noLogs));
   }
   for (std::size_t line = 0; line < logs; ++line, n += 15, v += 3) {
     TXXLog &l = files[static_cast<std::size_t>(n[0])]
@@ -451,6 +455,12 @@ BENCHMARK_CAPTURE(Cold, BuildRecords, "build-records", "ardolin_bench_build.txt"
 
 int main(int argc, char **argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+    if (std::strcmp(argv[2], "build-records") == 0) {
+      // Making the source freed memory that the records could reuse without touching new pages;
+      // a reader starts without it, so that memory goes back to the system first.
+      RecordSource();
+      malloc_trim(0);
+    }
     const TTimes t = RunOnce(argv[2], argv[3]);
     if (t.Wall < 0)
       return 1;

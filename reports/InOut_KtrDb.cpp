@@ -113,15 +113,21 @@ public:
   static char *WriteInt(char *p, std::int64_t v) {
     if (v < 0 || v > 99999)
       return std::to_chars(p, p + kNumberRoom, v).ptr;
-    char digits[5];
-    int n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    while (n > 0)
-      *p++ = digits[--n];
-    return p;
+    // Two digits at a time, from the last.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    auto u = static_cast<std::uint32_t>(v);
+    char *const end = p + (u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : 5);
+    char *q = end;
+    for (; u >= 10; u /= 100) {
+      const std::uint32_t pair = u % 100 * 2;
+      *--q = kPairs[pair + 1];
+      *--q = kPairs[pair];
+    }
+    if (q != p)
+      *--q = static_cast<char>('0' + u);
+    return end;
   }
   // The shortest decimal that reads back as the same 32-bit value; whole values have no point.
   void Volume(Single v) {
@@ -188,13 +194,12 @@ bool PlainInts(const char *&p, const char *end, Integer *out, int count) {
     if (negative)
       ++q;
     const char *const digits = q;
-    const char *const most = end - q > 10 ? q + 10 : end;
-    std::int64_t v = 0;
-    while (q < most && static_cast<unsigned>(*q - '0') < 10u)
-      v = v * 10 + (*q++ - '0');
-    if (q == digits || q == end || *q != '\t')
+    std::uint64_t u = 0; // wraps past 19 digits, but more than ten are refused anyway
+    while (q < end && static_cast<unsigned>(*q - '0') < 10u)
+      u = u * 10 + static_cast<unsigned>(*q++ - '0');
+    if (q == digits || q - digits > 10 || q == end || *q != '\t')
       return false;
-    v = negative ? -v : v;
+    const std::int64_t v = negative ? -static_cast<std::int64_t>(u) : static_cast<std::int64_t>(u);
     if (v < INT32_MIN || v > INT32_MAX)
       return false;
     out[k] = static_cast<Integer>(v);
@@ -336,7 +341,9 @@ private:
     f.noStms = Count(6, stemBudget_, "number of stems");
     f.Caliper = Text(7);
     f.Descript = Text(8);
-    f.stm.assign(static_cast<std::size_t>(f.noStms), TXXStm{});
+    // Made in place, not copied from a blank record.
+    f.stm.clear();
+    f.stm.resize(static_cast<std::size_t>(f.noStms));
   }
 
   void StemLine(std::string_view line) {
@@ -347,7 +354,8 @@ private:
     s.noLogs = Count(5, logBudget_, "number of logs");
     s.StmType = Int(6);
     s.Date = Text(7);
-    s.Log.assign(static_cast<std::size_t>(s.noLogs), TXXLog{});
+    s.Log.clear();
+    s.Log.resize(static_cast<std::size_t>(s.noLogs));
   }
 
   void LogLine(std::string_view line) {
@@ -968,7 +976,7 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
   std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
   for (std::size_t i = 1; i < files.size(); ++i)
     entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
-  TDbText out(kResultDbPieceBytes);
+  TDbText out(kResultDbWritePieceBytes);
   WriteEntries(entries, out);
   return std::string(out.View());
 }
@@ -1051,7 +1059,7 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
 
 std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path) {
   try {
-    return ReadResultDatabaseInPieces(path, kResultDbPieceBytes);
+    return ReadResultDatabaseInPieces(path, kResultDbReadPieceBytes);
   } catch (const EResultDatabaseError &) {
     // Damage or 8-bit text: the whole file, read again, gives its decoding or its one message.
   }
@@ -1112,7 +1120,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
-  WriteEntriesSafely(path, table, kResultDbPieceBytes);
+  WriteEntriesSafely(path, table, kResultDbWritePieceBytes);
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);

@@ -16,9 +16,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The size of the pieces in which a database file is read and written: the disk reads ahead while
-// one piece is worked on, and one buffer of this size serves the whole file.
-inline constexpr std::size_t kResultDbPieceBytes = std::size_t{1} << 20;
+// The sizes of the pieces in which a database file is read and written: the disk works on the next
+// piece while one is parsed or formatted, and one buffer of the size serves the whole file. A
+// small piece read stays in the cache while it is parsed; a large piece written sends the disk
+// more at a time (both measured on the benchmark's cold runs).
+inline constexpr std::size_t kResultDbReadPieceBytes = std::size_t{64} << 10;
+inline constexpr std::size_t kResultDbWritePieceBytes = std::size_t{1} << 20;
 
 // The database text of a table (entries 1 .. last): the sections "File", "Stm", "Log" and "Diam",
 // every field followed by a TAB, lines ended by CR LF. Tabs and line ends inside texts become

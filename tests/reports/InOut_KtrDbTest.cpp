@@ -407,6 +407,33 @@ TEST_F(ResultDatabaseTest, WrittenInPiecesOfAnySizeTheTextIsTheSame) {
   }
 }
 
+// Whole numbers of every length, and past 32 bits, are written digit for digit.
+TEST_F(ResultDatabaseTest, NumbersOfEveryLengthAreWrittenAsTheyAre) {
+  std::vector<TXXFileID> t = SmallTable();
+  TXXLog &l = t[1].stm[0].Log[1];
+  l.LogID = 9;
+  l.CtrToDiam = 10;
+  l.MchToDiam = 99;
+  l.AudToDiam = 100;
+  l.CtrToLen = 999;
+  l.MchToLen = 1000;
+  l.AudToLen = 9999;
+  l.CtrStDiam = 10000;
+  l.MchStDiam = 99999;
+  l.AudStDiam = 100000;
+  l.CtrDiam = {-1};
+  l.MchDiam = {2147483647};
+  l.AudDiam = {-2147483647 - 1};
+  l.Height = {1001};
+  t[1].stm[0].StmNo = -5000000000;
+  const std::string text = ResultDatabaseText(t);
+  EXPECT_NE(text.find("\r\n1\t0\t-5000000000\t2\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n1\t0\t1\t1\t9\t10\t99\t100\t999\t1000\t9999\t0.25\t60\t0\t10000\t99999\t100000\t0\t\t\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\n1\t0\t1\t0\t-1\t2147483647\t-2147483648\t1001\t\r\n"), std::string::npos) << text;
+}
+
 // A write that fails after some pieces have reached the new file leaves the old database as it
 // was, and no temporary file.
 TEST_F(ResultDatabaseTest, AWriteThatFailsAfterSomePiecesLeavesTheOldDatabase) {
