@@ -647,9 +647,11 @@ private:
 
 // ---- Adding ----
 
-bool SameFile(const TXXFileID &a, const TXXFileID &b) {
-  return FileNameWithoutFolder(a.FileName.str()) == FileNameWithoutFolder(b.FileName.str()) &&
-         a.EndDate.str() == b.EndDate.str();
+// Two records are the same file when their names without folder and their end dates agree.
+std::string FileIdentity(const TXXFileID &f) {
+  std::string id(FileNameWithoutFolder(f.FileName.str()));
+  id.append(1, '\0').append(f.EndDate.str());
+  return id;
 }
 
 std::string StemKey(const TXXStm &s, const TXXFileID &f) {
@@ -674,43 +676,44 @@ struct TDbEntry {
   std::vector<char> Drop; // per stem
 };
 
-// Of two equal stems the one in the later file stays: stems of files 1 .. n - 1 that a later
-// file also has are left out, each with its message. A key in any later file is also in the last
-// file that holds it, which loses nothing, so the later files' keys are gathered once from the
-// end, left-out stems included.
-void RemoveDuplicateStems(std::vector<TDbEntry> &files, int n) {
-  const int last = static_cast<int>(files.size()) - 1;
-  std::vector<std::vector<char>> duplicate(files.size());
-  std::unordered_set<std::string> later;
-  std::size_t stems = 0;
-  for (std::size_t i = 1; i < files.size(); ++i)
-    stems += files[i].File->stm.size();
-  later.reserve(stems);
-  for (int i = last; i >= 1; --i) {
-    const TXXFileID &f = *files[static_cast<std::size_t>(i)].File;
-    // A file's keys are looked up before they are added: its own stems are not later ones.
-    std::vector<std::string> keys;
-    keys.reserve(f.stm.size());
-    for (const TXXStm &s : f.stm)
-      keys.push_back(StemKey(s, f));
-    if (i <= n - 1) {
-      duplicate[static_cast<std::size_t>(i)].resize(f.stm.size());
-      for (std::size_t s = 0; s < f.stm.size(); ++s)
-        duplicate[static_cast<std::size_t>(i)][s] = later.count(keys[s]) > 0;
+// Of two equal stems the one in the later file stays: when the table has grown to files
+// 1 .. last, stems of files 1 .. last - 1 that a later file also has are left out, each with its
+// message, in file and stem order. Files are added one at a time and the rule applied after each,
+// so every file's keys are made once and remembered with where they occur: a new file only looks
+// up its own keys. A file's own stems are never later ones, and left-out stems keep their keys.
+class TDuplicateStems {
+public:
+  // Applies the rule to the table as it is now.
+  void Remove(std::vector<TDbEntry> &files) {
+    std::vector<std::pair<std::size_t, std::size_t>> found; // (file, stem) of earlier equal stems
+    for (; seen_ + 1 < files.size(); ++seen_) {
+      const std::size_t i = seen_ + 1;
+      const TXXFileID &f = *files[i].File;
+      std::vector<std::string> keys;
+      keys.reserve(f.stm.size());
+      for (const TXXStm &s : f.stm) {
+        keys.push_back(StemKey(s, f));
+        if (const auto at = where_.find(keys.back()); at != where_.end())
+          found.insert(found.end(), at->second.begin(), at->second.end());
+      }
+      for (std::size_t s = 0; s < keys.size(); ++s)
+        where_[std::move(keys[s])].emplace_back(i, s);
     }
-    for (std::string &key : keys)
-      later.insert(std::move(key));
-  }
-  for (int i = 1; i <= std::min(n - 1, last); ++i) {
-    TDbEntry &e = files[static_cast<std::size_t>(i)];
-    e.Drop.resize(e.File->stm.size());
-    for (std::size_t s = 0; s < e.File->stm.size(); ++s)
-      if (duplicate[static_cast<std::size_t>(i)][s] && !e.Drop[s]) {
+    std::sort(found.begin(), found.end());
+    for (const auto &[i, s] : found) {
+      TDbEntry &e = files[i];
+      e.Drop.resize(e.File->stm.size());
+      if (!e.Drop[s]) {
         e.Drop[s] = 1;
         ShowMessage("Stm: " + StemKey(e.File->stm[s], *e.File) + ", already in database");
       }
+    }
   }
-}
+
+private:
+  std::size_t seen_ = 0; // files 1 .. seen_ have their keys in where_
+  std::unordered_map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> where_;
+};
 
 // The record as written: the left-out stems gone, the description set.
 void ApplyEntry(TXXFileID &f, const TDbEntry &e) {
@@ -1088,17 +1091,19 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
   for (std::size_t i = 1; i < M.FileIDs.size(); ++i)
     table.push_back(TDbEntry{&M.FileIDs[i], M.FileIDs[i].Descript.str(), {}});
   const std::size_t added = table.size();
+  TDuplicateStems duplicates;
+  std::unordered_set<std::string> inTable; // the files of the table, as FileIdentity gives them
+  for (std::size_t i = 1; i < table.size(); ++i)
+    inTable.insert(FileIdentity(*table[i].File));
   if (!newDatabase)
     for (std::size_t d = 1; d < stored.size(); ++d) {
       const TXXFileID &storedFile = stored[d];
-      const bool repeated = std::any_of(table.begin() + 1, table.end(),
-                                        [&](const TDbEntry &e) { return SameFile(*e.File, storedFile); });
-      if (repeated) {
+      if (!inTable.insert(FileIdentity(storedFile)).second) {
         ShowMessage(std::string(FileNameWithoutFolder(storedFile.FileName.str())) + " already in database");
         continue;
       }
       table.push_back(TDbEntry{&storedFile, storedFile.Descript.str(), {}});
-      RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);
+      duplicates.Remove(table);
     }
 
   // 3. A new database is described once, by its last file.
@@ -1116,7 +1121,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
     table[i].Descript = table[lastOfCaliper[FileNameWithoutFolder(table[i].File->Caliper.str())]].Descript;
   // 5.
   if (newDatabase)
-    RemoveDuplicateStems(table, static_cast<int>(table.size()) - 1);
+    duplicates.Remove(table);
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.

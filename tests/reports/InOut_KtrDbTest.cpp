@@ -262,6 +262,32 @@ TEST_F(ResultDatabaseTest, AStemAlreadyStoredLeavesTheAddedFile) {
   EXPECT_EQ(ResultDatabaseText(M.FileIDs), testsupport::ReadFileBytes(db));
 }
 
+// Stored files join the table one at a time, each time leaving out the earlier equal stems: here
+// the added files repeat each other and two different stored files, and every equal stem of an
+// earlier file goes once, with its message, in file and stem order.
+TEST_F(ResultDatabaseTest, EqualStemsAcrossSeveralStoredFiles) {
+  const std::string db = Path("db.txt");
+  M.FileIDs = {TXXFileID{}, File("s1.ktr", "2023-01-01", "C1", {7})};
+  WriteResultDatabase(M, db);
+  M.FileIDs = {TXXFileID{}, File("s2.ktr", "2023-01-02", "C1", {8, 9})};
+  WriteResultDatabase(M, db);
+  dialogs.Shown.clear();
+  // The database now holds s2 then s1.
+  M.FileIDs = {TXXFileID{}, File("a.ktr", "2023-01-05", "C1", {7, 8}), File("b.ktr", "2023-01-05", "C1", {8, 10})};
+  WriteResultDatabase(M, db);
+  // With s2: a's 8 (b and s2 have it) and b's 8 (s2 has it); then with s1: a's 7.
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (std::vector<std::string>{"Stm: 8-1-2023-01-02-C1, already in database",
+                                      "Stm: 8-1-2023-01-02-C1, already in database",
+                                      "Stm: 7-1-2023-01-02-C1, already in database"}));
+  ASSERT_EQ(M.FileIDs.size(), 5u);
+  EXPECT_EQ(StemNumbers(M.FileIDs[1]), std::vector<std::int64_t>{});
+  EXPECT_EQ(StemNumbers(M.FileIDs[2]), std::vector<std::int64_t>{10});
+  EXPECT_EQ(StemNumbers(M.FileIDs[3]), (std::vector<std::int64_t>{8, 9}));
+  EXPECT_EQ(StemNumbers(M.FileIDs[4]), std::vector<std::int64_t>{7});
+  EXPECT_EQ(ResultDatabaseText(M.FileIDs), testsupport::ReadFileBytes(db));
+}
+
 TEST_F(ResultDatabaseTest, ANewDatabaseIsDescribedOnceAndByCaliper) {
   M.FileIDs = {TXXFileID{}, File("x.ktr", "2023-01-01", "C1", {1, 5}), File("y.ktr", "2023-01-01", "C2", {2}),
                File("z.ktr", "2023-01-02", "C1", {5})};
