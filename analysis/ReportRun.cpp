@@ -82,6 +82,29 @@ TDbhResult DeriveBreastHeightDiameter(TXXStm &stem, int logs, const TMeasurer &x
   return TDbhResult::Derived;
 }
 
+// Whether the operator measured any control point, and whether any control point has a position.
+// A point with a position is a control point, so the walk ends at the first one.
+struct TControlPoints {
+  bool Any = false, Positioned = false;
+};
+
+TControlPoints FindControlPoints(const TMainKtrFun &m) {
+  TControlPoints found;
+  for (int f = 1; f <= m.HighFile(); ++f)
+    for (const TXXStm &stem : m.FileIDs[static_cast<std::size_t>(f)].stm)
+      for (int l = 0; l < LogCount(stem); ++l) {
+        const TXXLog &log = stem.Log[static_cast<std::size_t>(l)];
+        if (log.NoObsCtr > 0)
+          found.Any = true;
+        for (int i = 0; i < log.NoObsCtr; ++i)
+          if (PointAt(log.Height, i) > 0) {
+            found.Positioned = true;
+            return found;
+          }
+      }
+  return found;
+}
+
 void ShowOrLog(TMemo &memo, bool batchMode, const std::string &text) {
   if (batchMode)
     memo.Add(text);
@@ -157,21 +180,8 @@ bool RunAnalysis(TReportRunContext &ctx) {
   if (!ctx.BatchMode)
     ctx.MemoErrorLog.Clear();
 
-  // The operator's control measurements: any control point at all, and any with a position.
-  std::int64_t controlPoints = 0;
-  bool positionsFound = false;
-  for (int f = 1; f <= M.HighFile(); ++f)
-    for (const TXXStm &stem : M.FileIDs[static_cast<std::size_t>(f)].stm)
-      for (int l = 0; l < LogCount(stem); ++l) {
-        const TXXLog &log = stem.Log[static_cast<std::size_t>(l)];
-        for (int i = 0; i < log.NoObsCtr; ++i)
-          if (PointAt(log.Height, i) > 0)
-            positionsFound = true;
-        if (log.NoObsCtr > 0)
-          controlPoints += log.NoObsCtr;
-      }
-
-  if (controlPoints == 0) {
+  const TControlPoints control = FindControlPoints(M);
+  if (!control.Any) {
     Screen().SetCursor(TCursor::crDefault);
     if (!ctx.BatchMode)
       ShowMessage("Inga M2 diametervärden i filen alls!");
@@ -181,7 +191,7 @@ bool RunAnalysis(TReportRunContext &ctx) {
         M.HighFile() == 1 ? std::string(FileNameWithoutFolder(M.FileIDs[1].FileName.str())) : std::string("-");
     AddErrorLogRow(ctx.sgSDCErrorLog, "Inga M2 diametervärden i filen alls", file, "-", "-", "-");
   }
-  if (!positionsFound) {
+  if (!control.Positioned) {
     Screen().SetCursor(TCursor::crDefault);
     const std::string text = "Positions of control diameters are missing (var374_t5)!";
     if (!ctx.BatchMode)

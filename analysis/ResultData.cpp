@@ -29,23 +29,36 @@ bool IsMeasurementMissing(Integer ctrlType, Single m2, Single m3) {
 
 std::string Int(std::int64_t v) { return IntToStr(v); }
 
+// The texts of the columns every row of a stem repeats, made once per stem.
+struct TStemTexts {
+  TStemTexts(const TXXFileID &f, const TXXStm &s)
+      : StmNo(Int(s.StmNo)), Spcs(Int(s.Spcs)), StmNo1(Int(s.StmNo1)),
+        StmNo2(s.StmNo2 > 0 ? Int(s.StmNo2) : std::string()), StmNo3(s.StmNo3 > 0 ? Int(s.StmNo3) : std::string()),
+        MchDBH(Int(s.MchDBH)), CtrDBH(Int(s.CtrDBH)), AudDBH(Int(s.AudDBH)), BarkType(Int(s.BarkType)),
+        BarkLat(Int(s.BarkLat)), FileName(FileNameWithoutFolder(f.FileName.str())),
+        Random(s.StmType == 2 ? "OK" : s.StmType == 1 ? "-" : ""), HarvMeas(s.HarvMeas ? "Ok" : "-") {}
+  std::string StmNo, Spcs, StmNo1, StmNo2, StmNo3, MchDBH, CtrDBH, AudDBH, BarkType, BarkLat, FileName;
+  const char *Random;
+  const char *HarvMeas;
+};
+
 // The columns every row kind fills from the file, the stem and the log.
-void WriteStemColumns(TStringGrid &g, int row, const TXXFileID &f, const TXXStm &s, const TXXLog &log) {
-  g.SetCell(0, row, Int(s.StmNo));
-  g.SetCell(7, row, Int(s.Spcs));
+void WriteStemColumns(TStringGrid &g, int row, const TXXFileID &f, const TStemTexts &t, const TXXLog &log) {
+  g.SetCell(0, row, t.StmNo);
+  g.SetCell(7, row, t.Spcs);
   g.SetCell(8, row, Int(log.LogID));
-  g.SetCell(9, row, s.StmType == 2 ? "OK" : s.StmType == 1 ? "-" : "");
-  g.SetCell(11, row, Int(s.StmNo1));
-  if (s.StmNo2 > 0) g.SetCell(12, row, Int(s.StmNo2));
-  if (s.StmNo3 > 0) g.SetCell(13, row, Int(s.StmNo3));
-  g.SetCell(14, row, Int(s.MchDBH));
-  g.SetCell(15, row, Int(s.CtrDBH));
-  g.SetCell(16, row, Int(s.AudDBH));
-  g.SetCell(24, row, Int(s.BarkType));
-  g.SetCell(25, row, Int(s.BarkLat));
+  g.SetCell(9, row, t.Random);
+  g.SetCell(11, row, t.StmNo1);
+  if (!t.StmNo2.empty()) g.SetCell(12, row, t.StmNo2);
+  if (!t.StmNo3.empty()) g.SetCell(13, row, t.StmNo3);
+  g.SetCell(14, row, t.MchDBH);
+  g.SetCell(15, row, t.CtrDBH);
+  g.SetCell(16, row, t.AudDBH);
+  g.SetCell(24, row, t.BarkType);
+  g.SetCell(25, row, t.BarkLat);
   g.SetCell(26, row, f.sppId.str());
   g.SetCell(27, row, f.sppType.str());
-  g.SetCell(28, row, s.HarvMeas ? "Ok" : "-");
+  g.SetCell(28, row, t.HarvMeas);
 }
 
 // Whole-number measurements (diameters, lengths) and their differences.
@@ -73,12 +86,12 @@ void WriteVolumeValues(TStringGrid &g, int row, Single m1, Single m2, Single m3)
 }
 
 // The volume columns 29 to 55 of a volume row. Returns the text of column 50.
-std::string WriteVolumeColumns(TStringGrid &g, int row, const TXXFileID &f, const TXXStm &s, const TXXLog &log,
-                               int k) {
+std::string WriteVolumeColumns(TStringGrid &g, int row, const TXXFileID &f, const TXXStm &s, const TStemTexts &t,
+                               const TXXLog &log, int k) {
   g.SetCell(29, row, Int(k + 1));
   g.SetCell(30, row, s.Org.str());
   g.SetCell(31, row, s.Date.str());
-  g.SetCell(32, row, std::string(FileNameWithoutFolder(f.FileName.str())));
+  g.SetCell(32, row, t.FileName);
   g.SetCell(33, row, f.Gpx.str());
   g.SetCell(34, row, f.SdcGpx.str());
   g.SetCell(35, row, f.Machine.str());
@@ -147,31 +160,31 @@ bool Judge(TResultRun &run, int row, TRowKind kind, const TXXLog &log, Single m1
 // Rows of one stem: points and top of every log (diameter) or one row per log (length).
 void WriteDiameterAndLengthRows(TResultRun &run, const TXXFileID &f, const TXXStm &s, int &row) {
   TStringGrid &g = run.ctx.grdData;
-  const std::string fileName(FileNameWithoutFolder(f.FileName.str()));
+  const TStemTexts texts(f, s);
   const bool diameter = run.ctx.Dim < 1;
   Integer offset = 0;
   const int logs = analysis_detail::LogCount(s);
   for (int k = 0; k < logs; ++k) {
     const TXXLog &log = s.Log[static_cast<std::size_t>(k)];
     if (!diameter) {
-      WriteStemColumns(g, row, f, s, log);
+      WriteStemColumns(g, row, f, texts, log);
       WriteWholeValues(g, row, log.MchToLen, log.CtrToLen, log.AudToLen);
       Judge(run, row, TRowKind::Length, log, static_cast<Single>(log.MchToLen), static_cast<Single>(log.CtrToLen),
             static_cast<Single>(log.AudToLen));
-      g.SetCell(20, row, fileName);
+      g.SetCell(20, row, texts.FileName);
       ++row;
       continue;
     }
     auto diameterRow = [&](TRowKind kind, Integer m1, Integer m2, Integer m3, Integer pos, Integer d1, Integer d2,
                            const char *type) {
-      WriteStemColumns(g, row, f, s, log);
+      WriteStemColumns(g, row, f, texts, log);
       WriteWholeValues(g, row, m1, m2, m3);
       const bool judged = Judge(run, row, kind, log, static_cast<Single>(m1), static_cast<Single>(m2),
                                 static_cast<Single>(m3));
       // Read back from the row above in the grid: only rows of this call stand above row 2.
       if (judged && row >= 3 && m2 > run.PrevRowM2 && s.StmNo == run.PrevRowStmNo) g.SetCell(18, row, "True");
       g.SetCell(19, row, Int(static_cast<std::int64_t>(pos) + offset));
-      g.SetCell(20, row, fileName);
+      g.SetCell(20, row, texts.FileName);
       g.SetCell(21, row, type);
       g.SetCell(22, row, Int(d1));
       g.SetCell(23, row, Int(d2));
@@ -192,13 +205,14 @@ void WriteDiameterAndLengthRows(TResultRun &run, const TXXFileID &f, const TXXSt
 
 void WriteVolumeRows(TResultRun &run, const TXXFileID &f, const TXXStm &s, int &row) {
   TStringGrid &g = run.ctx.grdData;
+  const TStemTexts texts(f, s);
   const int logs = analysis_detail::LogCount(s);
   for (int k = 0; k < logs; ++k) {
     const TXXLog &log = s.Log[static_cast<std::size_t>(k)];
-    WriteStemColumns(g, row, f, s, log);
+    WriteStemColumns(g, row, f, texts, log);
     WriteVolumeValues(g, row, log.MchVol, log.CtrVol, log.AudVol);
     Judge(run, row, TRowKind::Volume, log, log.MchVol, log.CtrVol, log.AudVol);
-    const std::string column50 = WriteVolumeColumns(g, row, f, s, log, k);
+    const std::string column50 = WriteVolumeColumns(g, row, f, s, texts, log, k);
     if (row < g.RowCount())
       run.VolumeRowKeys.push_back({s.StmNo1, std::max<std::int64_t>(s.StmNo2, 0), std::max<std::int64_t>(s.StmNo3, 0),
                                    log.LogID, k + 1, s.Date.str(), column50 == "0"});

@@ -7,6 +7,7 @@
 #include "analysis/ReportRun.h"
 #include "analysis/ResultRun.h"
 #include "app/MainKtrFrm.h"
+#include "app/qt/GridView.h"
 #include "core/ClassDeviation.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
@@ -15,7 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -286,6 +292,45 @@ void BM_ReportSteps(benchmark::State &state) {
   state.SetLabel(DimensionName(dimension));
 }
 
+// The data grid of a 200-file diameter report (some 220,000 rows) in its Qt view: the model
+// reset and layout after F6, and 50 scroll steps spread over the grid, each drawn at once. The
+// model reads cells on demand and no row is sized alone, so neither may grow with the rows.
+void BM_DataGridView(benchmark::State &state) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_report";
+  static char *argv[] = {name, nullptr};
+  static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+  (void)app;
+  TReportWindow w(static_cast<int>(state.range(0)), 0);
+  TGridView view(w.form.grdData);
+  view.SetPixelFont(12);
+  view.resize(1300, 600);
+  view.show();
+  QApplication::processEvents();
+  double layout = 0, scroll = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form.PressShortCut("F6");
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    QApplication::processEvents();
+    layout += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    QScrollBar *bar = view.verticalScrollBar();
+    t.restart();
+    for (int step = 1; step <= 50; ++step) {
+      bar->setValue(bar->maximum() / 50 * step);
+      benchmark::DoNotOptimize(view.viewport()->grab());
+    }
+    scroll += static_cast<double>(t.nsecsElapsed()) / 1e6;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["rows"] = view.model()->rowCount();
+  state.counters["layout_ms"] = layout / runs;
+  state.counters["scroll50_ms"] = scroll / runs;
+}
+
 // The duplicate stem check of the result pass.
 void BM_DuplicateCheck(benchmark::State &state) {
   const int files = static_cast<int>(state.range(0));
@@ -317,6 +362,7 @@ BENCHMARK(BM_DuplicateCheck)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportWarm)->Args({2000, 0})->Args({2000, 1})->Args({2000, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateCheck)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataGridView)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Where the time goes, at both sizes.
 BENCHMARK(BM_ReportSteps)->Args({200, 0})->Args({200, 1})->Args({200, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportSteps)->Args({2000, 1})->Args({2000, 2})->Iterations(1)->Unit(benchmark::kMillisecond);

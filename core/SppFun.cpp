@@ -6,6 +6,7 @@
 #include "core/SppFunDetail.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -96,10 +97,11 @@ const TPineTerms &PineTerms(Integer dbh, Integer latitudeDegrees) {
 bool PineBarkThickness(Integer dbh, Integer height, Integer latitudeDegrees, Single &t) {
   const TPineTerms &p = PineTerms(dbh, latitudeDegrees);
   const Extended h = height;
-  t = static_cast<Single>(p.A * std::exp(-p.B * h) + p.C);
   // Above the break height the thickness falls linearly from C + 0.12.
   if (p.Hb < h)
     t = static_cast<Single>(p.C + 0.12L - 0.005L * (h - static_cast<Extended>(p.Hb)));
+  else
+    t = static_cast<Single>(p.A * std::exp(-p.B * h) + p.C);
   return std::isfinite(t);
 }
 
@@ -109,6 +111,29 @@ Single SpruceBarkThickness(Integer dbh, Integer height, Integer diameterOnBark) 
   const Single q = static_cast<Single>(static_cast<Extended>(reference) / dbh);
   const Extended d = dbh;
   return static_cast<Single>(0.01386L * d + 0.46146L + 0.03571L * d * static_cast<Extended>(q));
+}
+
+// Power(base, exponent) for the butt-swell model, whose base depends on the height alone: the
+// logarithm of the base of each height from 0 to 130 cm is taken once, as Power takes it, and
+// only the exponential is left per stem. Another base goes to Power itself.
+double PowerOfHeight(Integer height, double base, Single exponent) {
+  struct TBase {
+    double Base;
+    Extended Log;
+  };
+  static const std::array<TBase, 131> bases = [] {
+    std::array<TBase, 131> b{};
+    for (Integer h = 0; h <= 130; ++h) {
+      const Single hr = static_cast<Single>(static_cast<Extended>(h) / 100);
+      const double base = static_cast<double>(1.3L - static_cast<Extended>(hr));
+      b[static_cast<std::size_t>(h)] = {base, std::log(static_cast<Extended>(base))};
+    }
+    return b;
+  }();
+  if (height < 0 || height > 130 || !(base > 0) || bases[static_cast<std::size_t>(height)].Base != base)
+    return Power(base, exponent);
+  return static_cast<double>(
+      std::exp(static_cast<Extended>(static_cast<double>(exponent)) * bases[static_cast<std::size_t>(height)].Log));
 }
 
 } // namespace
@@ -179,7 +204,7 @@ bool TSwell::At(Integer height, Integer &out) const {
   const Single hr = static_cast<Single>(static_cast<Extended>(h) / 100);
   // 1.3 m minus the Single height: a tiny positive number at 130 cm, never 0.
   const Extended s = 1.3L - static_cast<Extended>(hr);
-  const Extended X = Extended(Q2_) * Power(static_cast<double>(s), Q3_) + Extended(Q1_) * s;
+  const Extended X = Extended(Q2_) * PowerOfHeight(h, static_cast<double>(s), Q3_) + Extended(Q1_) * s;
   // The swell applies to the uncapped diameter; the cap only chose the coefficients.
   const Single r = static_cast<Single>((1 + X / 100) * (static_cast<Extended>(diameter_) / 10));
   return RoundToInteger(static_cast<Extended>(r) * 10, out);

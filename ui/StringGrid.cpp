@@ -79,7 +79,10 @@ void TStringGrid::SetCell(int col, int row, const std::string &text) {
     std::memcpy(head, &h.Col, sizeof h.Col);
     std::memcpy(head + sizeof h.Col, &h.Size, sizeof h.Size);
     if (f.At == r.size()) {
-      // Rows are mostly written left to right: the new cell goes at the end.
+      // Rows are mostly written left to right: the new cell goes at the end. A row being filled
+      // is mostly as long as the row above it: room for that much at once saves growing it
+      // step by step through its cells.
+      if (r.empty() && row > 0) r.reserve(texts_[static_cast<size_t>(row) - 1].size());
       r.append(head, kHeadSize);
       r.append(text);
     } else {
