@@ -7,6 +7,7 @@
 #include "analysis/ReportRun.h"
 #include "analysis/ResultRun.h"
 #include "app/MainKtrFrm.h"
+#include "app/qt/ChartWidget.h"
 #include "app/qt/GridView.h"
 #include "core/ClassDeviation.h"
 #include "core/Dates.h"
@@ -331,6 +332,33 @@ void BM_DataGridView(benchmark::State &state) {
   state.counters["scroll50_ms"] = scroll / runs;
 }
 
+// The differences chart of a report (Chart1: one point per compared value, some 220,000 for a
+// 200-file diameter report) in its Qt view: rebuilding the chart after F6 and drawing it once.
+void BM_ChartView(benchmark::State &state) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_report";
+  static char *argv[] = {name, nullptr};
+  static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+  (void)app;
+  TReportWindow w(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  TChartWidget view(w.form.Chart1);
+  view.resize(900, 600);
+  view.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form.PressShortCut("F6");
+    state.ResumeTiming();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(view.grab());
+  }
+  int points = 0;
+  for (int i = 0; i < w.form.Chart1.SeriesCount(); ++i)
+    points += w.form.Chart1.Series(i)->Count();
+  state.counters["points"] = points;
+}
+
 // The duplicate stem check of the result pass.
 void BM_DuplicateCheck(benchmark::State &state) {
   const int files = static_cast<int>(state.range(0));
@@ -363,6 +391,7 @@ BENCHMARK(BM_PlainPass)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportWarm)->Args({2000, 0})->Args({2000, 1})->Args({2000, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateCheck)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataGridView)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartView)->Args({20, 0})->Args({200, 0})->Args({200, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 // Where the time goes, at both sizes.
 BENCHMARK(BM_ReportSteps)->Args({200, 0})->Args({200, 1})->Args({200, 2})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportSteps)->Args({2000, 1})->Args({2000, 2})->Iterations(1)->Unit(benchmark::kMillisecond);

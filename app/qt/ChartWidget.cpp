@@ -24,8 +24,22 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace {
+
+// A point as a scatter series draws it: where, and in which colour.
+struct TDrawnPoint {
+  double X, Y;
+  TColor Color;
+  bool operator==(const TDrawnPoint &o) const { return X == o.X && Y == o.Y && Color == o.Color; }
+};
+struct TDrawnPointHash {
+  std::size_t operator()(const TDrawnPoint &p) const {
+    const std::size_t h = std::hash<double>()(p.X) * 31 + std::hash<double>()(p.Y);
+    return h * 31 + std::hash<long long>()(static_cast<long long>(p.Color));
+  }
+};
 
 // The range an automatic axis gets: the data's span with a little room, or 0..1 with no data.
 void AutoRange(double &mn, double &mx) {
@@ -286,16 +300,25 @@ void TChartWidget::Rebuild() {
       }
       xy->setName(QStr(s->Title()));
       if (QColor c = QColorOf(s->SeriesColor); c.isValid()) xy->setColor(c);
+      // A point drawn again where an equal one stands changes nothing on the screen or paper, and
+      // the scatter series' cost grows faster than its points: a report's differences repeat the
+      // same whole-number pairs many times over, so each is drawn once.
       QList<QPointF> pts;
-      pts.reserve(s->Count());
+      QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colors;
+      std::unordered_set<TDrawnPoint, TDrawnPointHash> drawn;
+      drawn.reserve(static_cast<std::size_t>(s->Count()));
       for (const TChartPoint &p : s->Points()) {
-        pts.append(QPointF(toX(p.X), p.Y));
-        extend(toX(p.X), p.Y);
+        const double px = toX(p.X);
+        extend(px, p.Y);
+        if (!drawn.insert(TDrawnPoint{px, p.Y, p.Color}).second)
+          continue;
+        if (QColor c = QColorOf(p.Color); c.isValid())
+          colors[static_cast<int>(pts.size())][QXYSeries::PointConfiguration::Color] = c;
+        pts.append(QPointF(px, p.Y));
       }
       xy->replace(pts);
-      for (int k = 0; k < s->Count(); ++k)
-        if (QColor c = QColorOf(s->Points()[static_cast<size_t>(k)].Color); c.isValid())
-          xy->setPointConfiguration(k, QXYSeries::PointConfiguration::Color, c);
+      if (!colors.isEmpty())
+        xy->setPointsConfiguration(colors);
       anyTitle = anyTitle || !s->Title().empty();
       qchart_->addSeries(xy);
       xy->attachAxis(x);

@@ -8,6 +8,8 @@
 #include "core/Numbers.h"
 #include "support/TestSupport.h"
 
+#include <set>
+#include <tuple>
 #include <QAreaSeries>
 #include <QChart>
 #include <QDateTimeAxis>
@@ -67,7 +69,17 @@ TEST_F(ResultViewsWindowTest, ChartsDrawTheirSeries) {
     if (auto *line = qobject_cast<QLineSeries *>(s))
       if (line->pen().width() == 2) ++wideLines;
   }
-  EXPECT_EQ(scatterPoints, form.Chart1.Series(0)->Count() + form.Chart1.Series(3)->Count());
+  // Each distinct point of a point series is drawn once: a point equal to one drawn before (same
+  // place, same colour) would add nothing to the picture.
+  const auto distinct = [](const TChartSeries &series) {
+    std::set<std::tuple<double, double, TColor>> points;
+    for (const TChartPoint &p : series.Points()) points.insert({p.X, p.Y, p.Color});
+    return static_cast<int>(points.size());
+  };
+  const int drawable = distinct(*form.Chart1.Series(0)) + distinct(*form.Chart1.Series(3));
+  EXPECT_LT(drawable, form.Chart1.Series(0)->Count() + form.Chart1.Series(3)->Count())
+      << "the sample repeats points, so the test shows they are drawn once";
+  EXPECT_EQ(scatterPoints, drawable);
   EXPECT_EQ(wideLines > 0, form.Chart1.Series(1)->Count() > 0);
   // The frequency bars stand on a value axis that the chart scaling sets.
   QChart *chart2 = ChartOf("Chart2");
