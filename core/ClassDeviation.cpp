@@ -119,7 +119,9 @@ TWalkScope EveryFile(const TMainKtrFun &m) {
 
 // The observations of one log for one dimension: forEach(f) calls f(R, y) for each, R the
 // reference as the log gives it (the observation's x is its 32-bit value), y the difference.
-auto Observations(const TXXLog &log, Integer Dim, Integer CtrlType) {
+// `Gatherer` names what takes them: each gets a closure of its own type, so that each routine's
+// loop over the points is compiled into that routine instead of one copy being called from all.
+template <class Gatherer> auto Observations(const TXXLog &log, Integer Dim, Integer CtrlType) {
   return [&log, Dim, CtrlType](auto &&f) {
     ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(R, D); });
   };
@@ -133,7 +135,7 @@ void ForEachObservationByLog(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer 
   if (Dim < 0 || Dim > 2)
     return;
   ForEachSelectedLog(m, EveryFile(m), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
-    onLog(stm, log, Observations(log, Dim, CtrlType));
+    onLog(stm, log, Observations<OnLog>(log, Dim, CtrlType));
   });
 }
 
@@ -487,11 +489,11 @@ void CalcClassDeviations(TMainKtrFun &m, Integer Spcs, Integer StmType, Integer 
     ForEachSelectedLog(m, EveryFile(m), Spcs, walkType, Operator,
                        [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
                          if (anyAlarm)
-                           alarmClasses->AddLog(stm, Observations(log, 0, CtrlType));
+                           alarmClasses->AddLog(stm, Observations<TAlarmClasses>(log, 0, CtrlType));
                          if (StmType != 0 && StmType != stm.StmType)
                            return;
                          for (Integer d = 0; d < 3; ++d)
-                           classes[d].AddLog(log, Observations(log, d, CtrlType));
+                           classes[d].AddLog(log, Observations<TDimensionClasses>(log, d, CtrlType));
                        });
   }
   if (alarmClasses)
