@@ -77,6 +77,17 @@ constexpr TFixedSettings kFixed[kAlarmDims] = {
     {"Vol", 2.5f, 25, 0, 20, 20.0f, 2},
 };
 
+// A class deviation or the alarm's comparison of the stem types, asked with a dimension's settings.
+template <class Ask> Ask AskedWith(const TFixedSettings &s) {
+  Ask a;
+  a.Asked = true;
+  a.OutlierInt = s.OutlierInt;
+  a.IntervalLen = s.IntervalLen;
+  a.IntervalStart = s.IntervalStart;
+  a.Method = s.Method;
+  return a;
+}
+
 // Halves away from zero, no decimals (4.5 -> "5").
 std::string NoDecimals(Extended v) { return FloatToStrFixed(v, 15, 0); }
 
@@ -647,21 +658,10 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     // The class values of each dimension and the alarm's comparison of the stem types first, from
     // one walk of the period's selection; then the statistics of all three dimensions come from
     // another.
-    TClassAlarmAsk alarm;
-    alarm.Asked = true;
-    alarm.OutlierInt = kFixed[0].OutlierInt;
-    alarm.IntervalLen = kFixed[0].IntervalLen;
-    alarm.IntervalStart = kFixed[0].IntervalStart;
-    alarm.Method = kFixed[0].Method;
+    TClassAlarmAsk alarm = AskedWith<TClassAlarmAsk>(kFixed[0]);
     TClassDeviationAsk classes[kAlarmDims];
-    for (Integer d = 0; d < kAlarmDims; ++d) {
-      const TFixedSettings &s = kFixed[d];
-      classes[d].Asked = true;
-      classes[d].OutlierInt = s.OutlierInt;
-      classes[d].IntervalLen = s.IntervalLen;
-      classes[d].IntervalStart = s.IntervalStart;
-      classes[d].Method = s.Method;
-    }
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      classes[d] = AskedWith<TClassDeviationAsk>(kFixed[d]);
     CalcClassDeviations(work, ctx.Spcs, ctx.StmType, ctx.CtrlType, ctx.Operator, alarm, classes);
     results.SelRandClassDiff[0][j] = alarm.Value;
     TSelectionStatistics stats(work, ctx.Spcs, ctx.CtrlType, -1, 0, ctx.Operator);
