@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 
 using namespace analysis_detail;
 
@@ -109,20 +110,32 @@ bool WithinLimit(Single y, Integer OutlierInt) {
   return std::fabs(static_cast<double>(y)) <= static_cast<double>(OutlierInt);
 }
 
-// Calls onLog(stem, log, forEach) for every log of the walk, in scan order; forEach(f) then calls
-// f(R, y) for each of the log's observations: R the reference as the log gives it (the
-// observation's x is its 32-bit value), y the difference.
+// Every file of the table, each file's stems tested on their own.
+TWalkScope EveryFile(const TMainKtrFun &m) {
+  TWalkScope w = FileScope(m, 0);
+  w.testFile = false;
+  return w;
+}
+
+// The observations of one log for one dimension: forEach(f) calls f(R, y) for each, R the
+// reference as the log gives it (the observation's x is its 32-bit value), y the difference.
+// `Gatherer` names what takes them: each gets a closure of its own type, so that each routine's
+// loop over the points is compiled into that routine instead of one copy being called from all.
+template <class Gatherer> auto Observations(const TXXLog &log, Integer Dim, Integer CtrlType) {
+  return [&log, Dim, CtrlType](auto &&f) {
+    ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(R, D); });
+  };
+}
+
+// Calls onLog(stem, log, forEach) for every log of the walk, in scan order; forEach gives the
+// log's observations (see Observations).
 template <class OnLog>
 void ForEachObservationByLog(TMainKtrFun &m, Integer Dim, Integer Spcs, Integer StmType, Integer CtrlType,
                              const std::string &Operator, OnLog &&onLog) {
   if (Dim < 0 || Dim > 2)
     return;
-  TWalkScope w = FileScope(m, 0);
-  w.testFile = false;
-  ForEachSelectedLog(m, w, Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
-    onLog(stm, log, [&](auto &&f) {
-      ForEachValue(log, Dim, CtrlType, [&](double R, double, Single D) { f(R, D); });
-    });
+  ForEachSelectedLog(m, EveryFile(m), Spcs, StmType, Operator, [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
+    onLog(stm, log, Observations<OnLog>(log, Dim, CtrlType));
   });
 }
 
@@ -252,14 +265,6 @@ private:
   std::vector<std::vector<Single>> lists_;
 };
 
-void StepClasses(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
-                 Integer CtrlType, const std::string &Operator, Integer Method) {
-  TStepClasses classes(ci, OutlierInt, Dim, Method);
-  ForEachObservationByLog(m, Dim, Spcs, StmType, CtrlType, Operator,
-                          [&](const TXXStm &, const TXXLog &, auto &&forEach) { classes.AddLog(forEach); });
-  classes.Write(ci);
-}
-
 // The sums of a regression gathered during the walk, copied in and out around each log so that
 // they stay in registers over its points.
 struct TRegressionSums {
@@ -268,29 +273,35 @@ struct TRegressionSums {
 };
 
 // Least-squares line over the observations with x > 0 within the limit: method 0 with intercept,
-// method 10 through the origin. MeanN counts the fitted observations per class of 5. The line
-// through the origin sums its products during the walk; the line with intercept needs the means
-// first, so the walk keeps the observations its second pass takes, in scan order.
-void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, Integer Spcs, Integer StmType,
-                Integer CtrlType, const std::string &Operator, Integer Method) {
-  std::vector<Single> &kept = m.AnalysisScratch; // x and y of each observation, one after the other
-  kept.clear();
-  const bool throughOrigin = Method == 10;
-  TRegressionSums sums;
-  const TClassIndex classOf(ci.Classes, Dim != 2);
-  Integer *classCounts = ci.MeanN.data();
-  ForEachObservationByLog(m, Dim, Spcs, StmType, CtrlType, Operator, [&](const TXXStm &, const TXXLog &log, auto &&forEach) {
-    TRegressionSums s = sums;
+// method 10 through the origin. MeanN counts the fitted observations per class of 5, straight into
+// the class table given. The line through the origin sums its products during the walk; the line
+// with intercept needs the means first, so the walk keeps the observations its second pass takes,
+// in scan order, in `kept`.
+class TRegressionClasses {
+public:
+  TRegressionClasses(TInterval &ci, Integer OutlierInt, Integer Dim, Integer Method, std::vector<Single> &kept)
+      : ci_(ci), classOf_(ci.Classes, Dim != 2), kept_(kept), outlier_(OutlierInt), method_(Method),
+        volume_(Dim == 2) {
+    kept_.clear();
+  }
+
+  // Adds the observations of one log; forEach(f) calls f(R, y) for each.
+  template <class ForEach> void AddLog(const TXXLog &log, ForEach &&forEach) {
+    TRegressionSums s = sums_;
+    const Integer outlier = outlier_;
+    const bool throughOrigin = method_ == 10;
+    Integer *classCounts = ci_.MeanN.data();
+    std::vector<Single> &kept = kept_;
     // The volume's fit also needs the machine's volume, whatever the comparison.
-    const bool fit = Dim != 2 || log.MchVol > 0;
+    const bool fit = !volume_ || log.MchVol > 0;
     forEach([&](double R, Single y) {
       const Single x = static_cast<Single>(R);
-      if (!(x > 0) || !WithinLimit(y, OutlierInt))
+      if (!(x > 0) || !WithinLimit(y, outlier))
         return;
       AddTo(s.sumY, y);
       AddTo(s.sumX, x);
       ++s.cnt;
-      const std::int64_t c = classOf.OfReference(R);
+      const std::int64_t c = classOf_.OfReference(R);
       if (c >= 0)
         ++classCounts[c];
       if (!fit)
@@ -304,62 +315,101 @@ void Regression(TMainKtrFun &m, TInterval &ci, Integer OutlierInt, Integer Dim, 
         kept.push_back(y);
       }
     });
-    sums = s;
-  });
-  const Integer cnt = sums.cnt;
-  const Single sumX = sums.sumX, sumY = sums.sumY;
-  Single sxy = sums.sxy, sxx = sums.sxx;
-  if (!throughOrigin) {
-    const Extended mx = cnt > 0 ? static_cast<Extended>(sumX) / cnt : 0;
-    const Extended my = cnt > 0 ? static_cast<Extended>(sumY) / cnt : 0;
-    for (std::size_t i = 0; i < kept.size(); i += 2) {
-      const Extended dx = kept[i] - mx, dy = kept[i + 1] - my;
-      AddTo(sxy, dx * dy);
-      AddTo(sxx, dx * dx);
+    sums_ = s;
+  }
+
+  // The line, n and the class values of the evaluated classes.
+  void Write() {
+    TInterval &ci = ci_;
+    const Integer cnt = sums_.cnt;
+    const Single sumX = sums_.sumX, sumY = sums_.sumY;
+    Single sxy = sums_.sxy, sxx = sums_.sxx;
+    if (method_ != 10) {
+      const Extended mx = cnt > 0 ? static_cast<Extended>(sumX) / cnt : 0;
+      const Extended my = cnt > 0 ? static_cast<Extended>(sumY) / cnt : 0;
+      for (std::size_t i = 0; i < kept_.size(); i += 2) {
+        const Extended dx = kept_[i] - mx, dy = kept_[i + 1] - my;
+        AddTo(sxy, dx * dy);
+        AddTo(sxx, dx * dx);
+      }
     }
+    ci.n = sums_.fitted;
+    ci.k = 0;
+    ci.l = 0;
+    if (sxx > 0) {
+      ci.l = static_cast<Single>(static_cast<Extended>(sxy) / sxx);
+      if (method_ == 0)
+        ci.k = static_cast<Single>(static_cast<Extended>(sumY) / cnt - static_cast<Extended>(ci.l) * sumX / cnt);
+    }
+    for (std::size_t c = 0; c < EvaluatedClasses(ci); ++c)
+      ci.MeanDiff[c] = static_cast<Single>(static_cast<Extended>(ci.Classes[c]) * ci.l + ci.k);
   }
-  ci.n = sums.fitted;
-  ci.k = 0;
-  ci.l = 0;
-  if (sxx > 0) {
-    ci.l = static_cast<Single>(static_cast<Extended>(sxy) / sxx);
-    if (Method == 0)
-      ci.k = static_cast<Single>(static_cast<Extended>(sumY) / cnt - static_cast<Extended>(ci.l) * sumX / cnt);
+
+private:
+  TInterval &ci_;
+  const TClassIndex classOf_;
+  std::vector<Single> &kept_;
+  TRegressionSums sums_;
+  Integer outlier_, method_;
+  bool volume_;
+};
+
+// The class values of one dimension by its method, for a walk shared with other dimensions: a step
+// method, a regression, or nothing to gather (other codes leave the table only).
+class TDimensionClasses {
+public:
+  // Starts on the table `ci` (built for the method), for the regressions keeping in `kept`.
+  void Start(TInterval &ci, Integer OutlierInt, Integer Dim, Integer Method, std::vector<Single> &kept) {
+    if (Method == 1 || Method == 2)
+      step_.emplace(ci, OutlierInt, Dim, Method);
+    else if (IsRegression(Method))
+      line_.emplace(ci, OutlierInt, Dim, Method, kept);
   }
-  for (std::size_t c = 0; c < EvaluatedClasses(ci); ++c)
-    ci.MeanDiff[c] = static_cast<Single>(static_cast<Extended>(ci.Classes[c]) * ci.l + ci.k);
-}
+  bool Gathers() const { return step_ || line_; }
+  template <class ForEach> void AddLog(const TXXLog &log, ForEach &&forEach) {
+    if (step_)
+      step_->AddLog(forEach);
+    else if (line_)
+      line_->AddLog(log, forEach);
+  }
+  void Write(TInterval &ci) {
+    if (step_)
+      step_->Write(ci);
+    else if (line_)
+      line_->Write();
+  }
 
-} // namespace
+private:
+  std::optional<TStepClasses> step_;
+  std::optional<TRegressionClasses> line_;
+};
 
-void CalcClassDeviation(TMainKtrFun &m, Integer OutlierInt, Integer &IntervalLen, Integer IntervalStart, Integer Dim,
-                        Integer Spcs, Integer StmType, Integer CtrlType, const std::string &Operator, Integer Method) {
-  TInterval &ci = m.ClassResult;
-  BuildClassTable(ci, IntervalLen, IntervalStart, Method, 2300);
-  if (Method == 1 || Method == 2)
-    StepClasses(m, ci, OutlierInt, Dim, Spcs, StmType, CtrlType, Operator, Method);
-  else if (IsRegression(Method))
-    Regression(m, ci, OutlierInt, Dim, Spcs, StmType, CtrlType, Operator, Method);
-}
+// The alarm's class values of the diameters per stem type (1 operator-selected, 2 random), both
+// gathered in one walk; each type's classes are those its own run would give. Only the step
+// methods gather.
+class TAlarmClasses {
+public:
+  TAlarmClasses(const TInterval &ci, Integer OutlierInt, Integer Method) {
+    if (Method == 1 || Method == 2)
+      for (int t = 0; t < 2; ++t)
+        byType_.emplace_back(ci, OutlierInt, 0, Method);
+  }
+  bool Gathers() const { return !byType_.empty(); }
+  // Adds the diameter observations of a log of the stem; forEach(f) calls f(R, y) for each.
+  template <class ForEach> void AddLog(const TXXStm &stm, ForEach &&forEach) {
+    if (!byType_.empty() && (stm.StmType == 1 || stm.StmType == 2))
+      byType_[static_cast<std::size_t>(stm.StmType - 1)].AddLog(forEach);
+  }
 
-Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &IntervalLen, Integer IntervalStart,
-                               Integer Spcs, Integer CtrlType, const std::string &Operator, Integer Method) {
-  TInterval &ci = m.ClassResult;
-  BuildClassTable(ci, IntervalLen, IntervalStart, Method, 2000);
-  const std::size_t evaluated = EvaluatedClasses(ci);
-  // Per stem type (1 operator-selected, 2 random) the class values and counts, both gathered in one
-  // scan; each type's classes are those its own run would give. As many classes as the table has,
-  // so that no class is left out.
-  std::vector<Single> mean[2] = {std::vector<Single>(evaluated, 0), std::vector<Single>(evaluated, 0)};
-  std::vector<Integer> count[2] = {std::vector<Integer>(evaluated, 0), std::vector<Integer>(evaluated, 0)};
-  if (Method == 1 || Method == 2) {
-    TStepClasses byType[2] = {TStepClasses(ci, OutlierInt, 0, Method), TStepClasses(ci, OutlierInt, 0, Method)};
-    ForEachObservationByLog(m, 0, Spcs, 0, CtrlType, Operator, [&](const TXXStm &stm, const TXXLog &, auto &&forEach) {
-      if (stm.StmType == 1 || stm.StmType == 2)
-        byType[stm.StmType - 1].AddLog(forEach);
-    });
-    for (int t = 0; t < 2; ++t) {
-      byType[t].Write(ci);
+  // The mean absolute difference of the two types' class values over the classes where both have
+  // at least 5 observations; 99 when none has. The table `ci` serves the types' values in turn
+  // and is left with zero class values. As many classes as the table has, so that none is left out.
+  Single Value(TInterval &ci) {
+    const std::size_t evaluated = EvaluatedClasses(ci);
+    std::vector<Single> mean[2] = {std::vector<Single>(evaluated, 0), std::vector<Single>(evaluated, 0)};
+    std::vector<Integer> count[2] = {std::vector<Integer>(evaluated, 0), std::vector<Integer>(evaluated, 0)};
+    for (std::size_t t = 0; t < byType_.size(); ++t) {
+      byType_[t].Write(ci);
       for (std::size_t c = 0; c < evaluated; ++c) {
         mean[t][c] = ci.MeanDiff[c];
         count[t][c] = ci.MeanN[c];
@@ -367,15 +417,90 @@ Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &Inte
         ci.MeanN[c] = 0;
       }
     }
+    Single sum = 0;
+    Integer used = 0;
+    for (std::size_t c = 0; c < evaluated; ++c)
+      if (count[0][c] > 4 && count[1][c] > 4) {
+        AddTo(sum, std::fabs(static_cast<Extended>(mean[1][c]) - mean[0][c]));
+        ++used;
+      }
+    return used > 0 ? static_cast<Single>(static_cast<Extended>(sum) / used) : 99;
   }
-  Single sum = 0;
-  Integer used = 0;
-  for (std::size_t c = 0; c < evaluated; ++c)
-    if (count[0][c] > 4 && count[1][c] > 4) {
-      AddTo(sum, std::fabs(static_cast<Extended>(mean[1][c]) - mean[0][c]));
-      ++used;
-    }
-  return used > 0 ? static_cast<Single>(static_cast<Extended>(sum) / used) : 99;
+
+private:
+  std::vector<TStepClasses> byType_;
+};
+
+} // namespace
+
+void CalcClassDeviation(TMainKtrFun &m, Integer OutlierInt, Integer &IntervalLen, Integer IntervalStart, Integer Dim,
+                        Integer Spcs, Integer StmType, Integer CtrlType, const std::string &Operator, Integer Method) {
+  TInterval &ci = m.ClassResult;
+  BuildClassTable(ci, IntervalLen, IntervalStart, Method, 2300);
+  // Each kind of gathering walks on its own, so that nothing is decided per log.
+  if (Method == 1 || Method == 2) {
+    TStepClasses classes(ci, OutlierInt, Dim, Method);
+    ForEachObservationByLog(m, Dim, Spcs, StmType, CtrlType, Operator,
+                            [&](const TXXStm &, const TXXLog &, auto &&forEach) { classes.AddLog(forEach); });
+    classes.Write(ci);
+  } else if (IsRegression(Method)) {
+    TRegressionClasses line(ci, OutlierInt, Dim, Method, m.AnalysisScratch);
+    ForEachObservationByLog(m, Dim, Spcs, StmType, CtrlType, Operator,
+                            [&](const TXXStm &, const TXXLog &log, auto &&forEach) { line.AddLog(log, forEach); });
+    line.Write();
+  }
+}
+
+Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &IntervalLen, Integer IntervalStart,
+                               Integer Spcs, Integer CtrlType, const std::string &Operator, Integer Method) {
+  TInterval &ci = m.ClassResult;
+  BuildClassTable(ci, IntervalLen, IntervalStart, Method, 2000);
+  TAlarmClasses classes(ci, OutlierInt, Method);
+  if (classes.Gathers())
+    ForEachObservationByLog(m, 0, Spcs, 0, CtrlType, Operator,
+                            [&](const TXXStm &stm, const TXXLog &, auto &&forEach) { classes.AddLog(stm, forEach); });
+  return classes.Value(ci);
+}
+
+void CalcClassDeviations(TMainKtrFun &m, Integer Spcs, Integer StmType, Integer CtrlType, const std::string &Operator,
+                         TClassAlarmAsk &alarm, TClassDeviationAsk (&dims)[3]) {
+  TInterval alarmTable;
+  std::optional<TAlarmClasses> alarmClasses;
+  if (alarm.Asked) {
+    BuildClassTable(alarmTable, alarm.IntervalLen, alarm.IntervalStart, alarm.Method, 2000);
+    alarmClasses.emplace(alarmTable, alarm.OutlierInt, alarm.Method);
+  }
+  std::vector<Single> kept[3];
+  TDimensionClasses classes[3];
+  bool anyDim = false;
+  for (Integer d = 0; d < 3; ++d) {
+    TClassDeviationAsk &a = dims[d];
+    if (!a.Asked)
+      continue;
+    BuildClassTable(a.Result, a.IntervalLen, a.IntervalStart, a.Method, 2300);
+    classes[d].Start(a.Result, a.OutlierInt, d, a.Method, kept[d]);
+    anyDim = anyDim || classes[d].Gathers();
+  }
+  const bool anyAlarm = alarmClasses && alarmClasses->Gathers();
+  if (anyAlarm || anyDim) {
+    // The alarm takes every stem type and picks its two itself; the class deviations take the
+    // stem type asked, tested as the walk tests it (0: every type).
+    const Integer walkType = anyAlarm ? 0 : StmType;
+    ForEachSelectedLog(m, EveryFile(m), Spcs, walkType, Operator,
+                       [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
+                         if (anyAlarm)
+                           alarmClasses->AddLog(stm, Observations<TAlarmClasses>(log, 0, CtrlType));
+                         if (StmType != 0 && StmType != stm.StmType)
+                           return;
+                         for (Integer d = 0; d < 3; ++d)
+                           classes[d].AddLog(log, Observations<TDimensionClasses>(log, d, CtrlType));
+                       });
+  }
+  if (alarmClasses)
+    alarm.Value = alarmClasses->Value(alarmTable);
+  for (Integer d = 0; d < 3; ++d)
+    if (dims[d].Asked)
+      classes[d].Write(dims[d].Result);
 }
 
 Single ClassMedian(std::vector<Single> &list) {

@@ -21,6 +21,29 @@ void CalcClassDeviation(TMainKtrFun &m, Integer OutlierInt, Integer &IntervalLen
 Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &IntervalLen, Integer IntervalStart,
                                Integer Spcs, Integer CtrlType, const std::string &Operator, Integer Method);
 
+// The settings of one class deviation asked of CalcClassDeviations, and its result: Result is
+// rebuilt as CalcClassDeviation rebuilds ClassResult, and IntervalLen changes as there.
+struct TClassDeviationAsk {
+  bool Asked = false;
+  Integer OutlierInt = 0, IntervalLen = 0, IntervalStart = 0, Method = 0;
+  TInterval Result;
+};
+
+// The settings of the comparison of operator-selected with random stems asked of
+// CalcClassDeviations, and its Value as CalcClassDeviationAlarm gives it.
+struct TClassAlarmAsk {
+  bool Asked = false;
+  Integer OutlierInt = 0, IntervalLen = 0, IntervalStart = 0, Method = 0;
+  Single Value = 99;
+};
+
+// What CalcClassDeviationAlarm and CalcClassDeviation for each dimension d (0, 1, 2) with dims[d]'s
+// settings give, from one walk of the selection: the class deviations on the stem type StmType,
+// the alarm on stem types 1 and 2. Only what is Asked is computed; ClassResult stays as it is.
+// One walk instead of four matters where the selection is larger than the processor's cache.
+void CalcClassDeviations(TMainKtrFun &m, Integer Spcs, Integer StmType, Integer CtrlType, const std::string &Operator,
+                         TClassAlarmAsk &alarm, TClassDeviationAsk (&dims)[3]);
+
 // The class median: the middle value, or the mean of the two middle values, of the values in the
 // order SortSingles gives them (0 for no value). Sorts the values.
 Single ClassMedian(std::vector<Single> &values);

@@ -77,6 +77,17 @@ constexpr TFixedSettings kFixed[kAlarmDims] = {
     {"Vol", 2.5f, 25, 0, 20, 20.0f, 2},
 };
 
+// A class deviation or the alarm's comparison of the stem types, asked with a dimension's settings.
+template <class Ask> Ask AskedWith(const TFixedSettings &s) {
+  Ask a;
+  a.Asked = true;
+  a.OutlierInt = s.OutlierInt;
+  a.IntervalLen = s.IntervalLen;
+  a.IntervalStart = s.IntervalStart;
+  a.Method = s.Method;
+  return a;
+}
+
 // Halves away from zero, no decimals (4.5 -> "5").
 std::string NoDecimals(Extended v) { return FloatToStrFixed(v, 15, 0); }
 
@@ -644,27 +655,22 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     for (Integer d = 0; d < kAlarmDims; ++d)
       volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
     const TSelectedStemsOnly selected(work, periodsOf, j);
-    // The class values of each dimension first; then the statistics of all three dimensions come
-    // from one walk of the period's selection.
-    TInterval classes[kAlarmDims];
+    // The class values of each dimension and the alarm's comparison of the stem types first, from
+    // one walk of the period's selection; then the statistics of all three dimensions come from
+    // another.
+    TClassAlarmAsk alarm = AskedWith<TClassAlarmAsk>(kFixed[0]);
+    TClassDeviationAsk classes[kAlarmDims];
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      classes[d] = AskedWith<TClassDeviationAsk>(kFixed[d]);
+    CalcClassDeviations(work, ctx.Spcs, ctx.StmType, ctx.CtrlType, ctx.Operator, alarm, classes);
+    results.SelRandClassDiff[0][j] = alarm.Value;
     TSelectionStatistics stats(work, ctx.Spcs, ctx.CtrlType, -1, 0, ctx.Operator);
     TAlarmRequests asked[kAlarmDims];
-    for (Integer d = 0; d < kAlarmDims; ++d) {
-      const TFixedSettings &s = kFixed[d];
-      Integer len = s.IntervalLen;
-      if (d == 0)
-        results.SelRandClassDiff[0][j] =
-            CalcClassDeviationAlarm(work, s.OutlierInt, len, s.IntervalStart, ctx.Spcs, ctx.CtrlType, ctx.Operator,
-                                    s.Method);
-      len = s.IntervalLen;
-      CalcClassDeviation(work, s.OutlierInt, len, s.IntervalStart, d, ctx.Spcs, ctx.StmType, ctx.CtrlType,
-                         ctx.Operator, s.Method);
-      classes[d] = work.ClassResult;
-      AskAlarmValues(stats, asked[d], d, s.Dev, s.OutlierTot, ctx.StmType);
-    }
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      AskAlarmValues(stats, asked[d], d, kFixed[d].Dev, kFixed[d].OutlierTot, ctx.StmType);
     stats.Gather();
     for (Integer d = 0; d < kAlarmDims; ++d)
-      AlarmValues(results, stats, asked[d], d, pj, kFixed[d].Dev, classes[d]);
+      AlarmValues(results, stats, asked[d], d, pj, kFixed[d].Dev, classes[d].Result);
     WriteStemCounts(results, pj, tallies[j]);
     const int col = static_cast<int>(j) + 3;
     ctx.grdAlarm.SetCell(col, 0, periods[j].Header);

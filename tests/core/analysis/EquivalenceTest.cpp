@@ -720,3 +720,68 @@ TEST(AnalysisEquivalence, GatheredStatisticsMatchTheRoutines) {
 }
 
 } // namespace
+
+// The class deviations of one walk give what the alarm and the class deviation of each dimension
+// give on their own walks, bit for bit, each with its own settings; every method on every
+// dimension, the alarm with each method, the counted median and the sort, dimensions left out.
+TEST(AnalysisEquivalence, ClassDeviationsInOneWalkMatchTheSingleRoutines) {
+  const Integer methods[] = {0, 1, 2, 10};
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    TMainKtrFun m = RandomTable(seed);
+    const Integer outliers[] = {20, 5000, 1 << 25, -1, 10};
+    const Integer lengths[] = {50, 7, 125, 5, 25};
+    const Integer starts[] = {25, -30, 0};
+    const Integer stmType = static_cast<Integer>(seed % 3);
+    const Integer spcs = seed % 5 == 0 ? 3 : 0;
+    const std::string op = seed % 7 == 0 ? "Anna" : kAll;
+    for (int round = 0; round < 4; ++round)
+      for (Integer ctrl = 0; ctrl <= 2; ++ctrl) {
+        TClassAlarmAsk alarm;
+        alarm.Asked = round != 3;
+        alarm.OutlierInt = outliers[(seed + static_cast<unsigned>(round)) % 5];
+        alarm.IntervalLen = lengths[(seed + static_cast<unsigned>(round)) % 5];
+        alarm.IntervalStart = starts[seed % 3];
+        alarm.Method = methods[(seed + static_cast<unsigned>(round) + 1) % 4];
+        TClassDeviationAsk dims[3];
+        for (Integer d = 0; d < 3; ++d) {
+          const unsigned i = seed + static_cast<unsigned>(round + 2 * d);
+          dims[d].Asked = !(round == 2 && d == 1);
+          dims[d].OutlierInt = outliers[i % 5];
+          dims[d].IntervalLen = lengths[(i + 1) % 5];
+          dims[d].IntervalStart = starts[(i + static_cast<unsigned>(d)) % 3];
+          dims[d].Method = methods[static_cast<std::size_t>(round + d) % 4];
+        }
+        TClassAlarmAsk alarmAlone = alarm;
+        TClassDeviationAsk alone[3] = {dims[0], dims[1], dims[2]};
+        if (alarm.Asked)
+          alarmAlone.Value = CalcClassDeviationAlarm(m, alarm.OutlierInt, alarmAlone.IntervalLen, alarm.IntervalStart,
+                                                     spcs, ctrl, op, alarm.Method);
+        for (Integer d = 0; d < 3; ++d)
+          if (alone[d].Asked) {
+            CalcClassDeviation(m, alone[d].OutlierInt, alone[d].IntervalLen, alone[d].IntervalStart, d, spcs, stmType,
+                               ctrl, op, alone[d].Method);
+            alone[d].Result = m.ClassResult;
+          }
+
+        CalcClassDeviations(m, spcs, stmType, ctrl, op, alarm, dims);
+        const std::string where =
+            "seed " + std::to_string(seed) + " round " + std::to_string(round) + " ctrl " + std::to_string(ctrl);
+        EXPECT_TRUE(SameBits(alarm.Value, alarmAlone.Value)) << where;
+        EXPECT_EQ(alarm.IntervalLen, alarmAlone.IntervalLen) << where;
+        for (Integer d = 0; d < 3; ++d) {
+          const std::string at = where + " dim " + std::to_string(d) + " method " + std::to_string(dims[d].Method);
+          const TInterval &got = dims[d].Result, &want = alone[d].Result;
+          EXPECT_EQ(dims[d].IntervalLen, alone[d].IntervalLen) << at;
+          ASSERT_EQ(got.Classes, want.Classes) << at;
+          ASSERT_EQ(got.MeanN, want.MeanN) << at;
+          EXPECT_EQ(got.n, want.n) << at;
+          for (std::size_t c = 0; c < want.MeanDiff.size(); ++c)
+            ASSERT_TRUE(SameBits(got.MeanDiff[c], want.MeanDiff[c])) << at << " class " << c;
+          if (dims[d].Method == 0 || dims[d].Method == 10) {
+            EXPECT_TRUE(SameBits(got.k, want.k)) << at;
+            EXPECT_TRUE(SameBits(got.l, want.l)) << at;
+          }
+        }
+      }
+  }
+}
