@@ -131,6 +131,25 @@ void ExpectSameRow(const char *name, const auto &got, const auto &want) {
     EXPECT_EQ(got[j], want[j]) << name << "[" << j << "]";
 }
 
+void ExpectSameResults(const TAlarmResults &got, const TAlarmResults &want) {
+  ExpectSameTable("NoObs", got.NoObs, want.NoObs);
+  ExpectSameTable("NoObsSel", got.NoObsSel, want.NoObsSel);
+  ExpectSameTable("NoObsRand", got.NoObsRand, want.NoObsRand);
+  ExpectSameTable("MeanDev", got.MeanDev, want.MeanDev);
+  ExpectSameTable("MeanDevSel", got.MeanDevSel, want.MeanDevSel);
+  ExpectSameTable("MeanDevRand", got.MeanDevRand, want.MeanDevRand);
+  ExpectSameTable("StdDev", got.StdDev, want.StdDev);
+  ExpectSameTable("ZeroShare", got.ZeroShare, want.ZeroShare);
+  ExpectSameTable("ZeroShareSel", got.ZeroShareSel, want.ZeroShareSel);
+  ExpectSameTable("ZeroShareRand", got.ZeroShareRand, want.ZeroShareRand);
+  ExpectSameTable("FitShare", got.FitShare, want.FitShare);
+  ExpectSameTable("OutlierShare", got.OutlierShare, want.OutlierShare);
+  ExpectSameTable("SelRandClassDiff", got.SelRandClassDiff, want.SelRandClassDiff);
+  ExpectSameRow("NoStems", got.NoStems, want.NoStems);
+  ExpectSameRow("RejLogShare", got.RejLogShare, want.RejLogShare);
+  ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
+}
+
 } // namespace
 
 TEST(RunAlarmOverview, SameResultsAsThePlainOrder) {
@@ -197,47 +216,9 @@ TEST(RunAlarmOverview, SameResultsAsThePlainOrder) {
       ASSERT_NE(first, volumes());
     }
 
-    ExpectSameTable("NoObs", got.NoObs, want.NoObs);
-    ExpectSameTable("NoObsSel", got.NoObsSel, want.NoObsSel);
-    ExpectSameTable("NoObsRand", got.NoObsRand, want.NoObsRand);
-    ExpectSameTable("MeanDev", got.MeanDev, want.MeanDev);
-    ExpectSameTable("MeanDevSel", got.MeanDevSel, want.MeanDevSel);
-    ExpectSameTable("MeanDevRand", got.MeanDevRand, want.MeanDevRand);
-    ExpectSameTable("StdDev", got.StdDev, want.StdDev);
-    ExpectSameTable("ZeroShare", got.ZeroShare, want.ZeroShare);
-    ExpectSameTable("ZeroShareSel", got.ZeroShareSel, want.ZeroShareSel);
-    ExpectSameTable("ZeroShareRand", got.ZeroShareRand, want.ZeroShareRand);
-    ExpectSameTable("FitShare", got.FitShare, want.FitShare);
-    ExpectSameTable("OutlierShare", got.OutlierShare, want.OutlierShare);
-    ExpectSameTable("SelRandClassDiff", got.SelRandClassDiff, want.SelRandClassDiff);
-    ExpectSameRow("NoStems", got.NoStems, want.NoStems);
-    ExpectSameRow("RejLogShare", got.RejLogShare, want.RejLogShare);
-    ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
+    ExpectSameResults(got, want);
   }
 }
-
-namespace {
-
-void ExpectSameResults(const TAlarmResults &got, const TAlarmResults &want) {
-  ExpectSameTable("NoObs", got.NoObs, want.NoObs);
-  ExpectSameTable("NoObsSel", got.NoObsSel, want.NoObsSel);
-  ExpectSameTable("NoObsRand", got.NoObsRand, want.NoObsRand);
-  ExpectSameTable("MeanDev", got.MeanDev, want.MeanDev);
-  ExpectSameTable("MeanDevSel", got.MeanDevSel, want.MeanDevSel);
-  ExpectSameTable("MeanDevRand", got.MeanDevRand, want.MeanDevRand);
-  ExpectSameTable("StdDev", got.StdDev, want.StdDev);
-  ExpectSameTable("ZeroShare", got.ZeroShare, want.ZeroShare);
-  ExpectSameTable("ZeroShareSel", got.ZeroShareSel, want.ZeroShareSel);
-  ExpectSameTable("ZeroShareRand", got.ZeroShareRand, want.ZeroShareRand);
-  ExpectSameTable("FitShare", got.FitShare, want.FitShare);
-  ExpectSameTable("OutlierShare", got.OutlierShare, want.OutlierShare);
-  ExpectSameTable("SelRandClassDiff", got.SelRandClassDiff, want.SelRandClassDiff);
-  ExpectSameRow("NoStems", got.NoStems, want.NoStems);
-  ExpectSameRow("RejLogShare", got.RejLogShare, want.RejLogShare);
-  ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
-}
-
-} // namespace
 
 // Files as they usually come, each felled within one month: a period then takes a file whole (its
 // stems beyond noStms too), or a part of it, or none of it. Dates with a time of day, on the
