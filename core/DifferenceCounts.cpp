@@ -83,9 +83,20 @@ Integer TDifferenceCounts::Count(Single bandLow, Single bandHigh, Integer lo, In
   const auto byRef = [](double bound, const std::pair<double, Single> &v) { return bound < v.first; };
   const std::size_t first = static_cast<std::size_t>(std::upper_bound(values_.begin(), values_.end(), lo, byRef) - values_.begin());
   const std::size_t last = static_cast<std::size_t>(std::upper_bound(values_.begin(), values_.end(), hi, byRef) - values_.begin());
+  // A range asked for once (each class of the best fit) is counted in one pass; a range asked for
+  // again (the bands of the best interval) sorts its differences once and counts them by search.
   if (first != rangeFirst_ || last != rangeLast_) {
     rangeFirst_ = first;
     rangeLast_ = last;
+    rangeSorted_ = false;
+    Integer n = 0;
+    for (std::size_t i = first; i < last; ++i)
+      if (bandLow <= values_[i].second && values_[i].second <= bandHigh)
+        ++n;
+    return n;
+  }
+  if (!rangeSorted_) {
+    rangeSorted_ = true;
     rangeDiffs_.clear();
     for (std::size_t i = first; i < last; ++i)
       rangeDiffs_.push_back(values_[i].second);

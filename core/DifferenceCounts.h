@@ -39,8 +39,9 @@ private:
   Integer WholeCount(Single bandLow, Single bandHigh, Integer lo, Integer hi) const;
 
   // Otherwise the (reference, difference) pairs sorted by reference, and the sorted differences
-  // of the range asked for last.
+  // of the range asked for last, once it is asked for again.
   std::vector<std::pair<double, Single>> values_;
   std::size_t rangeFirst_ = 1, rangeLast_ = 0;
+  bool rangeSorted_ = false;
   std::vector<Single> rangeDiffs_;
 };

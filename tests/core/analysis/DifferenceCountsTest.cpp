@@ -43,6 +43,29 @@ TEST(DifferenceCounts, BandAndReferenceBounds) {
   }
 }
 
+TEST(DifferenceCounts, OneCounterAskedManyTimes) {
+  // Volumes (reference, difference in %): (100, +10), (150, +2), (300, -2). One counter answers a
+  // range asked for once, the same range again, another range, and the first again.
+  TMainKtrFun volumes = OneStem({VolumeLog(100, 110, 0), VolumeLog(150, 153, 0), VolumeLog(300, 294, 0)});
+  TDifferenceCounts counts(volumes, 2, 0, 0, 0, -1, 0, kAll, 20);
+  struct Case {
+    const char *name;
+    Single low, high;
+    Integer lo, hi, count;
+  };
+  const Case cases[] = {
+      {"every value", -2, 10, 0, 1000, 3},
+      {"the same range, a narrower band", 0, 10, 0, 1000, 2},
+      {"the same range, about zero", -5, 5, 0, 1000, 2},
+      {"one band end only", -2, -2, 0, 1000, 1},
+      {"another range", -5, 5, 100, 1000, 2},
+      {"the first range again", 0, 20, 0, 1000, 2},
+      {"and once more", -20, 1.99f, 0, 1000, 1},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(counts.Count(c.low, c.high, c.lo, c.hi), c.count) << c.name;
+}
+
 TEST(DifferenceCounts, SelectionOfTheWalk) {
   // Two files: a.ktr one stem of species 1 (difference 1), b.ktr one of species 2 (difference 3).
   const auto lengthLog = [](Integer diff) { return MakeLog({{300}, {300}, {}, 280, 280, 0, 400, 400 + diff}); };
