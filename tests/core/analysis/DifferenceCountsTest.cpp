@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace analysis_test;
 
 namespace {
@@ -64,6 +67,64 @@ TEST(DifferenceCounts, OneCounterAskedManyTimes) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(counts.Count(c.low, c.high, c.lo, c.hi), c.count) << c.name;
+}
+
+// A large walk counts whole numbers into a table as it goes and falls back to the list when a
+// value does not fit; every way gives the plain count of the values offered.
+TEST(DifferenceCounts, LargeWalksCountLikeTheList) {
+  struct Value {
+    double R;
+    Single D;
+  };
+  // n values with references 1 .. span.
+  const auto many = [](int n, int refStep, int span) {
+    std::vector<Value> v;
+    for (int i = 0; i < n; ++i)
+      v.push_back({static_cast<double>(1 + (i * refStep) % span), static_cast<Single>((i * i) % 45 - 22)});
+    // Not counted: no reference, a difference beyond the limit.
+    v.push_back({0, 1});
+    v.push_back({-5, 1});
+    v.push_back({50, 21});
+    return v;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Value> values;
+    Single outlier;
+  };
+  std::vector<Case> cases = {{"whole numbers", many(9000, 7, 300), 20},
+                             {"a reference too large for the table", many(9000, 7, 300), 20},
+                             {"a fractional difference", many(9000, 7, 300), 20},
+                             {"a fractional reference before the table starts", many(9000, 7, 300), 20},
+                             {"references too sparse for the table", many(9000, 9001, 97003), 20},
+                             {"a limit too wide for the table", many(9000, 7, 300), 5000},
+                             {"a fractional limit", many(9000, 7, 300), 20.5f}};
+  cases[1].values.push_back({20000000, 3});
+  cases[2].values.push_back({40, 2.5f});
+  cases[3].values.insert(cases[3].values.begin() + 100, {40.5, 2});
+  for (const Case &c : cases) {
+    TDifferenceCounts counts(c.outlier);
+    for (const Value &v : c.values)
+      counts.Offer(v.R, v.D);
+    const auto plain = [&](Single low, Single high, Integer lo, Integer hi) {
+      Integer n = 0;
+      for (const Value &v : c.values)
+        if (v.R > 0 && std::fabs(v.D) <= c.outlier && lo < v.R && v.R <= hi && low <= v.D && v.D <= high)
+          ++n;
+      return n;
+    };
+    struct Ask {
+      Single low, high;
+      Integer lo, hi;
+    };
+    const Ask asks[] = {{-1e30f, 1e30f, 0, 2000000000}, {-4.5f, 4.5f, 0, 1000},  {2.5f, 2.5f, 0, 1000},
+                        {-22, -22, -10, 100000},         {0, 0, 40, 41}, {-22, 22, 299, 301},          {-3, 5, 100, 150},
+                        {-3, 5, 100, 150},               {5, -3, 0, 1000},        {-20, 20, 90000, 30000000},
+                        {1.5f, 2.5f, 39, 40}};
+    for (const Ask &a : asks)
+      EXPECT_EQ(counts.Count(a.low, a.high, a.lo, a.hi), plain(a.low, a.high, a.lo, a.hi))
+          << c.name << ": band " << a.low << " .. " << a.high << " references " << a.lo << " .. " << a.hi;
+  }
 }
 
 TEST(DifferenceCounts, SelectionOfTheWalk) {
