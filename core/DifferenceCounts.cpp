@@ -130,6 +130,22 @@ void TDifferenceCounts::Finish() {
     values_.shrink_to_fit();
     return;
   }
+  // The ranges asked for have whole bounds, and lo < R <= hi holds for whole lo and hi exactly when
+  // it holds for ceil(R): the values need only be in the order of ceil(R). Where those are not
+  // many more than the values, they are put in that order by counting instead of sorting.
+  if (maxRef <= static_cast<double>(kMaxCells) && maxRef <= kCellsPerValue * static_cast<double>(values_.size())) {
+    const auto key = [](double R) { return static_cast<std::size_t>(std::ceil(R)); };
+    std::vector<std::size_t> next(key(maxRef) + 2, 0);
+    for (const auto &v : values_)
+      ++next[key(v.first) + 1];
+    for (std::size_t k = 1; k < next.size(); ++k)
+      next[k] += next[k - 1];
+    std::vector<std::pair<double, Single>> ordered(values_.size());
+    for (const auto &v : values_)
+      ordered[next[key(v.first)]++] = v;
+    values_.swap(ordered);
+    return;
+  }
   std::sort(values_.begin(), values_.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 

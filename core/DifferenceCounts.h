@@ -47,7 +47,8 @@ private:
   void Cumulate();
   Integer WholeCount(Single bandLow, Single bandHigh, Integer lo, Integer hi) const;
 
-  // Otherwise the (reference, difference) pairs sorted by reference, and the sorted differences
+  // Otherwise the (reference, difference) pairs in the order of their references (rounded up to
+  // whole numbers where they are few), and the sorted differences
   // of the range asked for last, once it is asked for again.
   std::vector<std::pair<double, Single>> values_;
   std::size_t rangeFirst_ = 1, rangeLast_ = 0;

@@ -98,7 +98,12 @@ TEST(DifferenceCounts, LargeWalksCountLikeTheList) {
                              {"a fractional reference before the table starts", many(9000, 7, 300), 20},
                              {"references too sparse for the table", many(9000, 9001, 97003), 20},
                              {"a limit too wide for the table", many(9000, 7, 300), 5000},
-                             {"a fractional limit", many(9000, 7, 300), 20.5f}};
+                             {"a fractional limit", many(9000, 7, 300), 20.5f},
+                             {"fractional references", many(9000, 7, 300), 20},
+                             {"a few fractional references", many(40, 7, 300), 20}};
+  for (std::size_t i = 7; i < cases.size(); ++i)
+    for (std::size_t v = 0; v < cases[i].values.size(); v += 2)
+      cases[i].values[v].R -= 0.25 * static_cast<double>(v % 4 + 1);
   cases[1].values.push_back({20000000, 3});
   cases[2].values.push_back({40, 2.5f});
   cases[3].values.insert(cases[3].values.begin() + 100, {40.5, 2});
@@ -119,7 +124,7 @@ TEST(DifferenceCounts, LargeWalksCountLikeTheList) {
     };
     const Ask asks[] = {{-1e30f, 1e30f, 0, 2000000000}, {-4.5f, 4.5f, 0, 1000},  {2.5f, 2.5f, 0, 1000},
                         {-22, -22, -10, 100000},         {0, 0, 40, 41}, {-22, 22, 299, 301},          {-3, 5, 100, 150},
-                        {-3, 5, 100, 150},               {5, -3, 0, 1000},        {-20, 20, 90000, 30000000},
+                        {-3, 5, 100, 150},               {-10, 10, 0, 2},         {5, -3, 0, 1000},        {-20, 20, 90000, 30000000},
                         {1.5f, 2.5f, 39, 40}};
     for (const Ask &a : asks)
       EXPECT_EQ(counts.Count(a.low, a.high, a.lo, a.hi), plain(a.low, a.high, a.lo, a.hi))
