@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -462,45 +463,83 @@ Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &Inte
   return classes.Value(ci);
 }
 
+// What CalcClassDeviations gathers, kept apart from the walk so that a walk gathering more feeds it.
+struct TClassDeviationGathering::TState {
+  TState(Integer stmType, Integer ctrlType, TClassAlarmAsk &alarmAsk, TClassDeviationAsk (&dimsAsked)[3])
+      : StmType(stmType), CtrlType(ctrlType), Alarm(alarmAsk), Dims(dimsAsked) {
+    if (Alarm.Asked) {
+      BuildClassTable(AlarmTable, Alarm.IntervalLen, Alarm.IntervalStart, Alarm.Method, 2000);
+      AlarmClasses.emplace(AlarmTable, Alarm.OutlierInt, Alarm.Method);
+    }
+    for (Integer d = 0; d < 3; ++d) {
+      TClassDeviationAsk &a = Dims[d];
+      if (!a.Asked)
+        continue;
+      BuildClassTable(a.Result, a.IntervalLen, a.IntervalStart, a.Method, 2300);
+      Classes[d].Start(a.Result, a.OutlierInt, d, a.Method, Kept[d]);
+      AnyDim = AnyDim || Classes[d].Gathers();
+    }
+    AnyAlarm = AlarmClasses && AlarmClasses->Gathers();
+  }
+
+  void AddLog(const TXXStm &stm, const TXXLog &log) {
+    if (AnyAlarm)
+      AlarmClasses->AddLog(stm, Observations<TAlarmClasses>(log, 0, CtrlType));
+    if (StmType != 0 && StmType != stm.StmType)
+      return;
+    for (Integer d = 0; d < 3; ++d)
+      Classes[d].AddLog(log, Observations<TDimensionClasses>(log, d, CtrlType));
+  }
+
+  void Finish() {
+    if (AlarmClasses)
+      Alarm.Value = AlarmClasses->Value(AlarmTable);
+    for (Integer d = 0; d < 3; ++d)
+      if (Dims[d].Asked)
+        Classes[d].Write(Dims[d].Result);
+  }
+
+  Integer StmType, CtrlType;
+  TClassAlarmAsk &Alarm;
+  TClassDeviationAsk (&Dims)[3];
+  TInterval AlarmTable;
+  std::optional<TAlarmClasses> AlarmClasses;
+  std::vector<Single> Kept[3];
+  TDimensionClasses Classes[3];
+  bool AnyDim = false, AnyAlarm = false;
+};
+
+TClassDeviationGathering::TClassDeviationGathering(Integer StmType, Integer CtrlType, TClassAlarmAsk &alarm,
+                                                   TClassDeviationAsk (&dims)[3])
+    : s_(std::make_unique<TState>(StmType, CtrlType, alarm, dims)) {}
+
+TClassDeviationGathering::~TClassDeviationGathering() = default;
+
+bool TClassDeviationGathering::Gathers() const { return s_->AnyAlarm || s_->AnyDim; }
+
+bool TClassDeviationGathering::AllStemTypes() const { return s_->AnyAlarm; }
+
+void TClassDeviationGathering::AddLog(const TXXStm &stm, const TXXLog &log) { s_->AddLog(stm, log); }
+
+void TClassDeviationGathering::Finish() {
+  if (finished_)
+    return;
+  finished_ = true;
+  s_->Finish();
+}
+
 void CalcClassDeviations(TMainKtrFun &m, Integer Spcs, Integer StmType, Integer CtrlType, const std::string &Operator,
                          TClassAlarmAsk &alarm, TClassDeviationAsk (&dims)[3]) {
-  TInterval alarmTable;
-  std::optional<TAlarmClasses> alarmClasses;
-  if (alarm.Asked) {
-    BuildClassTable(alarmTable, alarm.IntervalLen, alarm.IntervalStart, alarm.Method, 2000);
-    alarmClasses.emplace(alarmTable, alarm.OutlierInt, alarm.Method);
-  }
-  std::vector<Single> kept[3];
-  TDimensionClasses classes[3];
-  bool anyDim = false;
-  for (Integer d = 0; d < 3; ++d) {
-    TClassDeviationAsk &a = dims[d];
-    if (!a.Asked)
-      continue;
-    BuildClassTable(a.Result, a.IntervalLen, a.IntervalStart, a.Method, 2300);
-    classes[d].Start(a.Result, a.OutlierInt, d, a.Method, kept[d]);
-    anyDim = anyDim || classes[d].Gathers();
-  }
-  const bool anyAlarm = alarmClasses && alarmClasses->Gathers();
-  if (anyAlarm || anyDim) {
+  TClassDeviationGathering gathering(StmType, CtrlType, alarm, dims);
+  if (gathering.Gathers()) {
     // The alarm takes every stem type and picks its two itself; the class deviations take the
     // stem type asked, tested as the walk tests it (0: every type).
-    const Integer walkType = anyAlarm ? 0 : StmType;
+    const Integer walkType = gathering.AllStemTypes() ? 0 : StmType;
+    TClassDeviationGathering::TState &s = *gathering.s_;
     ForEachSelectedLog(m, EveryFile(m), Spcs, walkType, Operator,
-                       [&](const TXXFileID &, const TXXStm &stm, const TXXLog &log) {
-                         if (anyAlarm)
-                           alarmClasses->AddLog(stm, Observations<TAlarmClasses>(log, 0, CtrlType));
-                         if (StmType != 0 && StmType != stm.StmType)
-                           return;
-                         for (Integer d = 0; d < 3; ++d)
-                           classes[d].AddLog(log, Observations<TDimensionClasses>(log, d, CtrlType));
-                       });
+                       [&s](const TXXFileID &, const TXXStm &stm, const TXXLog &log) { s.AddLog(stm, log); });
   }
-  if (alarmClasses)
-    alarm.Value = alarmClasses->Value(alarmTable);
-  for (Integer d = 0; d < 3; ++d)
-    if (dims[d].Asked)
-      classes[d].Write(dims[d].Result);
+  gathering.Finish();
 }
 
 Single ClassMedian(std::vector<Single> &list) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/MainKtrFun.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,34 @@ struct TClassAlarmAsk {
 // One walk instead of four matters where the selection is larger than the processor's cache.
 void CalcClassDeviations(TMainKtrFun &m, Integer Spcs, Integer StmType, Integer CtrlType, const std::string &Operator,
                          TClassAlarmAsk &alarm, TClassDeviationAsk (&dims)[3]);
+
+// The gathering of CalcClassDeviations apart from its walk, for a walk that gathers more from the
+// same logs (TSelectionStatistics::Classes). Its walk offers AddLog every log of every stem taken
+// with the species and operator asked, of every file and stem type, in scan order; the gathering
+// picks the stem types itself. Finish writes alarm.Value and each asked dims[d].Result as
+// CalcClassDeviations does; both must outlive the gathering.
+class TClassDeviationGathering {
+public:
+  TClassDeviationGathering(Integer StmType, Integer CtrlType, TClassAlarmAsk &alarm, TClassDeviationAsk (&dims)[3]);
+  ~TClassDeviationGathering();
+  TClassDeviationGathering(const TClassDeviationGathering &) = delete;
+  TClassDeviationGathering &operator=(const TClassDeviationGathering &) = delete;
+
+  // False when nothing asked reads the logs: the walk can leave the gathering out.
+  bool Gathers() const;
+  // True when the gathering reads stems of every type, not only those of the stem type asked.
+  bool AllStemTypes() const;
+  void AddLog(const TXXStm &stm, const TXXLog &log);
+  // Writes the results; only the first call does.
+  void Finish();
+
+private:
+  struct TState;
+  friend void CalcClassDeviations(TMainKtrFun &, Integer, Integer, Integer, const std::string &, TClassAlarmAsk &,
+                                  TClassDeviationAsk (&)[3]);
+  std::unique_ptr<TState> s_;
+  bool finished_ = false;
+};
 
 // The class median: the middle value, or the mean of the two middle values, of the values in the
 // order SortSingles gives them (0 for no value). Sorts the values.

@@ -28,19 +28,30 @@ public:
 private:
   // Builds the counts from the values offered; runs once, before the first count.
   void Finish();
+  // Moves the values listed so far into the table of counts, when they all fit in it.
+  bool StartCounting();
+  // Lists the values counted so far, for a value the table cannot hold.
+  void StopCounting();
   Single outlierTot_ = 0;
   bool finished_ = false;
 
   // Whole-number references and differences (diameters, lengths): counts in a table, cumulative
-  // over references 0 .. maxRef_ (rows) and differences -limit_ .. limit_ (columns).
-  bool whole_ = false;
-  Integer maxRef_ = 0, limit_ = 0;
+  // over references 0 .. maxRef_ (rows) and differences -limit_ .. limit_ (columns). A large
+  // walk counts into the table as it goes (counting_), once its first values were all whole, so
+  // that its many values are never listed.
+  bool whole_ = false, counting_ = false, mayCount_ = true;
+  Integer maxRef_ = 0, limit_ = 0, counted_ = 0;
   std::vector<Integer> cumulative_;
+  bool CountInTable(double R, Single D);
+  // Turns the counts per cell into the cumulative counts.
+  void Cumulate();
   Integer WholeCount(Single bandLow, Single bandHigh, Integer lo, Integer hi) const;
 
-  // Otherwise the (reference, difference) pairs sorted by reference, and the sorted differences
-  // of the range asked for last.
+  // Otherwise the (reference, difference) pairs in the order of their references (rounded up to
+  // whole numbers where they are few), and the sorted differences
+  // of the range asked for last, once it is asked for again.
   std::vector<std::pair<double, Single>> values_;
   std::size_t rangeFirst_ = 1, rangeLast_ = 0;
+  bool rangeSorted_ = false;
   std::vector<Single> rangeDiffs_;
 };

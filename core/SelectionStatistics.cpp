@@ -1,6 +1,7 @@
 #include "core/SelectionStatistics.h"
 
 #include "core/AnalysisWalk.h"
+#include "core/ClassDeviation.h"
 #include "core/DifferenceCounts.h"
 
 #include <algorithm>
@@ -157,11 +158,20 @@ void TSelectionStatistics::Bands(TDifferenceCounts &counts, Integer Dim, Integer
   Add(TKind::Bands, 0, 0, Dim, StmType, 0).Counts = &counts;
 }
 
+void TSelectionStatistics::Classes(TClassDeviationGathering &classes) {
+  if (gathered_)
+    throw std::logic_error("TSelectionStatistics: a request after the walk");
+  if (fileNo_ != 0 || stemNo_ != -1)
+    throw std::logic_error("TSelectionStatistics: the class deviations are only known over every file and stem");
+  if (classes.Gathers())
+    classes_.push_back(&classes);
+}
+
 void TSelectionStatistics::Gather() {
   if (gathered_)
     throw std::logic_error("TSelectionStatistics: walked twice");
   gathered_ = true;
-  if (requests_.empty())
+  if (requests_.empty() && classes_.empty())
     return;
 
   // The requests by mode, so that each log's values are read once per mode.
@@ -180,14 +190,17 @@ void TSelectionStatistics::Gather() {
 
   // The walk takes what the widest request takes; each request then narrows it to its own scope.
   TWalkScope w = FileScope(m_, fileNo_, stemNo_);
-  w.testFile = std::all_of(requests_.begin(), requests_.end(), [](const auto &r) { return r->TestFile; });
-  w.byNoStms = std::all_of(requests_.begin(), requests_.end(), [](const auto &r) { return r->ByNoStms; });
+  // The class deviations take every file and the whole stem array.
+  w.testFile = classes_.empty() && std::all_of(requests_.begin(), requests_.end(), [](const auto &r) { return r->TestFile; });
+  w.byNoStms = classes_.empty() && std::all_of(requests_.begin(), requests_.end(), [](const auto &r) { return r->ByNoStms; });
   const bool fileTests = std::any_of(requests_.begin(), requests_.end(), [](const auto &r) { return r->TestFile; });
 
   const TXXFileID *fileNow = nullptr;
   bool fileSelected = true;
   const TXXStm *stemNow = nullptr;
   ForEachSelectedLog(m_, w, spcs_, 0, operator_, [&](const TXXFileID &file, const TXXStm &stm, const TXXLog &log) {
+    for (TClassDeviationGathering *c : classes_)
+      c->AddLog(stm, log);
     if (&file != fileNow) {
       fileNow = &file;
       const int f = static_cast<int>(&file - m_.FileIDs.data());

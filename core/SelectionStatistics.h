@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class TClassDeviationGathering;
 class TDifferenceCounts;
 
 class TSelectionStatistics {
@@ -44,6 +45,12 @@ public:
   // arguments does. The counter must outlive the walk and count only after it.
   void Bands(TDifferenceCounts &counts, Integer Dim, Integer StmType);
 
+  // Feeds `classes` every log its own walk (CalcClassDeviations with the walk's species and
+  // operator) would give it, in scan order; the caller finishes it after the walk. That walk
+  // always takes every file and stem: asked of a walk over one file or stem it throws
+  // std::logic_error.
+  void Classes(TClassDeviationGathering &classes);
+
   // Walks the selection once for every request asked so far. Requests asked later, or answers
   // read before, throw std::logic_error.
   void Gather();
@@ -61,5 +68,6 @@ private:
   Integer spcs_, ctrlType_, stemNo_, fileNo_;
   std::string operator_;
   std::vector<std::unique_ptr<TRequest>> requests_;
+  std::vector<TClassDeviationGathering *> classes_;
   bool gathered_ = false;
 };

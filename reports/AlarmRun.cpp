@@ -655,20 +655,22 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     for (Integer d = 0; d < kAlarmDims; ++d)
       volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
     const TSelectedStemsOnly selected(work, periodsOf, j);
-    // The class values of each dimension and the alarm's comparison of the stem types first, from
-    // one walk of the period's selection; then the statistics of all three dimensions come from
-    // another.
+    // The class values of each dimension, the alarm's comparison of the stem types and the
+    // statistics of all three dimensions, from one walk of the period's selection; the class
+    // values are known after it, before the shares read them.
     TClassAlarmAsk alarm = AskedWith<TClassAlarmAsk>(kFixed[0]);
     TClassDeviationAsk classes[kAlarmDims];
     for (Integer d = 0; d < kAlarmDims; ++d)
       classes[d] = AskedWith<TClassDeviationAsk>(kFixed[d]);
-    CalcClassDeviations(work, ctx.Spcs, ctx.StmType, ctx.CtrlType, ctx.Operator, alarm, classes);
-    results.SelRandClassDiff[0][j] = alarm.Value;
+    TClassDeviationGathering classGathering(ctx.StmType, ctx.CtrlType, alarm, classes);
     TSelectionStatistics stats(work, ctx.Spcs, ctx.CtrlType, -1, 0, ctx.Operator);
+    stats.Classes(classGathering);
     TAlarmRequests asked[kAlarmDims];
     for (Integer d = 0; d < kAlarmDims; ++d)
       AskAlarmValues(stats, asked[d], d, kFixed[d].Dev, kFixed[d].OutlierTot, ctx.StmType);
     stats.Gather();
+    classGathering.Finish();
+    results.SelRandClassDiff[0][j] = alarm.Value;
     for (Integer d = 0; d < kAlarmDims; ++d)
       AlarmValues(results, stats, asked[d], d, pj, kFixed[d].Dev, classes[d].Result);
     WriteStemCounts(results, pj, tallies[j]);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace analysis_test;
 
 namespace {
@@ -40,6 +43,92 @@ TEST(DifferenceCounts, BandAndReferenceBounds) {
   for (const Case &c : cases) {
     TDifferenceCounts counts(*c.m, c.dim, 0, 0, 0, -1, 0, kAll, 20);
     EXPECT_EQ(counts.Count(c.low, c.high, c.lo, c.hi), c.count) << c.name;
+  }
+}
+
+TEST(DifferenceCounts, OneCounterAskedManyTimes) {
+  // Volumes (reference, difference in %): (100, +10), (150, +2), (300, -2). One counter answers a
+  // range asked for once, the same range again, another range, and the first again.
+  TMainKtrFun volumes = OneStem({VolumeLog(100, 110, 0), VolumeLog(150, 153, 0), VolumeLog(300, 294, 0)});
+  TDifferenceCounts counts(volumes, 2, 0, 0, 0, -1, 0, kAll, 20);
+  struct Case {
+    const char *name;
+    Single low, high;
+    Integer lo, hi, count;
+  };
+  const Case cases[] = {
+      {"every value", -2, 10, 0, 1000, 3},
+      {"the same range, a narrower band", 0, 10, 0, 1000, 2},
+      {"the same range, about zero", -5, 5, 0, 1000, 2},
+      {"one band end only", -2, -2, 0, 1000, 1},
+      {"another range", -5, 5, 100, 1000, 2},
+      {"the first range again", 0, 20, 0, 1000, 2},
+      {"and once more", -20, 1.99f, 0, 1000, 1},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(counts.Count(c.low, c.high, c.lo, c.hi), c.count) << c.name;
+}
+
+// A large walk counts whole numbers into a table as it goes and falls back to the list when a
+// value does not fit; every way gives the plain count of the values offered.
+TEST(DifferenceCounts, LargeWalksCountLikeTheList) {
+  struct Value {
+    double R;
+    Single D;
+  };
+  // n values with references 1 .. span.
+  const auto many = [](int n, int refStep, int span) {
+    std::vector<Value> v;
+    for (int i = 0; i < n; ++i)
+      v.push_back({static_cast<double>(1 + (i * refStep) % span), static_cast<Single>((i * i) % 45 - 22)});
+    // Not counted: no reference, a difference beyond the limit.
+    v.push_back({0, 1});
+    v.push_back({-5, 1});
+    v.push_back({50, 21});
+    return v;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Value> values;
+    Single outlier;
+  };
+  std::vector<Case> cases = {{"whole numbers", many(9000, 7, 300), 20},
+                             {"a reference too large for the table", many(9000, 7, 300), 20},
+                             {"a fractional difference", many(9000, 7, 300), 20},
+                             {"a fractional reference before the table starts", many(9000, 7, 300), 20},
+                             {"references too sparse for the table", many(9000, 9001, 97003), 20},
+                             {"a limit too wide for the table", many(9000, 7, 300), 5000},
+                             {"a fractional limit", many(9000, 7, 300), 20.5f},
+                             {"fractional references", many(9000, 7, 300), 20},
+                             {"a few fractional references", many(40, 7, 300), 20}};
+  for (std::size_t i = 7; i < cases.size(); ++i)
+    for (std::size_t v = 0; v < cases[i].values.size(); v += 2)
+      cases[i].values[v].R -= 0.25 * static_cast<double>(v % 4 + 1);
+  cases[1].values.push_back({20000000, 3});
+  cases[2].values.push_back({40, 2.5f});
+  cases[3].values.insert(cases[3].values.begin() + 100, {40.5, 2});
+  for (const Case &c : cases) {
+    TDifferenceCounts counts(c.outlier);
+    for (const Value &v : c.values)
+      counts.Offer(v.R, v.D);
+    const auto plain = [&](Single low, Single high, Integer lo, Integer hi) {
+      Integer n = 0;
+      for (const Value &v : c.values)
+        if (v.R > 0 && std::fabs(v.D) <= c.outlier && lo < v.R && v.R <= hi && low <= v.D && v.D <= high)
+          ++n;
+      return n;
+    };
+    struct Ask {
+      Single low, high;
+      Integer lo, hi;
+    };
+    const Ask asks[] = {{-1e30f, 1e30f, 0, 2000000000}, {-4.5f, 4.5f, 0, 1000},  {2.5f, 2.5f, 0, 1000},
+                        {-22, -22, -10, 100000},         {0, 0, 40, 41}, {-22, 22, 299, 301},          {-3, 5, 100, 150},
+                        {-3, 5, 100, 150},               {-10, 10, 0, 2},         {5, -3, 0, 1000},        {-20, 20, 90000, 30000000},
+                        {1.5f, 2.5f, 39, 40}};
+    for (const Ask &a : asks)
+      EXPECT_EQ(counts.Count(a.low, a.high, a.lo, a.hi), plain(a.low, a.high, a.lo, a.hi))
+          << c.name << ": band " << a.low << " .. " << a.high << " references " << a.lo << " .. " << a.hi;
   }
 }
 

@@ -723,7 +723,8 @@ TEST(AnalysisEquivalence, GatheredStatisticsMatchTheRoutines) {
 
 // The class deviations of one walk give what the alarm and the class deviation of each dimension
 // give on their own walks, bit for bit, each with its own settings; every method on every
-// dimension, the alarm with each method, the counted median and the sort, dimensions left out.
+// dimension, the alarm with each method, the counted median and the sort, dimensions left out;
+// and the same when the statistics walk feeds the class deviations besides its own statistics.
 TEST(AnalysisEquivalence, ClassDeviationsInOneWalkMatchTheSingleRoutines) {
   const Integer methods[] = {0, 1, 2, 10};
   for (unsigned seed = 1; seed <= kSeeds; ++seed) {
@@ -751,8 +752,9 @@ TEST(AnalysisEquivalence, ClassDeviationsInOneWalkMatchTheSingleRoutines) {
           dims[d].IntervalStart = starts[(i + static_cast<unsigned>(d)) % 3];
           dims[d].Method = methods[static_cast<std::size_t>(round + d) % 4];
         }
-        TClassAlarmAsk alarmAlone = alarm;
+        TClassAlarmAsk alarmAlone = alarm, alarmFed = alarm;
         TClassDeviationAsk alone[3] = {dims[0], dims[1], dims[2]};
+        TClassDeviationAsk fed[3] = {dims[0], dims[1], dims[2]};
         if (alarm.Asked)
           alarmAlone.Value = CalcClassDeviationAlarm(m, alarm.OutlierInt, alarmAlone.IntervalLen, alarm.IntervalStart,
                                                      spcs, ctrl, op, alarm.Method);
@@ -766,22 +768,38 @@ TEST(AnalysisEquivalence, ClassDeviationsInOneWalkMatchTheSingleRoutines) {
         CalcClassDeviations(m, spcs, stmType, ctrl, op, alarm, dims);
         const std::string where =
             "seed " + std::to_string(seed) + " round " + std::to_string(round) + " ctrl " + std::to_string(ctrl);
-        EXPECT_TRUE(SameBits(alarm.Value, alarmAlone.Value)) << where;
-        EXPECT_EQ(alarm.IntervalLen, alarmAlone.IntervalLen) << where;
-        for (Integer d = 0; d < 3; ++d) {
-          const std::string at = where + " dim " + std::to_string(d) + " method " + std::to_string(dims[d].Method);
-          const TInterval &got = dims[d].Result, &want = alone[d].Result;
-          EXPECT_EQ(dims[d].IntervalLen, alone[d].IntervalLen) << at;
-          ASSERT_EQ(got.Classes, want.Classes) << at;
-          ASSERT_EQ(got.MeanN, want.MeanN) << at;
-          EXPECT_EQ(got.n, want.n) << at;
-          for (std::size_t c = 0; c < want.MeanDiff.size(); ++c)
-            ASSERT_TRUE(SameBits(got.MeanDiff[c], want.MeanDiff[c])) << at << " class " << c;
-          if (dims[d].Method == 0 || dims[d].Method == 10) {
-            EXPECT_TRUE(SameBits(got.k, want.k)) << at;
-            EXPECT_TRUE(SameBits(got.l, want.l)) << at;
+
+        // The same gathering fed by the statistics walk, beside a count that takes only the stems
+        // up to noStms and tests each file's selection, where the class deviations take every stem.
+        TClassDeviationGathering gathering(stmType, ctrl, alarmFed, fed);
+        TSelectionStatistics stats(m, spcs, ctrl, -1, 0, op);
+        const TSelectionStatistics::TCount counted = stats.Count(0, 1000, 0, stmType, 20);
+        stats.Classes(gathering);
+        stats.Gather();
+        gathering.Finish();
+        EXPECT_EQ(stats[counted], CountSelectedLogs(m, 0, 1000, 0, spcs, stmType, ctrl, -1, 0, op, 20)) << where;
+
+        const auto expectAlone = [&](const char *how, const TClassAlarmAsk &alarmGot, const TClassDeviationAsk (&got)[3]) {
+          const std::string at0 = where + " " + how;
+          EXPECT_TRUE(SameBits(alarmGot.Value, alarmAlone.Value)) << at0;
+          EXPECT_EQ(alarmGot.IntervalLen, alarmAlone.IntervalLen) << at0;
+          for (Integer d = 0; d < 3; ++d) {
+            const std::string at = at0 + " dim " + std::to_string(d) + " method " + std::to_string(got[d].Method);
+            const TInterval &g = got[d].Result, &want = alone[d].Result;
+            EXPECT_EQ(got[d].IntervalLen, alone[d].IntervalLen) << at;
+            ASSERT_EQ(g.Classes, want.Classes) << at;
+            ASSERT_EQ(g.MeanN, want.MeanN) << at;
+            EXPECT_EQ(g.n, want.n) << at;
+            for (std::size_t c = 0; c < want.MeanDiff.size(); ++c)
+              ASSERT_TRUE(SameBits(g.MeanDiff[c], want.MeanDiff[c])) << at << " class " << c;
+            if (got[d].Method == 0 || got[d].Method == 10) {
+              EXPECT_TRUE(SameBits(g.k, want.k)) << at;
+              EXPECT_TRUE(SameBits(g.l, want.l)) << at;
+            }
           }
-        }
+        };
+        expectAlone("one walk", alarm, dims);
+        expectAlone("fed by the statistics walk", alarmFed, fed);
       }
   }
 }
