@@ -81,6 +81,10 @@ private:
   TResultRun &run_;
 };
 
+// The run's inputs from the context's texts: the outlier limit, the deviation band and the
+// operator as the statistics take it. Throws as StrToInt does for a text that is no number.
+void ReadResultInputs(TResultRun &run);
+
 // Number texts of the result grids: `digits` decimals after rounding to 5 significant digits.
 std::string FixedText(Extended v, int digits);
 

@@ -25,16 +25,21 @@ TDifferenceCounts *TResultRun::CountsToFill(Integer dim) {
   return counts_[static_cast<std::size_t>(dim)].get();
 }
 
-void ShowResults(TResultsContext &ctx) {
-  // 1. Charts first, then the inputs: a bad number leaves empty charts rather than old ones.
-  ClearResultCharts(ctx);
-  TResultRun run(ctx);
+void ReadResultInputs(TResultRun &run) {
+  TResultsContext &ctx = run.ctx;
   run.OutlierInt = StrToInt(ctx.OutlierIntText);
   ctx.OutlierInt = run.OutlierInt;
   run.Dev = StrToInt(ctx.DevText);
   run.DevLow = static_cast<Single>(-(static_cast<Extended>(run.Dev) + 0.5));
   run.DevHigh = static_cast<Single>(static_cast<Extended>(run.Dev) + 0.5);
   run.Operator = ctx.OperatorText == "Alla" ? std::string("All") : ctx.OperatorText;
+}
+
+void ShowResults(TResultsContext &ctx) {
+  // 1. Charts first, then the inputs: a bad number leaves empty charts rather than old ones.
+  ClearResultCharts(ctx);
+  TResultRun run(ctx);
+  ReadResultInputs(run);
 
   // 2, 3. Every stem starts as no duplicate; the check then marks the extra copies, which every
   // later pass leaves out.

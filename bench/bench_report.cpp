@@ -262,12 +262,7 @@ void BM_ReportSteps(benchmark::State &state) {
     TResultsContext rc = form.ResultsContext();
     ClearResultCharts(rc);
     TResultRun run(rc);
-    run.OutlierInt = StrToInt(rc.OutlierIntText);
-    rc.OutlierInt = run.OutlierInt;
-    run.Dev = StrToInt(rc.DevText);
-    run.DevLow = static_cast<Single>(-(static_cast<Extended>(run.Dev) + 0.5));
-    run.DevHigh = static_cast<Single>(static_cast<Extended>(run.Dev) + 0.5);
-    run.Operator = rc.OperatorText == "Alla" ? std::string("All") : rc.OperatorText;
+    ReadResultInputs(run);
     clock.Time("sr_size_clear", [&] { SizeAndClearDataGrid(run); });
     clock.Time("sr_duplicates", [&] { rc.CheckDuplicateStems(); });
     clock.Time("sr_data_rows", [&] { WriteDataRows(run); });
