@@ -6,17 +6,16 @@
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 
+#include "SampleCopies.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,43 +25,13 @@ namespace {
 constexpr int kCopies = 100;
 constexpr const char *kSample = "HQC_V0201_Vimek_ForesterH70.hqc";
 
-fs::path SamplesDir() {
-  if (const char *env = std::getenv("ARDOLIN_SAMPLES_DIR"); env && *env) return env;
-  return (fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "samples").lexically_normal();
-}
 
-class TCopies {
-public:
-  TCopies() {
-    const fs::path sample = SamplesDir() / kSample;
-    std::error_code ec;
-    if (!fs::exists(sample, ec)) return;
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("ardolin-bench-hqc-" + std::to_string(rd()));
-    fs::create_directories(dir_);
-    for (int i = 0; i < kCopies; ++i) fs::copy_file(sample, dir_ / ("copy" + std::to_string(i) + ".hqc"));
-  }
-  ~TCopies() {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  const fs::path &Dir() const { return dir_; }
-
-private:
-  fs::path dir_;
-};
-
-std::vector<std::string> FilesIn(const fs::path &dir) {
-  std::vector<std::string> files;
-  for (int i = 0; i < kCopies; ++i) files.push_back((dir / ("copy" + std::to_string(i) + ".hqc")).string());
-  return files;
-}
 
 using Clock = std::chrono::steady_clock;
 
 // The child's work: one operation over the copies; prints its seconds.
 int RunChild(const std::string &what, const fs::path &dir) {
-  const std::vector<std::string> files = FilesIn(dir);
+  const std::vector<std::string> files = bench::CopyPaths(dir, kCopies, ".hqc");
   double seconds = 0;
   std::size_t check = 0;
   if (what == "libxml2") {
@@ -108,9 +77,9 @@ double ColdRun(const std::string &what, const fs::path &dir) {
 }
 
 void Cold(benchmark::State &state, const char *what) {
-  TCopies copies;
+  const bench::TSampleCopies copies(kSample, kCopies, "ardolin-bench-hqc-");
   if (copies.Dir().empty()) {
-    state.SkipWithError(("samples folder absent (" + SamplesDir().string() + ")").c_str());
+    state.SkipWithError(("samples folder absent (" + bench::SamplesDir().string() + ")").c_str());
     return;
   }
   for (auto _ : state) {
