@@ -288,16 +288,22 @@ void BM_ReportSteps(benchmark::State &state) {
   state.SetLabel(DimensionName(dimension));
 }
 
-// The data grid of a 200-file diameter report (some 220,000 rows) in its Qt view: the model
-// reset and layout after F6, and 50 scroll steps spread over the grid, each drawn at once. The
-// model reads cells on demand and no row is sized alone, so neither may grow with the rows.
-void BM_DataGridView(benchmark::State &state) {
+// The Qt views need an application object; one, offscreen unless a platform is set, for the
+// whole program.
+void EnsureQtApplication() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "bench_report";
   static char *argv[] = {name, nullptr};
   static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
   (void)app;
+}
+
+// The data grid of a 200-file diameter report (some 220,000 rows) in its Qt view: the model
+// reset and layout after F6, and 50 scroll steps spread over the grid, each drawn at once. The
+// model reads cells on demand and no row is sized alone, so neither may grow with the rows.
+void BM_DataGridView(benchmark::State &state) {
+  EnsureQtApplication();
   TReportWindow w(static_cast<int>(state.range(0)), 0);
   TGridView view(w.form.grdData);
   view.SetPixelFont(12);
@@ -330,12 +336,7 @@ void BM_DataGridView(benchmark::State &state) {
 // The differences chart of a report (Chart1: one point per compared value, some 220,000 for a
 // 200-file diameter report) in its Qt view: rebuilding the chart after F6 and drawing it once.
 void BM_ChartView(benchmark::State &state) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "bench_report";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  (void)app;
+  EnsureQtApplication();
   TReportWindow w(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   TChartWidget view(w.form.Chart1);
   view.resize(900, 600);
