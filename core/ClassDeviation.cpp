@@ -463,7 +463,7 @@ Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &Inte
   return classes.Value(ci);
 }
 
-// What CalcClassDeviations gathers, kept apart from the walk so that a walk gathering more feeds it.
+// What the gathering keeps, apart from the walk that feeds it.
 struct TClassDeviationGathering::TState {
   TState(Integer stmType, Integer ctrlType, TClassAlarmAsk &alarmAsk, TClassDeviationAsk (&dimsAsked)[3])
       : StmType(stmType), CtrlType(ctrlType), Alarm(alarmAsk), Dims(dimsAsked) {
@@ -517,8 +517,6 @@ TClassDeviationGathering::~TClassDeviationGathering() = default;
 
 bool TClassDeviationGathering::Gathers() const { return s_->AnyAlarm || s_->AnyDim; }
 
-bool TClassDeviationGathering::AllStemTypes() const { return s_->AnyAlarm; }
-
 void TClassDeviationGathering::AddLog(const TXXStm &stm, const TXXLog &log) { s_->AddLog(stm, log); }
 
 void TClassDeviationGathering::Finish() {
@@ -526,20 +524,6 @@ void TClassDeviationGathering::Finish() {
     return;
   finished_ = true;
   s_->Finish();
-}
-
-void CalcClassDeviations(TMainKtrFun &m, Integer Spcs, Integer StmType, Integer CtrlType, const std::string &Operator,
-                         TClassAlarmAsk &alarm, TClassDeviationAsk (&dims)[3]) {
-  TClassDeviationGathering gathering(StmType, CtrlType, alarm, dims);
-  if (gathering.Gathers()) {
-    // The alarm takes every stem type and picks its two itself; the class deviations take the
-    // stem type asked, tested as the walk tests it (0: every type).
-    const Integer walkType = gathering.AllStemTypes() ? 0 : StmType;
-    TClassDeviationGathering::TState &s = *gathering.s_;
-    ForEachSelectedLog(m, EveryFile(m), Spcs, walkType, Operator,
-                       [&s](const TXXFileID &, const TXXStm &stm, const TXXLog &log) { s.AddLog(stm, log); });
-  }
-  gathering.Finish();
 }
 
 Single ClassMedian(std::vector<Single> &list) {

@@ -22,7 +22,7 @@ void CalcClassDeviation(TMainKtrFun &m, Integer OutlierInt, Integer &IntervalLen
 Single CalcClassDeviationAlarm(TMainKtrFun &m, Integer OutlierInt, Integer &IntervalLen, Integer IntervalStart,
                                Integer Spcs, Integer CtrlType, const std::string &Operator, Integer Method);
 
-// The settings of one class deviation asked of CalcClassDeviations, and its result: Result is
+// The settings of one class deviation asked of a TClassDeviationGathering, and its result: Result is
 // rebuilt as CalcClassDeviation rebuilds ClassResult, and IntervalLen changes as there.
 struct TClassDeviationAsk {
   bool Asked = false;
@@ -31,7 +31,7 @@ struct TClassDeviationAsk {
 };
 
 // The settings of the comparison of operator-selected with random stems asked of
-// CalcClassDeviations, and its Value as CalcClassDeviationAlarm gives it.
+// a TClassDeviationGathering, and its Value as CalcClassDeviationAlarm gives it.
 struct TClassAlarmAsk {
   bool Asked = false;
   Integer OutlierInt = 0, IntervalLen = 0, IntervalStart = 0, Method = 0;
@@ -39,17 +39,13 @@ struct TClassAlarmAsk {
 };
 
 // What CalcClassDeviationAlarm and CalcClassDeviation for each dimension d (0, 1, 2) with dims[d]'s
-// settings give, from one walk of the selection: the class deviations on the stem type StmType,
-// the alarm on stem types 1 and 2. Only what is Asked is computed; ClassResult stays as it is.
-// One walk instead of four matters where the selection is larger than the processor's cache.
-void CalcClassDeviations(TMainKtrFun &m, Integer Spcs, Integer StmType, Integer CtrlType, const std::string &Operator,
-                         TClassAlarmAsk &alarm, TClassDeviationAsk (&dims)[3]);
-
-// The gathering of CalcClassDeviations apart from its walk, for a walk that gathers more from the
-// same logs (TSelectionStatistics::Classes). Its walk offers AddLog every log of every stem taken
-// with the species and operator asked, of every file and stem type, in scan order; the gathering
-// picks the stem types itself. Finish writes alarm.Value and each asked dims[d].Result as
-// CalcClassDeviations does; both must outlive the gathering.
+// settings give, gathered in a walk that also gathers other values of the same logs
+// (TSelectionStatistics::Classes): the class deviations on the stem type StmType, the alarm on
+// stem types 1 and 2; only what is Asked is computed and ClassResult stays as it is. One walk
+// instead of four matters where the selection is larger than the processor's cache. The walk
+// offers AddLog every log of every stem taken with the species and operator asked, of every file
+// and stem type, in scan order; the gathering picks the stem types itself. Finish writes
+// alarm.Value and each asked dims[d].Result; both must outlive the gathering.
 class TClassDeviationGathering {
 public:
   TClassDeviationGathering(Integer StmType, Integer CtrlType, TClassAlarmAsk &alarm, TClassDeviationAsk (&dims)[3]);
@@ -59,16 +55,12 @@ public:
 
   // False when nothing asked reads the logs: the walk can leave the gathering out.
   bool Gathers() const;
-  // True when the gathering reads stems of every type, not only those of the stem type asked.
-  bool AllStemTypes() const;
   void AddLog(const TXXStm &stm, const TXXLog &log);
   // Writes the results; only the first call does.
   void Finish();
 
 private:
   struct TState;
-  friend void CalcClassDeviations(TMainKtrFun &, Integer, Integer, Integer, const std::string &, TClassAlarmAsk &,
-                                  TClassDeviationAsk (&)[3]);
   std::unique_ptr<TState> s_;
   bool finished_ = false;
 };

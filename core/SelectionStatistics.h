@@ -45,8 +45,8 @@ public:
   // arguments does. The counter must outlive the walk and count only after it.
   void Bands(TDifferenceCounts &counts, Integer Dim, Integer StmType);
 
-  // Feeds `classes` every log its own walk (CalcClassDeviations with the walk's species and
-  // operator) would give it, in scan order; the caller finishes it after the walk. That walk
+  // Feeds `classes` every log of every stem taken with the walk's species and operator, of every
+  // stem type, in scan order; the caller finishes it after the walk. That walk
   // always takes every file and stem: asked of a walk over one file or stem it throws
   // std::logic_error.
   void Classes(TClassDeviationGathering &classes);

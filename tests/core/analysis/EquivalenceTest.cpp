@@ -721,10 +721,10 @@ TEST(AnalysisEquivalence, GatheredStatisticsMatchTheRoutines) {
 
 } // namespace
 
-// The class deviations of one walk give what the alarm and the class deviation of each dimension
-// give on their own walks, bit for bit, each with its own settings; every method on every
-// dimension, the alarm with each method, the counted median and the sort, dimensions left out;
-// and the same when the statistics walk feeds the class deviations besides its own statistics.
+// The class deviations the statistics walk feeds, besides its own statistics, give what the alarm
+// and the class deviation of each dimension give on their own walks, bit for bit, each with its
+// own settings; every method on every dimension, the alarm with each method, the counted median
+// and the sort, dimensions left out.
 TEST(AnalysisEquivalence, ClassDeviationsInOneWalkMatchTheSingleRoutines) {
   const Integer methods[] = {0, 1, 2, 10};
   for (unsigned seed = 1; seed <= kSeeds; ++seed) {
@@ -765,7 +765,6 @@ TEST(AnalysisEquivalence, ClassDeviationsInOneWalkMatchTheSingleRoutines) {
             alone[d].Result = m.ClassResult;
           }
 
-        CalcClassDeviations(m, spcs, stmType, ctrl, op, alarm, dims);
         const std::string where =
             "seed " + std::to_string(seed) + " round " + std::to_string(round) + " ctrl " + std::to_string(ctrl);
 
@@ -798,7 +797,6 @@ TEST(AnalysisEquivalence, ClassDeviationsInOneWalkMatchTheSingleRoutines) {
             }
           }
         };
-        expectAlone("one walk", alarm, dims);
         expectAlone("fed by the statistics walk", alarmFed, fed);
       }
   }
