@@ -71,9 +71,10 @@ TMainKtrFun MakeTable(int files) {
   return m;
 }
 
-const TMainKtrFun &Table(int files) {
-  static const TMainKtrFun small = MakeTable(200);
-  static const TMainKtrFun large = MakeTable(2000);
+// The run works in the tables it is given and leaves them as they were.
+TMainKtrFun &Table(int files) {
+  static TMainKtrFun small = MakeTable(200);
+  static TMainKtrFun large = MakeTable(2000);
   return files == 200 ? small : large;
 }
 
@@ -95,7 +96,7 @@ struct TOverviewControls {
   TRichEdit Setting{"RichEditAlarmSetting"};
 };
 
-TAlarmRunContext Context(const TMainKtrFun &m, TOverviewControls &c) {
+TAlarmRunContext Context(TMainKtrFun &m, TOverviewControls &c) {
   TAlarmRunContext ctx{m, c.Alarm, c.grdAlarm, c.grdSummary, c.grdAlarmId, c.Setting};
   ctx.BeginDate = m.SelCrit.BeginDate;
   ctx.EndDate = m.SelCrit.EndDate;
@@ -129,7 +130,7 @@ void PlainOrder(const TAlarmRunContext &ctx, TAlarmResults &r) {
 }
 
 void BM_Overview(benchmark::State &state, bool plain, bool cold) {
-  const TMainKtrFun &m = Table(static_cast<int>(state.range(0)));
+  TMainKtrFun &m = Table(static_cast<int>(state.range(0)));
   TOverviewControls controls;
   for (auto _ : state) {
     if (cold) {

@@ -20,6 +20,12 @@ bool StemTaken(TMainKtrFun &m, int file, int stem, Integer Spcs, Integer StmType
     return false;
   if (!StemSelected(m, file, stem))
     return false;
+  return StemOfKind(s, 0, StmType, Operator);
+}
+
+bool StemOfKind(const TXXStm &s, Integer Spcs, Integer StmType, const std::string &Operator) {
+  if (Spcs != 0 && Spcs != s.Spcs)
+    return false;
   if (StmType != 0 && StmType != s.StmType)
     return false;
   return Operator == "All" || Operator == s.Driver.str();

@@ -33,6 +33,9 @@ struct TWalkScope {
   bool testFile = true;  // a file is walked only when StemSelected(file, -1) holds
   int stemNo = -1;       // -1 every stem, otherwise only the stem of that index
   bool byNoStms = false; // stems 0 .. noStms - 1 instead of the whole stem array
+  // When set: per file, in order, the stems StemSelected is known to take; only these are walked
+  // and the selection is not asked again. A file beyond it has none.
+  const std::vector<std::vector<int>> *selected = nullptr;
 };
 
 // FileNo 0 every file, a file of the table only that file, anything else no file.
@@ -40,6 +43,8 @@ TWalkScope FileScope(const TMainKtrFun &m, Integer FileNo, Integer StemNo = -1);
 
 // The stem tests in their order: species, the selection (StemSelected), stem type, operator.
 bool StemTaken(TMainKtrFun &m, int file, int stem, Integer Spcs, Integer StmType, const std::string &Operator);
+// The same tests without the selection, for a stem it is known to take.
+bool StemOfKind(const TXXStm &s, Integer Spcs, Integer StmType, const std::string &Operator);
 
 // Calls onLog(file, stem, log) for every log without an error or exclusion mark of every stem taken,
 // in scan order: files, stems, logs.
@@ -159,9 +164,17 @@ void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integ
     const int stems = w.byNoStms ? std::clamp(file.noStms, 0, stemCount) : stemCount;
     // The file's stems are tested first, then the logs of those taken are read one after another.
     taken.clear();
-    for (int s = 0; s < stems; ++s)
-      if ((w.stemNo == -1 || w.stemNo == s) && StemTaken(m, f, s, Spcs, StmType, Operator))
-        taken.push_back(s);
+    if (w.selected) {
+      if (static_cast<std::size_t>(f) < w.selected->size())
+        for (int s : (*w.selected)[static_cast<std::size_t>(f)])
+          if (s >= 0 && s < stems && (w.stemNo == -1 || w.stemNo == s) &&
+              StemOfKind(file.stm[static_cast<std::size_t>(s)], Spcs, StmType, Operator))
+            taken.push_back(s);
+    } else {
+      for (int s = 0; s < stems; ++s)
+        if ((w.stemNo == -1 || w.stemNo == s) && StemTaken(m, f, s, Spcs, StmType, Operator))
+          taken.push_back(s);
+    }
     for (int s : taken) {
       const TXXStm &stm = file.stm[static_cast<std::size_t>(s)];
       for (int k = 0; k < LogCount(stm); ++k) {

@@ -46,6 +46,8 @@ struct TXXLog {
   ShortText<80> LogErrorTxt;
   bool LogExcl = false;
   ShortText<80> LogExclTxt;
+
+  bool operator==(const TXXLog &) const = default;
 };
 
 // A control-stem setting of the machine.
@@ -57,6 +59,8 @@ struct TXXCtrlStmSetting {
   Integer LogNotification = 0;
   std::string StartTime, EndTime, SettingTime;
   std::string SpscGrpUserID;
+
+  bool operator==(const TXXCtrlStmSetting &) const = default;
 };
 
 // One control of a caliper and a measuring tape: up to ten (reference, measured) pairs each.
@@ -107,6 +111,8 @@ struct TXXStm {
   TXXCtrlStmSetting CtrlStmSetting;
   bool DuplicateStem = false;
   std::vector<Integer> stemDiam, stemDiamFirst, stemDiamSecond, stemDiamPos;
+
+  bool operator==(const TXXStm &) const = default;
 };
 
 // One read file.

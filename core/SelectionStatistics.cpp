@@ -190,6 +190,7 @@ void TSelectionStatistics::Gather() {
 
   // The walk takes what the widest request takes; each request then narrows it to its own scope.
   TWalkScope w = FileScope(m_, fileNo_, stemNo_);
+  w.selected = known_;
   // The class deviations take every file and the whole stem array.
   w.testFile = classes_.empty() && std::all_of(requests_.begin(), requests_.end(), [](const auto &r) { return r->TestFile; });
   w.byNoStms = classes_.empty() && std::all_of(requests_.begin(), requests_.end(), [](const auto &r) { return r->ByNoStms; });

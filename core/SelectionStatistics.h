@@ -51,6 +51,10 @@ public:
   // std::logic_error.
   void Classes(TClassDeviationGathering &classes);
 
+  // The stems the selection takes, known beforehand: per file, their indices in order (see
+  // TWalkScope::selected). The walk then reads only these. Kept by reference until Gather.
+  void KnownSelection(const std::vector<std::vector<int>> &stems) { known_ = &stems; }
+
   // Walks the selection once for every request asked so far. Requests asked later, or answers
   // read before, throw std::logic_error.
   void Gather();
@@ -69,5 +73,6 @@ private:
   std::string operator_;
   std::vector<std::unique_ptr<TRequest>> requests_;
   std::vector<TClassDeviationGathering *> classes_;
+  const std::vector<std::vector<int>> *known_ = nullptr;
   bool gathered_ = false;
 };

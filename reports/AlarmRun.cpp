@@ -244,11 +244,12 @@ Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
 }
 
-// Which periods' selections take each stem, decided once for the whole run: per file, per stem
-// one bit per period. A period's selection is StemSelected with the period's dates; the stem's date
-// rules out most periods at once, so StemSelected is asked only of the periods the date can lie in.
+// Which stems each period's selection takes, decided once for the whole run: per period, per file
+// the stems' indices in order. A period's selection is StemSelected with the period's dates; the
+// stem's date rules out most periods at once, so StemSelected is asked only of the periods the
+// date can lie in.
 using TPeriodMask = std::uint32_t;
-using TPeriodsOfStems = std::vector<std::vector<TPeriodMask>>;
+using TStemsOfPeriod = std::vector<std::vector<int>>;
 
 // The periods a stem's date can lie in: the date read as the selection reads a plain
 // "yyyy-mm-dd" text, with a day's margin at either end. Any other text (no date, another form,
@@ -312,20 +313,18 @@ bool StemCounted(const TXXStm &stem, const std::string &op, Integer stmType, Int
          (op == "All" || op == stem.Driver.str());
 }
 
-// One pass over the stems: the periods each is in, and per period step 5's counts of the stems
-// it takes, added as whole numbers and so the same in any order. Neither the selection's fields
-// nor the counted ones change during the run (the volume passes write volumes, breast-height and
-// butt diameters only), so they are read once. Leaves the selection's dates as they were.
-TPeriodsOfStems SortIntoPeriods(TMainKtrFun &m, const std::vector<TAlarmPeriod> &periods,
-                                std::vector<TStemTally> &tallies, const std::string &op, Integer stmType,
-                                Integer spcs) {
+// One pass over the stems: the stems each period takes, and per period step 5's counts of them,
+// added as whole numbers and so the same in any order. Neither the selection's fields nor the
+// counted ones change during the run (the volume passes write volumes, breast-height, butt and
+// 50 cm diameters only), so they are read once. Leaves the selection's dates as they were.
+std::vector<TStemsOfPeriod> SortIntoPeriods(TMainKtrFun &m, const std::vector<TAlarmPeriod> &periods,
+                                            std::vector<TStemTally> &tallies, const std::string &op,
+                                            Integer stmType, Integer spcs) {
   const TDateTime begin = m.SelCrit.BeginDate, end = m.SelCrit.EndDate;
-  TPeriodsOfStems of(m.FileIDs.size());
+  std::vector<TStemsOfPeriod> of(periods.size(), TStemsOfPeriod(m.FileIDs.size()));
   tallies.assign(periods.size(), TStemTally{});
   for (int f = 0; f <= m.HighFile(); ++f) {
     const std::vector<TXXStm> &stems = m.FileIDs[static_cast<std::size_t>(f)].stm;
-    std::vector<TPeriodMask> &masks = of[static_cast<std::size_t>(f)];
-    masks.assign(stems.size(), 0);
     for (int s = 0; s < static_cast<int>(stems.size()); ++s) {
       const TXXStm &stem = stems[static_cast<std::size_t>(s)];
       TPeriodMask mask = 0;
@@ -334,10 +333,11 @@ TPeriodsOfStems SortIntoPeriods(TMainKtrFun &m, const std::vector<TAlarmPeriod> 
         if (!(candidates >> j & 1)) continue;
         m.SelCrit.BeginDate = periods[j].Start;
         m.SelCrit.EndDate = periods[j].End;
-        if (StemSelected(m, f, s))
+        if (StemSelected(m, f, s)) {
           mask |= TPeriodMask{1} << j;
+          of[j][static_cast<std::size_t>(f)].push_back(s);
+        }
       }
-      masks[static_cast<std::size_t>(s)] = mask;
       // Step 5 counts in the files from 1 on.
       if (mask == 0 || f < 1 || !StemCounted(stem, op, stmType, spcs)) continue;
       const TStemTally t = TallyStem(stem);
@@ -350,69 +350,65 @@ TPeriodsOfStems SortIntoPeriods(TMainKtrFun &m, const std::vector<TAlarmPeriod> 
   return of;
 }
 
-// While it lives, every file of the tables holds only the stems period `j` takes, in their order,
-// so that the many walks of one period pass over no stem they would leave out and keep the
-// period's own stems in cache; then each stem goes back to its place. Every file stays, so file
-// numbers hold, and noStms ends where it ended among the stems kept. A file the period takes
-// whole stays as it is; of the others the stems taken are moved, never copied.
-class TSelectedStemsOnly {
+// What the run writes of the report's tables, kept from its start and written back at its end:
+// the selection's dates, and what a volume pass writes, the breast-height diameters of every stem
+// and the volumes and butt and 50 cm diameters of every log. Nothing else of the tables changes
+// The report's tables thus end as they began, without a copy of them being made.
+class TReportTablesKept {
 public:
-  TSelectedStemsOnly(TMainKtrFun &m, const TPeriodsOfStems &periodsOf, std::size_t j)
-      : m_(m), files_(m.FileIDs.size()) {
-    for (int f = 0; f <= m.HighFile(); ++f) {
-      TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
-      const std::vector<TPeriodMask> &masks = periodsOf[static_cast<std::size_t>(f)];
-      TFile &saved = files_[static_cast<std::size_t>(f)];
-      const int counted = std::clamp(file.noStms, 0, static_cast<int>(file.stm.size()));
-      const auto taken = [&masks, j](std::size_t s) { return (masks[s] >> j & 1) != 0; };
-      Integer kept = 0;
-      std::size_t all = 0;
-      for (std::size_t s = 0; s < masks.size(); ++s)
-        if (taken(s)) {
-          ++all;
-          if (s < static_cast<std::size_t>(counted))
-            ++kept;
+  explicit TReportTablesKept(TMainKtrFun &m)
+      : m_(m), begin_(m.SelCrit.BeginDate), end_(m.SelCrit.EndDate) {
+    std::size_t stems = 0, logs = 0;
+    for (const TXXFileID &file : m.FileIDs) {
+      stems += file.stm.size();
+      for (const TXXStm &stem : file.stm)
+        logs += stem.Log.size();
+    }
+    stems_.reserve(stems);
+    logs_.reserve(logs);
+    for (const TXXFileID &file : m.FileIDs)
+      for (const TXXStm &stem : file.stm) {
+        stems_.push_back({stem.MchDBH, stem.CtrDBH, stem.AudDBH});
+        for (const TXXLog &l : stem.Log)
+          logs_.push_back({{l.CtrVol, l.MchVol, l.AudVol, l.CtrVolUb, l.MchVolUb, l.AudVolUb, l.CtrVolTB, l.MchVolTB,
+                            l.AudVolTB, l.CtrVolTBUb, l.MchVolTBUb, l.AudVolTBUb},
+                           {l.CtrStDiam, l.MchStDiam, l.AudStDiam, l.CtrSpp50Diam, l.MchSpp50Diam, l.AudSpp50Diam}});
+      }
+  }
+  ~TReportTablesKept() {
+    m_.SelCrit.BeginDate = begin_;
+    m_.SelCrit.EndDate = end_;
+    auto stem = stems_.begin();
+    auto log = logs_.begin();
+    for (TXXFileID &file : m_.FileIDs)
+      for (TXXStm &s : file.stm) {
+        s.MchDBH = (*stem)[0];
+        s.CtrDBH = (*stem)[1];
+        s.AudDBH = (*stem)[2];
+        ++stem;
+        for (TXXLog &l : s.Log) {
+          const TLog &k = *log++;
+          l.CtrVol = k.Vol[0], l.MchVol = k.Vol[1], l.AudVol = k.Vol[2];
+          l.CtrVolUb = k.Vol[3], l.MchVolUb = k.Vol[4], l.AudVolUb = k.Vol[5];
+          l.CtrVolTB = k.Vol[6], l.MchVolTB = k.Vol[7], l.AudVolTB = k.Vol[8];
+          l.CtrVolTBUb = k.Vol[9], l.MchVolTBUb = k.Vol[10], l.AudVolTBUb = k.Vol[11];
+          l.CtrStDiam = k.Diam[0], l.MchStDiam = k.Diam[1], l.AudStDiam = k.Diam[2];
+          l.CtrSpp50Diam = k.Diam[3], l.MchSpp50Diam = k.Diam[4], l.AudSpp50Diam = k.Diam[5];
         }
-      saved.NoStms = file.noStms;
-      file.noStms = kept;
-      saved.Whole = all == masks.size();
-      if (saved.Whole)
-        continue;
-      saved.Taken.reserve(all);
-      for (std::size_t s = 0; s < masks.size(); ++s)
-        if (taken(s))
-          saved.Taken.push_back(s);
-      saved.Stems = std::move(file.stm);
-      file.stm.clear();
-      file.stm.reserve(saved.Taken.size());
-      for (std::size_t s : saved.Taken)
-        file.stm.push_back(std::move(saved.Stems[s]));
-    }
+      }
   }
-  ~TSelectedStemsOnly() {
-    for (std::size_t f = 0; f < files_.size(); ++f) {
-      TXXFileID &file = m_.FileIDs[f];
-      TFile &saved = files_[f];
-      file.noStms = saved.NoStms;
-      if (saved.Whole)
-        continue;
-      for (std::size_t i = 0; i < saved.Taken.size(); ++i)
-        saved.Stems[saved.Taken[i]] = std::move(file.stm[i]);
-      file.stm = std::move(saved.Stems);
-    }
-  }
-  TSelectedStemsOnly(const TSelectedStemsOnly &) = delete;
-  TSelectedStemsOnly &operator=(const TSelectedStemsOnly &) = delete;
+  TReportTablesKept(const TReportTablesKept &) = delete;
+  TReportTablesKept &operator=(const TReportTablesKept &) = delete;
 
 private:
-  struct TFile {
-    std::vector<TXXStm> Stems;      // the file's stems, those taken moved out
-    std::vector<std::size_t> Taken; // their places
-    Integer NoStms = 0;
-    bool Whole = false;             // every stem taken: the file was left as it is
+  struct TLog {
+    std::array<Single, 12> Vol;
+    std::array<Integer, 6> Diam;
   };
   TMainKtrFun &m_;
-  std::vector<TFile> files_;
+  TDateTime begin_, end_;
+  std::vector<std::array<Integer, 3>> stems_;
+  std::vector<TLog> logs_;
 };
 
 void WriteStemCounts(TAlarmResults &r, Integer j, const TStemTally &t) {
@@ -638,45 +634,48 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
   const std::vector<TAlarmPeriod> periods =
       AlarmPeriods(kind, ctx.BeginDate, ctx.EndDate, ctx.BatchMode, ctx.SwedishLanguage);
 
-  // The pass recomputes volumes and moves the selection's dates: it works on its own copy, so
-  // the report's volumes, selection and class result stay as the report left them.
-  TMainKtrFun work = ctx.M;
-  std::vector<TStemTally> tallies;
-  const TPeriodsOfStems periodsOf =
-      SortIntoPeriods(work, periods, tallies, ctx.Operator, ctx.StmType, ctx.Spcs);
-  Single taper = 2.0f;
-  TVolumePasses volumes(ctx.HarvVol, ctx.TopButt);
-  for (std::size_t j = 0; j < periods.size(); ++j) {
-    const Integer pj = static_cast<Integer>(j);
-    work.SelCrit.BeginDate = periods[j].Start;
-    work.SelCrit.EndDate = periods[j].End;
-    // The passes walk every stem, selected or not, so they run over the whole copy, all three
-    // before the values: only the volume dimension's values read what they write.
-    for (Integer d = 0; d < kAlarmDims; ++d)
-      volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
-    const TSelectedStemsOnly selected(work, periodsOf, j);
-    // The class values of each dimension, the alarm's comparison of the stem types and the
-    // statistics of all three dimensions, from one walk of the period's selection; the class
-    // values are known after it, before the shares read them.
-    TClassAlarmAsk alarm = AskedWith<TClassAlarmAsk>(kFixed[0]);
-    TClassDeviationAsk classes[kAlarmDims];
-    for (Integer d = 0; d < kAlarmDims; ++d)
-      classes[d] = AskedWith<TClassDeviationAsk>(kFixed[d]);
-    TClassDeviationGathering classGathering(ctx.StmType, ctx.CtrlType, alarm, classes);
-    TSelectionStatistics stats(work, ctx.Spcs, ctx.CtrlType, -1, 0, ctx.Operator);
-    stats.Classes(classGathering);
-    TAlarmRequests asked[kAlarmDims];
-    for (Integer d = 0; d < kAlarmDims; ++d)
-      AskAlarmValues(stats, asked[d], d, kFixed[d].Dev, kFixed[d].OutlierTot, ctx.StmType);
-    stats.Gather();
-    classGathering.Finish();
-    results.SelRandClassDiff[0][j] = alarm.Value;
-    for (Integer d = 0; d < kAlarmDims; ++d)
-      AlarmValues(results, stats, asked[d], d, pj, kFixed[d].Dev, classes[d].Result);
-    WriteStemCounts(results, pj, tallies[j]);
-    const int col = static_cast<int>(j) + 3;
-    ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
-    ctx.grdSummary.SetCell(col, 0, periods[j].Header);
+  // The pass recomputes volumes and moves the selection's dates in the report's own tables;
+  // they are written back when it ends, so the report's volumes and selection stay as they were.
+  {
+    TMainKtrFun &work = ctx.M;
+    const TReportTablesKept kept(work);
+    std::vector<TStemTally> tallies;
+    const std::vector<TStemsOfPeriod> stemsOf =
+        SortIntoPeriods(work, periods, tallies, ctx.Operator, ctx.StmType, ctx.Spcs);
+    Single taper = 2.0f;
+    TVolumePasses volumes(ctx.HarvVol, ctx.TopButt);
+    for (std::size_t j = 0; j < periods.size(); ++j) {
+      const Integer pj = static_cast<Integer>(j);
+      work.SelCrit.BeginDate = periods[j].Start;
+      work.SelCrit.EndDate = periods[j].End;
+      // The passes walk every stem, selected or not, so they run over all the tables, all three
+      // before the values: only the volume dimension's values read what they write.
+      for (Integer d = 0; d < kAlarmDims; ++d)
+        volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
+      // The class values of each dimension, the alarm's comparison of the stem types and the
+      // statistics of all three dimensions, from one walk of the period's selection; the class
+      // values are known after it, before the shares read them.
+      TClassAlarmAsk alarm = AskedWith<TClassAlarmAsk>(kFixed[0]);
+      TClassDeviationAsk classes[kAlarmDims];
+      for (Integer d = 0; d < kAlarmDims; ++d)
+        classes[d] = AskedWith<TClassDeviationAsk>(kFixed[d]);
+      TClassDeviationGathering classGathering(ctx.StmType, ctx.CtrlType, alarm, classes);
+      TSelectionStatistics stats(work, ctx.Spcs, ctx.CtrlType, -1, 0, ctx.Operator);
+      stats.KnownSelection(stemsOf[j]);
+      stats.Classes(classGathering);
+      TAlarmRequests asked[kAlarmDims];
+      for (Integer d = 0; d < kAlarmDims; ++d)
+        AskAlarmValues(stats, asked[d], d, kFixed[d].Dev, kFixed[d].OutlierTot, ctx.StmType);
+      stats.Gather();
+      classGathering.Finish();
+      results.SelRandClassDiff[0][j] = alarm.Value;
+      for (Integer d = 0; d < kAlarmDims; ++d)
+        AlarmValues(results, stats, asked[d], d, pj, kFixed[d].Dev, classes[d].Result);
+      WriteStemCounts(results, pj, tallies[j]);
+      const int col = static_cast<int>(j) + 3;
+      ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
+      ctx.grdSummary.SetCell(col, 0, periods[j].Header);
+    }
   }
 
   FormatAlarmGrids(ctx.grdAlarm, ctx.grdSummary, ctx.grdAlarmId, ctx.Alarm, ctx.M.SelCrit);

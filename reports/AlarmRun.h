@@ -43,7 +43,7 @@ void GenerateAlarms(TMainKtrFun &m, TAlarmResults &results, Integer dim, Integer
 
 // What the run reads and writes of the main window.
 struct TAlarmRunContext {
-  const TMainKtrFun &M;       // the report's tables: read only, the run works on a copy
+  TMainKtrFun &M;             // the report's tables: the run leaves them exactly as they were
   TAlarmState &Alarm;
   TStringGrid &grdAlarm;
   TStringGrid &grdSummary;

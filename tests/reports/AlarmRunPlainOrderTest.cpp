@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -277,4 +278,78 @@ TEST(RunAlarmOverview, SameResultsWithFilesOfOneMonth) {
       ExpectSameResults(alarm.AlarmResults, want);
     }
   }
+}
+
+// The run recomputes volumes, diameters and the selection's dates in the report's own tables, and
+// moves the stems a period leaves out: after it every field of every stem and log, the files' stem
+// counts and the selection are as they were.
+TEST(RunAlarmOverview, LeavesTheReportsTablesAsTheyWere) {
+  TMainKtrFun tables = Tables(true);
+  // Butt logs with a first point at breast height, so that the passes write the stems' DBH.
+  for (std::size_t s = 0; s < tables.FileIDs[1].stm.size(); s += 4) {
+    TXXLog &butt = tables.FileIDs[1].stm[s].Log[0];
+    if (butt.NoObsCtr > 1) butt.Height[0] = 120;
+  }
+  tables.SelCrit.BeginDate = EncodeDate(2022, 5, 1);
+  tables.SelCrit.EndDate = EncodeDate(2024, 6, 30);
+  for (TXXFileID &file : tables.FileIDs)
+    for (TXXStm &stem : file.stm)
+      for (TXXLog &log : stem.Log) {
+        log.CtrVol = log.MchVol = log.AudVol = 1.5f;
+        log.CtrVolTBUb = log.MchVolTBUb = log.AudVolTBUb = 2.5f;
+        log.CtrSpp50Diam = log.MchSpp50Diam = log.AudSpp50Diam = 7;
+      }
+  const TMainKtrFun before = tables;
+
+  // The fixture must make a pass write each kind of field the run writes, or the check shows little.
+  {
+    TMainKtrFun copy = tables;
+    TAlarmResults scratch;
+    Single taper = 2.0f;
+    GenerateAlarms(copy, scratch, 2, 0, 2.5f, 20.0f, taper, "All", 0, 0, 0, false, true);
+    const auto changed = [&](auto field) {
+      for (std::size_t f = 0; f < copy.FileIDs.size(); ++f)
+        for (std::size_t s = 0; s < copy.FileIDs[f].stm.size(); ++s)
+          if (field(copy.FileIDs[f].stm[s]) != field(before.FileIDs[f].stm[s])) return true;
+      return false;
+    };
+    const auto inLogs = [](auto member) {
+      return [member](const TXXStm &stem) {
+        std::vector<std::remove_cvref_t<decltype(TXXLog{}.*member)>> v;
+        for (const TXXLog &log : stem.Log) v.push_back(log.*member);
+        return v;
+      };
+    };
+    ASSERT_TRUE(changed([](const TXXStm &s) { return s.CtrDBH; }));
+    ASSERT_TRUE(changed([](const TXXStm &s) { return s.MchDBH; }));
+    ASSERT_TRUE(changed(inLogs(&TXXLog::CtrVol)));
+    ASSERT_TRUE(changed(inLogs(&TXXLog::MchVolTBUb)));
+    ASSERT_TRUE(changed(inLogs(&TXXLog::AudVolUb)));
+    ASSERT_TRUE(changed(inLogs(&TXXLog::CtrStDiam)));
+    ASSERT_TRUE(changed(inLogs(&TXXLog::AudSpp50Diam)));
+  }
+
+  for (const bool topButt : {false, true})
+    for (const int kind : {static_cast<int>(apMonth), static_cast<int>(apWeek)}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (topButt ? ", top and butt volumes" : ""));
+      TAlarmState alarm;
+      TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
+      TRichEdit setting{"RichEditAlarmSetting"};
+      TAlarmRunContext ctx{tables, alarm, grdAlarm, grdSummary, grdAlarmId, setting};
+      ctx.TopButt = topButt;
+      ctx.BeginDate = EncodeDate(2023, 11, 20);
+      ctx.EndDate = EncodeDate(2024, 3, 10);
+      ctx.PeriodKind = kind;
+      RunAlarmOverview(ctx);
+      ASSERT_GT(alarm.AlarmResults.NoStems[1], 0);
+      EXPECT_EQ(tables.SelCrit.BeginDate, before.SelCrit.BeginDate);
+      EXPECT_EQ(tables.SelCrit.EndDate, before.SelCrit.EndDate);
+      ASSERT_EQ(tables.FileIDs.size(), before.FileIDs.size());
+      for (std::size_t f = 0; f < tables.FileIDs.size(); ++f) {
+        EXPECT_EQ(tables.FileIDs[f].noStms, before.FileIDs[f].noStms) << "file " << f;
+        ASSERT_EQ(tables.FileIDs[f].stm.size(), before.FileIDs[f].stm.size()) << "file " << f;
+        for (std::size_t s = 0; s < tables.FileIDs[f].stm.size(); ++s)
+          EXPECT_TRUE(tables.FileIDs[f].stm[s] == before.FileIDs[f].stm[s]) << "file " << f << ", stem " << s;
+      }
+    }
 }
