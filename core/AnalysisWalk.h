@@ -35,7 +35,7 @@ struct TWalkScope {
   bool byNoStms = false; // stems 0 .. noStms - 1 instead of the whole stem array
   // When set: per file, in order, the stems StemSelected is known to take; only these are walked
   // and the selection is not asked again. A file beyond it has none.
-  const std::vector<std::vector<int>> *selected = nullptr;
+  const TKnownStems *selected = nullptr;
 };
 
 // FileNo 0 every file, a file of the table only that file, anything else no file.
@@ -166,8 +166,8 @@ void ForEachSelectedLog(TMainKtrFun &m, const TWalkScope &w, Integer Spcs, Integ
     taken.clear();
     if (w.selected) {
       if (static_cast<std::size_t>(f) < w.selected->size())
-        for (int s : (*w.selected)[static_cast<std::size_t>(f)])
-          if (s >= 0 && s < stems && (w.stemNo == -1 || w.stemNo == s) &&
+        for (const TKnownStem &known : (*w.selected)[static_cast<std::size_t>(f)])
+          if (const int s = known.Stem; s >= 0 && s < stems && (w.stemNo == -1 || w.stemNo == s) &&
               StemOfKind(file.stm[static_cast<std::size_t>(s)], Spcs, StmType, Operator))
             taken.push_back(s);
     } else {

@@ -3,7 +3,9 @@
 #pragma once
 #include "core/MainKtrFun.h"
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 // The file name without its folder (after the last "/" or "\"), as files are keyed by the
 // selection when it is not in database mode.
@@ -13,6 +15,15 @@ std::string_view FileNameWithoutFolder(std::string_view path);
 // belongs to a selected file or group. A negative stem index tests the file alone. Remembers
 // the matched entry in LastSelectedKey. Never fails: an invalid stem date stands for now.
 bool StemSelected(TMainKtrFun &m, int file, int stem);
+
+// A stem StemSelected is known to take, and the parts of a walk (bits 0 .. 31: selections that
+// differ only in which stems they take) that take it.
+struct TKnownStem {
+  int Stem = 0;
+  std::uint32_t Parts = 0;
+};
+// Per file, in stem order, the stems known to be taken.
+using TKnownStems = std::vector<std::vector<TKnownStem>>;
 
 // The date test of the stem navigation: the period, the placeholder date "2000-01-01", or a
 // stem excluded by moving its date ahead. A negative stem index gives true.

@@ -24,7 +24,7 @@ struct TSelectionStatistics::TRequest {
   Single BandLow = 0, BandHigh = 0;
   bool TestFile = true;  // only files StemSelected(file, -1) takes
   bool ByNoStms = false; // only stems 0 .. noStms - 1
-  bool Takes = false;    // takes the stem walked now
+  std::uint32_t Parts = ~std::uint32_t{0}; // the parts of a known selection it takes
 
   Integer N = 0;
   Single Sum = 0, RefSum = 0, DiffSum = 0;
@@ -116,6 +116,7 @@ TSelectionStatistics::TRequest &TSelectionStatistics::Add(TKind kind, Integer lo
   if (gathered_)
     throw std::logic_error("TSelectionStatistics: a request after the walk");
   requests_.push_back(std::make_unique<TRequest>(kind, lo, hi, mode, StmType, OutlierTot));
+  requests_.back()->Parts = parts_;
   return *requests_.back();
 }
 
@@ -164,7 +165,13 @@ void TSelectionStatistics::Classes(TClassDeviationGathering &classes) {
   if (fileNo_ != 0 || stemNo_ != -1)
     throw std::logic_error("TSelectionStatistics: the class deviations are only known over every file and stem");
   if (classes.Gathers())
-    classes_.push_back(&classes);
+    classes_.push_back({&classes, parts_});
+}
+
+void TSelectionStatistics::ForPart(int part) {
+  if (part < 0 || part > 31)
+    throw std::logic_error("TSelectionStatistics: a part outside 0 .. 31");
+  parts_ = std::uint32_t{1} << part;
 }
 
 void TSelectionStatistics::Gather() {
@@ -178,13 +185,13 @@ void TSelectionStatistics::Gather() {
   struct TGroup {
     Integer Mode;
     std::vector<TRequest *> Requests;
-    bool Takes = false; // some request of the group takes the stem walked now
+    std::vector<TRequest *> Taking; // those that take the stem walked now
   };
   std::vector<TGroup> groups;
   for (const auto &r : requests_) {
     auto g = std::find_if(groups.begin(), groups.end(), [&](const TGroup &x) { return x.Mode == r->Mode; });
     if (g == groups.end())
-      g = groups.insert(groups.end(), TGroup{r->Mode, {}});
+      g = groups.insert(groups.end(), TGroup{r->Mode, {}, {}});
     g->Requests.push_back(r.get());
   }
 
@@ -198,36 +205,49 @@ void TSelectionStatistics::Gather() {
 
   const TXXFileID *fileNow = nullptr;
   bool fileSelected = true;
+  const std::vector<TKnownStem> *knownOfFile = nullptr;
+  std::size_t knownAt = 0; // the walk follows the known stems in their order
   const TXXStm *stemNow = nullptr;
+  std::vector<TClassDeviationGathering *> classesTaking;
   ForEachSelectedLog(m_, w, spcs_, 0, operator_, [&](const TXXFileID &file, const TXXStm &stm, const TXXLog &log) {
-    for (TClassDeviationGathering *c : classes_)
-      c->AddLog(stm, log);
     if (&file != fileNow) {
       fileNow = &file;
       const int f = static_cast<int>(&file - m_.FileIDs.data());
       // A walk that tests no file leaves the test to the requests that make it.
       fileSelected = w.testFile || !fileTests || StemSelected(m_, f, -1);
+      knownOfFile = known_ ? &(*known_)[static_cast<std::size_t>(f)] : nullptr;
+      knownAt = 0;
     }
     if (&stm != stemNow) {
       stemNow = &stm;
       const int s = static_cast<int>(&stm - file.stm.data());
       const bool counted = s < std::clamp(file.noStms, 0, static_cast<int>(file.stm.size()));
+      std::uint32_t parts = ~std::uint32_t{0};
+      if (knownOfFile) {
+        while (knownAt < knownOfFile->size() && (*knownOfFile)[knownAt].Stem != s)
+          ++knownAt;
+        parts = knownAt < knownOfFile->size() ? (*knownOfFile)[knownAt].Parts : 0;
+      }
+      classesTaking.clear();
+      for (const TClassesAsked &c : classes_)
+        if (c.Parts & parts)
+          classesTaking.push_back(c.Gathering);
       for (TGroup &g : groups) {
-        g.Takes = false;
-        for (TRequest *r : g.Requests) {
-          r->Takes = (fileSelected || !r->TestFile) && (counted || !r->ByNoStms) &&
-                     (r->StmType == 0 || r->StmType == stm.StmType);
-          g.Takes = g.Takes || r->Takes;
-        }
+        g.Taking.clear();
+        for (TRequest *r : g.Requests)
+          if ((r->Parts & parts) && (fileSelected || !r->TestFile) && (counted || !r->ByNoStms) &&
+              (r->StmType == 0 || r->StmType == stm.StmType))
+            g.Taking.push_back(r);
       }
     }
+    for (TClassDeviationGathering *c : classesTaking)
+      c->AddLog(stm, log);
     for (TGroup &g : groups) {
-      if (!g.Takes)
+      if (g.Taking.empty())
         continue;
       ForEachValue(log, g.Mode, ctrlType_, [&g](double R, double C, Single D) {
-        for (TRequest *r : g.Requests)
-          if (r->Takes)
-            r->Feed(R, C, D);
+        for (TRequest *r : g.Taking)
+          r->Feed(R, C, D);
       });
     }
   });

@@ -5,8 +5,10 @@
 // to every statistic that takes it, in scan order; each answer is the single routine's, bit for bit.
 #pragma once
 #include "core/MainKtrFun.h"
+#include "core/Selection.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,9 +53,14 @@ public:
   // std::logic_error.
   void Classes(TClassDeviationGathering &classes);
 
-  // The stems the selection takes, known beforehand: per file, their indices in order (see
-  // TWalkScope::selected). The walk then reads only these. Kept by reference until Gather.
-  void KnownSelection(const std::vector<std::vector<int>> &stems) { known_ = &stems; }
+  // The stems the selection takes, known beforehand: per file, in order, the stems and the parts
+  // that take each. The walk then reads only these and does not ask StemSelected. Kept by
+  // reference until Gather.
+  void KnownSelection(const TKnownStems &stems) { known_ = &stems; }
+  // Several selections in one walk: the requests and class gatherings asked after ForPart(p) take
+  // only the known stems of part p (0 .. 31); those asked before any ForPart take every stem.
+  // Each answer is the one a walk over part p's stems alone gives.
+  void ForPart(int part);
 
   // Walks the selection once for every request asked so far. Requests asked later, or answers
   // read before, throw std::logic_error.
@@ -72,7 +79,12 @@ private:
   Integer spcs_, ctrlType_, stemNo_, fileNo_;
   std::string operator_;
   std::vector<std::unique_ptr<TRequest>> requests_;
-  std::vector<TClassDeviationGathering *> classes_;
-  const std::vector<std::vector<int>> *known_ = nullptr;
+  struct TClassesAsked {
+    TClassDeviationGathering *Gathering;
+    std::uint32_t Parts;
+  };
+  std::vector<TClassesAsked> classes_;
+  const TKnownStems *known_ = nullptr;
+  std::uint32_t parts_ = ~std::uint32_t{0}; // the parts a request asked now takes
   bool gathered_ = false;
 };

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -206,6 +207,15 @@ class TVolumePasses {
 public:
   TVolumePasses(bool harvVol, bool topButt) : harvVol_(harvVol), topButt_(topButt) {}
 
+  // True when the pass from `taper` would write the tables' volumes.
+  bool Writes(Single taper, bool volumesRead) const {
+    const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
+    const auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Start == start; });
+    if (seen != seen_.end())
+      return volumesRead && static_cast<std::size_t>(seen - seen_.begin()) != held_;
+    return volumesRead || topButt_;
+  }
+
   // Leaves the taper as the pass from `taper` would, and where `volumesRead`, the volumes too.
   void Pass(TMainKtrFun &m, Single outlierTot, Single &taper, bool volumesRead) {
     // A pass is known only for exactly the same bits of its start taper.
@@ -244,12 +254,11 @@ Integer RoundedShare(int part, int whole) {
   return static_cast<Integer>(Round(static_cast<Extended>(part) / whole * 100));
 }
 
-// Which stems each period's selection takes, decided once for the whole run: per period, per file
-// the stems' indices in order. A period's selection is StemSelected with the period's dates; the
-// stem's date rules out most periods at once, so StemSelected is asked only of the periods the
-// date can lie in.
+// Which stems each period's selection takes, decided once for the whole run: per file the stems
+// some period takes, each with its periods as bits. A period's selection is StemSelected with the
+// period's dates; the stem's date rules out most periods at once, so StemSelected is asked only of
+// the periods the date can lie in.
 using TPeriodMask = std::uint32_t;
-using TStemsOfPeriod = std::vector<std::vector<int>>;
 
 // The periods a stem's date can lie in: the date read as the selection reads a plain
 // "yyyy-mm-dd" text, with a day's margin at either end. Any other text (no date, another form,
@@ -317,11 +326,10 @@ bool StemCounted(const TXXStm &stem, const std::string &op, Integer stmType, Int
 // added as whole numbers and so the same in any order. Neither the selection's fields nor the
 // counted ones change during the run (the volume passes write volumes, breast-height, butt and
 // 50 cm diameters only), so they are read once. Leaves the selection's dates as they were.
-std::vector<TStemsOfPeriod> SortIntoPeriods(TMainKtrFun &m, const std::vector<TAlarmPeriod> &periods,
-                                            std::vector<TStemTally> &tallies, const std::string &op,
-                                            Integer stmType, Integer spcs) {
+TKnownStems SortIntoPeriods(TMainKtrFun &m, const std::vector<TAlarmPeriod> &periods, std::vector<TStemTally> &tallies,
+                            const std::string &op, Integer stmType, Integer spcs) {
   const TDateTime begin = m.SelCrit.BeginDate, end = m.SelCrit.EndDate;
-  std::vector<TStemsOfPeriod> of(periods.size(), TStemsOfPeriod(m.FileIDs.size()));
+  TKnownStems of(m.FileIDs.size());
   tallies.assign(periods.size(), TStemTally{});
   for (int f = 0; f <= m.HighFile(); ++f) {
     const std::vector<TXXStm> &stems = m.FileIDs[static_cast<std::size_t>(f)].stm;
@@ -333,11 +341,11 @@ std::vector<TStemsOfPeriod> SortIntoPeriods(TMainKtrFun &m, const std::vector<TA
         if (!(candidates >> j & 1)) continue;
         m.SelCrit.BeginDate = periods[j].Start;
         m.SelCrit.EndDate = periods[j].End;
-        if (StemSelected(m, f, s)) {
+        if (StemSelected(m, f, s))
           mask |= TPeriodMask{1} << j;
-          of[j][static_cast<std::size_t>(f)].push_back(s);
-        }
       }
+      if (mask != 0)
+        of[static_cast<std::size_t>(f)].push_back({s, mask});
       // Step 5 counts in the files from 1 on.
       if (mask == 0 || f < 1 || !StemCounted(stem, op, stmType, spcs)) continue;
       const TStemTally t = TallyStem(stem);
@@ -625,6 +633,59 @@ std::vector<std::string> AlarmSettingLines(const TAlarmLimits &l) {
   return lines;
 }
 
+namespace {
+
+// What one period asks of the walk: the class values of each dimension, the alarm's comparison of
+// the stem types, and the statistics of all three dimensions.
+struct TPeriodAsked {
+  TClassAlarmAsk Alarm = AskedWith<TClassAlarmAsk>(kFixed[0]);
+  TClassDeviationAsk Classes[kAlarmDims];
+  std::optional<TClassDeviationGathering> ClassGathering;
+  TAlarmRequests Asked[kAlarmDims];
+};
+
+// The alarm values of the periods `periods` from one walk of the stems they take, the tables
+// holding the volumes all of them read. The class values are known after the walk, before the
+// shares read them.
+void PeriodValues(TAlarmRunContext &ctx, const TKnownStems &stemsOf, const std::vector<std::size_t> &periods,
+                  TAlarmResults &results) {
+  if (periods.empty())
+    return;
+  TPeriodMask these = 0;
+  for (std::size_t j : periods)
+    these |= TPeriodMask{1} << j;
+  TKnownStems taken(stemsOf.size());
+  for (std::size_t f = 0; f < stemsOf.size(); ++f)
+    for (const TKnownStem &k : stemsOf[f])
+      if (k.Parts & these)
+        taken[f].push_back({k.Stem, k.Parts & these});
+
+  TSelectionStatistics stats(ctx.M, ctx.Spcs, ctx.CtrlType, -1, 0, ctx.Operator);
+  stats.KnownSelection(taken);
+  std::vector<std::unique_ptr<TPeriodAsked>> asked;
+  for (std::size_t j : periods) {
+    TPeriodAsked &p = *asked.emplace_back(std::make_unique<TPeriodAsked>());
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      p.Classes[d] = AskedWith<TClassDeviationAsk>(kFixed[d]);
+    p.ClassGathering.emplace(ctx.StmType, ctx.CtrlType, p.Alarm, p.Classes);
+    stats.ForPart(static_cast<int>(j));
+    stats.Classes(*p.ClassGathering);
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      AskAlarmValues(stats, p.Asked[d], d, kFixed[d].Dev, kFixed[d].OutlierTot, ctx.StmType);
+  }
+  stats.Gather();
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    TPeriodAsked &p = *asked[i];
+    const Integer j = static_cast<Integer>(periods[i]);
+    p.ClassGathering->Finish();
+    results.SelRandClassDiff[0][j] = p.Alarm.Value;
+    for (Integer d = 0; d < kAlarmDims; ++d)
+      AlarmValues(results, stats, p.Asked[d], d, j, kFixed[d].Dev, p.Classes[d].Result);
+  }
+}
+
+} // namespace
+
 void RunAlarmOverview(TAlarmRunContext &ctx) {
   TBusyCursor busy;
   TAlarmResults &results = ctx.Alarm.AlarmResults;
@@ -634,48 +695,35 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
   const std::vector<TAlarmPeriod> periods =
       AlarmPeriods(kind, ctx.BeginDate, ctx.EndDate, ctx.BatchMode, ctx.SwedishLanguage);
 
-  // The pass recomputes volumes and moves the selection's dates in the report's own tables;
-  // they are written back when it ends, so the report's volumes and selection stay as they were.
+  // The pass recomputes volumes in the report's own tables; they are written back when it ends,
+  // so the report's volumes and selection stay as they were.
   {
     TMainKtrFun &work = ctx.M;
     const TReportTablesKept kept(work);
     std::vector<TStemTally> tallies;
-    const std::vector<TStemsOfPeriod> stemsOf =
-        SortIntoPeriods(work, periods, tallies, ctx.Operator, ctx.StmType, ctx.Spcs);
+    const TKnownStems stemsOf = SortIntoPeriods(work, periods, tallies, ctx.Operator, ctx.StmType, ctx.Spcs);
+    // The passes walk every stem, selected or not, so they run over all the tables, all three
+    // before a period's values: only the volume dimension's values read what they write. A
+    // period's values wait until a pass is about to write other volumes, so that the periods that
+    // read the same volumes are walked together, each stem once for all of them.
     Single taper = 2.0f;
     TVolumePasses volumes(ctx.HarvVol, ctx.TopButt);
+    std::vector<std::size_t> waiting;
     for (std::size_t j = 0; j < periods.size(); ++j) {
-      const Integer pj = static_cast<Integer>(j);
-      work.SelCrit.BeginDate = periods[j].Start;
-      work.SelCrit.EndDate = periods[j].End;
-      // The passes walk every stem, selected or not, so they run over all the tables, all three
-      // before the values: only the volume dimension's values read what they write.
-      for (Integer d = 0; d < kAlarmDims; ++d)
+      for (Integer d = 0; d < kAlarmDims; ++d) {
+        if (volumes.Writes(taper, d == kVolumeDim)) {
+          PeriodValues(ctx, stemsOf, waiting, results);
+          waiting.clear();
+        }
         volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
-      // The class values of each dimension, the alarm's comparison of the stem types and the
-      // statistics of all three dimensions, from one walk of the period's selection; the class
-      // values are known after it, before the shares read them.
-      TClassAlarmAsk alarm = AskedWith<TClassAlarmAsk>(kFixed[0]);
-      TClassDeviationAsk classes[kAlarmDims];
-      for (Integer d = 0; d < kAlarmDims; ++d)
-        classes[d] = AskedWith<TClassDeviationAsk>(kFixed[d]);
-      TClassDeviationGathering classGathering(ctx.StmType, ctx.CtrlType, alarm, classes);
-      TSelectionStatistics stats(work, ctx.Spcs, ctx.CtrlType, -1, 0, ctx.Operator);
-      stats.KnownSelection(stemsOf[j]);
-      stats.Classes(classGathering);
-      TAlarmRequests asked[kAlarmDims];
-      for (Integer d = 0; d < kAlarmDims; ++d)
-        AskAlarmValues(stats, asked[d], d, kFixed[d].Dev, kFixed[d].OutlierTot, ctx.StmType);
-      stats.Gather();
-      classGathering.Finish();
-      results.SelRandClassDiff[0][j] = alarm.Value;
-      for (Integer d = 0; d < kAlarmDims; ++d)
-        AlarmValues(results, stats, asked[d], d, pj, kFixed[d].Dev, classes[d].Result);
-      WriteStemCounts(results, pj, tallies[j]);
+      }
+      waiting.push_back(j);
+      WriteStemCounts(results, static_cast<Integer>(j), tallies[j]);
       const int col = static_cast<int>(j) + 3;
       ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
       ctx.grdSummary.SetCell(col, 0, periods[j].Header);
     }
+    PeriodValues(ctx, stemsOf, waiting, results);
   }
 
   FormatAlarmGrids(ctx.grdAlarm, ctx.grdSummary, ctx.grdAlarmId, ctx.Alarm, ctx.M.SelCrit);

@@ -801,3 +801,116 @@ TEST(AnalysisEquivalence, ClassDeviationsInOneWalkMatchTheSingleRoutines) {
       }
   }
 }
+
+// Several selections that differ only in their period, known beforehand and walked once as parts:
+// each part's statistics, band counts and class deviations are what the single routines give over
+// that period, bit for bit; a request asked before any part takes every known stem (here those of
+// the first period, which holds the others). The periods overlap and one is a single day.
+TEST(AnalysisEquivalence, PartsOfOneWalkMatchTheirOwnSelections) {
+  const std::pair<TDateTime, TDateTime> periods[] = {
+      {EncodeDate(2024, 3, 1), EncodeDate(2024, 7, 15)},
+      {EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31) + 0.9999},
+      {EncodeDate(2024, 5, 1) + 0.75, EncodeDate(2024, 6, 30) + 0.25},
+      {EncodeDate(2024, 3, 10), EncodeDate(2024, 3, 10) + 0.9999}};
+  constexpr int kParts = 4;
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    TMainKtrFun m = RandomTable(seed);
+    const Integer stmType = static_cast<Integer>(seed % 3);
+    const Integer spcs = seed % 5 == 0 ? 3 : 0;
+    const std::string op = seed % 7 == 0 ? "Anna" : kAll;
+    const Single outlier = seed % 2 == 0 ? 20.0f : 5000.0f;
+    const auto selectPeriod = [&m, &periods](int p) {
+      m.SelCrit.BeginDate = periods[p].first;
+      m.SelCrit.EndDate = periods[p].second;
+    };
+    TKnownStems known(m.FileIDs.size());
+    for (int f = 0; f <= m.HighFile(); ++f)
+      for (int s = 0; s < static_cast<int>(m.FileIDs[static_cast<std::size_t>(f)].stm.size()); ++s) {
+        std::uint32_t parts = 0;
+        for (int p = 0; p < kParts; ++p) {
+          selectPeriod(p);
+          if (StemSelected(m, f, s))
+            parts |= std::uint32_t{1} << p;
+        }
+        if (parts != 0)
+          known[static_cast<std::size_t>(f)].push_back({s, parts});
+      }
+
+    for (Integer ctrl = 0; ctrl <= 2; ++ctrl) {
+      struct Part {
+        TSelectionStatistics::TCount count[3], inBand[3];
+        TSelectionStatistics::TValue mean[3], deviation[3], reference[3];
+        std::unique_ptr<TDifferenceCounts> bands = std::make_unique<TDifferenceCounts>(20.0f);
+        TClassAlarmAsk alarm;
+        TClassDeviationAsk dims[3];
+        std::unique_ptr<TClassDeviationGathering> classes;
+      };
+      std::vector<Part> parts(kParts);
+      TSelectionStatistics together(m, spcs, ctrl, -1, 0, op);
+      together.KnownSelection(known);
+      const TSelectionStatistics::TCount everyKnown = together.Count(0, 1000, 0, stmType, outlier);
+      for (int p = 0; p < kParts; ++p) {
+        Part &a = parts[static_cast<std::size_t>(p)];
+        together.ForPart(p);
+        for (Integer d = 0; d < 3; ++d) {
+          a.count[d] = together.Count(0, 1000, d, stmType, outlier);
+          a.inBand[d] = together.InBand(-4.5f, 4.5f, 0, 1000, d, stmType, outlier);
+          a.mean[d] = together.MeanDifference(0, 1000, d, stmType, outlier);
+          a.deviation[d] = together.Deviation(0, 1000, d, stmType, outlier);
+          a.reference[d] = together.MeanReference(0, 1000, d, stmType, outlier);
+          a.dims[d].Asked = true;
+          a.dims[d].OutlierInt = 20;
+          a.dims[d].IntervalLen = d == 1 ? 7 : 50;
+          a.dims[d].Method = d == 2 ? 10 : 2;
+        }
+        together.Bands(*a.bands, 0, stmType);
+        a.alarm.Asked = true;
+        a.alarm.OutlierInt = 20;
+        a.alarm.IntervalLen = 50;
+        a.alarm.Method = 2;
+        a.classes = std::make_unique<TClassDeviationGathering>(stmType, ctrl, a.alarm, a.dims);
+        together.Classes(*a.classes);
+      }
+      together.Gather();
+
+      for (int p = 0; p < kParts; ++p) {
+        Part &a = parts[static_cast<std::size_t>(p)];
+        a.classes->Finish();
+        selectPeriod(p);
+        const std::string where = "seed " + std::to_string(seed) + " ctrl " + std::to_string(ctrl) + " part " +
+                                  std::to_string(p);
+        if (p == 0) {
+          EXPECT_EQ(together[everyKnown], CountSelectedLogs(m, 0, 1000, 0, spcs, stmType, ctrl, -1, 0, op, outlier))
+              << where;
+        }
+        for (Integer d = 0; d < 3; ++d) {
+          const std::string at = where + " dim " + std::to_string(d);
+          EXPECT_EQ(together[a.count[d]], CountSelectedLogs(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlier)) << at;
+          EXPECT_EQ(together[a.inBand[d]],
+                    WriteLogCounter(m, -4.5f, 4.5f, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlier))
+              << at;
+          EXPECT_TRUE(SameBits(together[a.mean[d]],
+                               CalcDiameterBlock(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlier)))
+              << at;
+          EXPECT_TRUE(SameBits(together[a.deviation[d]],
+                               CalcDeviationStats(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlier)))
+              << at;
+          EXPECT_TRUE(SameBits(together[a.reference[d]],
+                               CalcResultBlock1(m, 0, 1000, d, spcs, stmType, ctrl, op, outlier)))
+              << at;
+          Integer len = a.dims[d].IntervalLen;
+          CalcClassDeviation(m, 20, len, 0, d, spcs, stmType, ctrl, op, a.dims[d].Method);
+          ASSERT_EQ(a.dims[d].Result.Classes, m.ClassResult.Classes) << at;
+          ASSERT_EQ(a.dims[d].Result.MeanN, m.ClassResult.MeanN) << at;
+          for (std::size_t c = 0; c < m.ClassResult.MeanDiff.size(); ++c)
+            ASSERT_TRUE(SameBits(a.dims[d].Result.MeanDiff[c], m.ClassResult.MeanDiff[c])) << at << " class " << c;
+        }
+        Integer len = 50;
+        EXPECT_TRUE(SameBits(a.alarm.Value, CalcClassDeviationAlarm(m, 20, len, 0, spcs, ctrl, op, 2))) << where;
+        TDifferenceCounts alone(m, 0, spcs, stmType, ctrl, -1, 0, op, 20.0f);
+        for (Integer c = 0; c <= 2300; c += 230)
+          ASSERT_EQ(a.bands->Count(-4.5f, 4.5f, c, c + 230), alone.Count(-4.5f, 4.5f, c, c + 230)) << where;
+      }
+    }
+  }
+}
