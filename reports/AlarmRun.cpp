@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -150,10 +151,20 @@ bool LogSlope(const TXXLog &log, Single &taper) {
   return true;
 }
 
-void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool harvVol, bool topButt) {
+// Called with each stem's file and index before a volume pass writes the stem.
+using TBeforeStem = std::function<void(int file, int stem)>;
+
+int PassedLogs(const TXXStm &stem) { return std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size())); }
+
+void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool harvVol, bool topButt,
+                         const TBeforeStem &before = {}) {
   for (int f = 1; f <= m.HighFile(); ++f) {
-    for (TXXStm &stem : m.FileIDs[static_cast<std::size_t>(f)].stm) {
-      const int nLogs = std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size()));
+    std::vector<TXXStm> &stems = m.FileIDs[static_cast<std::size_t>(f)].stm;
+    for (std::size_t s = 0; s < stems.size(); ++s) {
+      if (before)
+        before(f, static_cast<int>(s));
+      TXXStm &stem = stems[s];
+      const int nLogs = PassedLogs(stem);
       for (Integer k = 0; k < nLogs; ++k) {
         TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
         // Equal first heights give no slope: the taper then stays as it was.
@@ -217,7 +228,8 @@ public:
   }
 
   // Leaves the taper as the pass from `taper` would, and where `volumesRead`, the volumes too.
-  void Pass(TMainKtrFun &m, Single outlierTot, Single &taper, bool volumesRead) {
+  // `before` is called with every stem before a pass that writes writes it.
+  void Pass(TMainKtrFun &m, Single outlierTot, Single &taper, bool volumesRead, const TBeforeStem &before = {}) {
     // A pass is known only for exactly the same bits of its start taper.
     const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
     const auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Start == start; });
@@ -234,7 +246,7 @@ public:
         seen_.push_back({start, taper});
       return;
     }
-    RecomputeLogVolumes(m, outlierTot, taper, harvVol_, topButt_);
+    RecomputeLogVolumes(m, outlierTot, taper, harvVol_, topButt_, before);
     held_ = index;
     if (seen == seen_.end())
       seen_.push_back({start, taper});
@@ -255,9 +267,9 @@ Integer RoundedShare(int part, int whole) {
 }
 
 // Which stems each period's selection takes, decided once for the whole run: per file the stems
-// some period takes, each with its periods as bits. A period's selection is StemSelected with the
-// period's dates; the stem's date rules out most periods at once, so StemSelected is asked only of
-// the periods the date can lie in.
+// some period takes, each with its periods as bits (TPeriodSorter). A period's selection is
+// StemSelected with the period's dates; the stem's date rules out most periods at once, so
+// StemSelected is asked only of the periods the date can lie in.
 using TPeriodMask = std::uint32_t;
 
 // The periods a stem's date can lie in: the date read as the selection reads a plain
@@ -322,86 +334,100 @@ bool StemCounted(const TXXStm &stem, const std::string &op, Integer stmType, Int
          (op == "All" || op == stem.Driver.str());
 }
 
-// One pass over the stems: the stems each period takes, and per period step 5's counts of them,
-// added as whole numbers and so the same in any order. Neither the selection's fields nor the
-// counted ones change during the run (the volume passes write volumes, breast-height, butt and
-// 50 cm diameters only), so they are read once. Leaves the selection's dates as they were.
-TKnownStems SortIntoPeriods(TMainKtrFun &m, const std::vector<TAlarmPeriod> &periods, std::vector<TStemTally> &tallies,
-                            const std::string &op, Integer stmType, Integer spcs) {
-  const TDateTime begin = m.SelCrit.BeginDate, end = m.SelCrit.EndDate;
-  TKnownStems of(m.FileIDs.size());
-  tallies.assign(periods.size(), TStemTally{});
-  for (int f = 0; f <= m.HighFile(); ++f) {
-    const std::vector<TXXStm> &stems = m.FileIDs[static_cast<std::size_t>(f)].stm;
-    for (int s = 0; s < static_cast<int>(stems.size()); ++s) {
-      const TXXStm &stem = stems[static_cast<std::size_t>(s)];
-      TPeriodMask mask = 0;
-      const TPeriodMask candidates = PeriodsOfDate(stem, periods);
-      for (std::size_t j = 0; j < periods.size(); ++j) {
-        if (!(candidates >> j & 1)) continue;
-        m.SelCrit.BeginDate = periods[j].Start;
-        m.SelCrit.EndDate = periods[j].End;
-        if (StemSelected(m, f, s))
-          mask |= TPeriodMask{1} << j;
-      }
-      if (mask != 0)
-        of[static_cast<std::size_t>(f)].push_back({s, mask});
-      // Step 5 counts in the files from 1 on.
-      if (mask == 0 || f < 1 || !StemCounted(stem, op, stmType, spcs)) continue;
-      const TStemTally t = TallyStem(stem);
-      for (std::size_t j = 0; j < periods.size(); ++j)
-        if (mask >> j & 1) tallies[j] += t;
-    }
-  }
-  m.SelCrit.BeginDate = begin;
-  m.SelCrit.EndDate = end;
-  return of;
-}
+// The stems each period takes, and per period step 5's counts of them, added as whole numbers
+// and so the same in any order; one stem at a time, each once. Neither the selection's fields nor
+// the counted ones change during the run (the volume passes write volumes, breast-height, butt and
+// 50 cm diameters only), so a stem can be sorted at any time before the values are walked.
+class TPeriodSorter {
+public:
+  TPeriodSorter(TMainKtrFun &m, const std::vector<TAlarmPeriod> &periods, const std::string &op, Integer stmType,
+                Integer spcs)
+      : Known(m.FileIDs.size()), Tallies(periods.size()), m_(m), periods_(periods), op_(op), stmType_(stmType),
+        spcs_(spcs) {}
 
-// What the run writes of the report's tables, kept from its start and written back at its end:
-// the selection's dates, and what a volume pass writes, the breast-height diameters of every stem
-// and the volumes and butt and 50 cm diameters of every log. Nothing else of the tables changes
-// The report's tables thus end as they began, without a copy of them being made.
+  // One stem; leaves the selection's dates as they were.
+  void Stem(int f, int s) {
+    const TXXStm &stem = m_.FileIDs[static_cast<std::size_t>(f)].stm[static_cast<std::size_t>(s)];
+    const TDateTime begin = m_.SelCrit.BeginDate, end = m_.SelCrit.EndDate;
+    TPeriodMask mask = 0;
+    const TPeriodMask candidates = PeriodsOfDate(stem, periods_);
+    for (std::size_t j = 0; j < periods_.size(); ++j) {
+      if (!(candidates >> j & 1)) continue;
+      m_.SelCrit.BeginDate = periods_[j].Start;
+      m_.SelCrit.EndDate = periods_[j].End;
+      if (StemSelected(m_, f, s))
+        mask |= TPeriodMask{1} << j;
+    }
+    m_.SelCrit.BeginDate = begin;
+    m_.SelCrit.EndDate = end;
+    if (mask != 0)
+      Known[static_cast<std::size_t>(f)].push_back({s, mask});
+    // Step 5 counts in the files from 1 on.
+    if (mask == 0 || f < 1 || !StemCounted(stem, op_, stmType_, spcs_)) return;
+    const TStemTally t = TallyStem(stem);
+    for (std::size_t j = 0; j < periods_.size(); ++j)
+      if (mask >> j & 1) Tallies[j] += t;
+  }
+
+  // Every stem of the files first .. last.
+  void Files(int first, int last) {
+    for (int f = first; f <= last; ++f)
+      for (int s = 0; s < static_cast<int>(m_.FileIDs[static_cast<std::size_t>(f)].stm.size()); ++s)
+        Stem(f, s);
+  }
+
+  TKnownStems Known;
+  std::vector<TStemTally> Tallies;
+
+private:
+  TMainKtrFun &m_;
+  const std::vector<TAlarmPeriod> &periods_;
+  const std::string &op_;
+  Integer stmType_, spcs_;
+};
+
+// What the run writes of the report's tables, kept as the first pass that writes reaches each stem
+// and written back when the run ends: the selection's dates, and what a volume pass writes, the
+// breast-height diameters of every stem and the volumes and butt and 50 cm diameters of its logs.
+// Nothing else of the tables changes, so they end as they began without a copy being made.
 class TReportTablesKept {
 public:
-  explicit TReportTablesKept(TMainKtrFun &m)
-      : m_(m), begin_(m.SelCrit.BeginDate), end_(m.SelCrit.EndDate) {
-    std::size_t stems = 0, logs = 0;
-    for (const TXXFileID &file : m.FileIDs) {
-      stems += file.stm.size();
-      for (const TXXStm &stem : file.stm)
-        logs += stem.Log.size();
+  explicit TReportTablesKept(TMainKtrFun &m) : m_(m), begin_(m.SelCrit.BeginDate), end_(m.SelCrit.EndDate) {}
+
+  // Before the first pass that writes: this stem's values.
+  void Keep(const TXXStm &stem) {
+    stems_.push_back({stem.MchDBH, stem.CtrDBH, stem.AudDBH});
+    for (int k = 0; k < PassedLogs(stem); ++k) {
+      const TXXLog &l = stem.Log[static_cast<std::size_t>(k)];
+      logs_.push_back({{l.CtrVol, l.MchVol, l.AudVol, l.CtrVolUb, l.MchVolUb, l.AudVolUb, l.CtrVolTB, l.MchVolTB,
+                        l.AudVolTB, l.CtrVolTBUb, l.MchVolTBUb, l.AudVolTBUb},
+                       {l.CtrStDiam, l.MchStDiam, l.AudStDiam, l.CtrSpp50Diam, l.MchSpp50Diam, l.AudSpp50Diam}});
     }
-    stems_.reserve(stems);
-    logs_.reserve(logs);
-    for (const TXXFileID &file : m.FileIDs)
-      for (const TXXStm &stem : file.stm) {
-        stems_.push_back({stem.MchDBH, stem.CtrDBH, stem.AudDBH});
-        for (const TXXLog &l : stem.Log)
-          logs_.push_back({{l.CtrVol, l.MchVol, l.AudVol, l.CtrVolUb, l.MchVolUb, l.AudVolUb, l.CtrVolTB, l.MchVolTB,
-                            l.AudVolTB, l.CtrVolTBUb, l.MchVolTBUb, l.AudVolTBUb},
-                           {l.CtrStDiam, l.MchStDiam, l.AudStDiam, l.CtrSpp50Diam, l.MchSpp50Diam, l.AudSpp50Diam}});
-      }
   }
+
+  // The stems kept, in the order the passes reach them; a pass cut short has written only those.
   ~TReportTablesKept() {
     m_.SelCrit.BeginDate = begin_;
     m_.SelCrit.EndDate = end_;
     auto stem = stems_.begin();
     auto log = logs_.begin();
-    for (TXXFileID &file : m_.FileIDs)
-      for (TXXStm &s : file.stm) {
+    for (int f = 1; f <= m_.HighFile(); ++f)
+      for (TXXStm &s : m_.FileIDs[static_cast<std::size_t>(f)].stm) {
+        if (stem == stems_.end())
+          return;
         s.MchDBH = (*stem)[0];
         s.CtrDBH = (*stem)[1];
         s.AudDBH = (*stem)[2];
         ++stem;
-        for (TXXLog &l : s.Log) {
-          const TLog &k = *log++;
-          l.CtrVol = k.Vol[0], l.MchVol = k.Vol[1], l.AudVol = k.Vol[2];
-          l.CtrVolUb = k.Vol[3], l.MchVolUb = k.Vol[4], l.AudVolUb = k.Vol[5];
-          l.CtrVolTB = k.Vol[6], l.MchVolTB = k.Vol[7], l.AudVolTB = k.Vol[8];
-          l.CtrVolTBUb = k.Vol[9], l.MchVolTBUb = k.Vol[10], l.AudVolTBUb = k.Vol[11];
-          l.CtrStDiam = k.Diam[0], l.MchStDiam = k.Diam[1], l.AudStDiam = k.Diam[2];
-          l.CtrSpp50Diam = k.Diam[3], l.MchSpp50Diam = k.Diam[4], l.AudSpp50Diam = k.Diam[5];
+        for (int k = 0; k < PassedLogs(s) && log != logs_.end(); ++k) {
+          TXXLog &l = s.Log[static_cast<std::size_t>(k)];
+          const TLog &v = *log++;
+          l.CtrVol = v.Vol[0], l.MchVol = v.Vol[1], l.AudVol = v.Vol[2];
+          l.CtrVolUb = v.Vol[3], l.MchVolUb = v.Vol[4], l.AudVolUb = v.Vol[5];
+          l.CtrVolTB = v.Vol[6], l.MchVolTB = v.Vol[7], l.AudVolTB = v.Vol[8];
+          l.CtrVolTBUb = v.Vol[9], l.MchVolTBUb = v.Vol[10], l.AudVolTBUb = v.Vol[11];
+          l.CtrStDiam = v.Diam[0], l.MchStDiam = v.Diam[1], l.AudStDiam = v.Diam[2];
+          l.CtrSpp50Diam = v.Diam[3], l.MchSpp50Diam = v.Diam[4], l.AudSpp50Diam = v.Diam[5];
         }
       }
   }
@@ -695,35 +721,63 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
   const std::vector<TAlarmPeriod> periods =
       AlarmPeriods(kind, ctx.BeginDate, ctx.EndDate, ctx.BatchMode, ctx.SwedishLanguage);
 
-  // The pass recomputes volumes in the report's own tables; they are written back when it ends,
-  // so the report's volumes and selection stay as they were.
+  // The passes recompute volumes in the report's own tables; what they overwrite is written back
+  // when the run ends, so the report's volumes and selection stay as they were.
   {
     TMainKtrFun &work = ctx.M;
-    const TReportTablesKept kept(work);
-    std::vector<TStemTally> tallies;
-    const TKnownStems stemsOf = SortIntoPeriods(work, periods, tallies, ctx.Operator, ctx.StmType, ctx.Spcs);
+    TReportTablesKept kept(work);
+    TPeriodSorter sorter(work, periods, ctx.Operator, ctx.StmType, ctx.Spcs);
+    sorter.Files(0, std::min(0, work.HighFile())); // the passes start at file 1
+    bool sorted = false, keeping = true;
+    const auto walk = [&](std::vector<std::size_t> &waiting) {
+      if (waiting.empty())
+        return;
+      if (!sorted)
+        sorter.Files(1, work.HighFile());
+      sorted = true;
+      PeriodValues(ctx, sorter.Known, waiting, results);
+      waiting.clear();
+    };
     // The passes walk every stem, selected or not, so they run over all the tables, all three
     // before a period's values: only the volume dimension's values read what they write. A
     // period's values wait until a pass is about to write other volumes, so that the periods that
-    // read the same volumes are walked together, each stem once for all of them.
+    // read the same volumes are walked together, each stem once for all of them. The first pass
+    // that writes keeps each stem's values and sorts it into its periods before it writes it, so
+    // that the tables are read once for all three.
     Single taper = 2.0f;
     TVolumePasses volumes(ctx.HarvVol, ctx.TopButt);
     std::vector<std::size_t> waiting;
     for (std::size_t j = 0; j < periods.size(); ++j) {
       for (Integer d = 0; d < kAlarmDims; ++d) {
-        if (volumes.Writes(taper, d == kVolumeDim)) {
-          PeriodValues(ctx, stemsOf, waiting, results);
-          waiting.clear();
+        const bool volumesRead = d == kVolumeDim;
+        TBeforeStem before;
+        if (volumes.Writes(taper, volumesRead)) {
+          walk(waiting);
+          if (keeping) {
+            const bool sortHere = !sorted;
+            before = [&work, &kept, &sorter, sortHere](int f, int s) {
+              kept.Keep(work.FileIDs[static_cast<std::size_t>(f)].stm[static_cast<std::size_t>(s)]);
+              if (sortHere)
+                sorter.Stem(f, s);
+            };
+            keeping = false;
+            sorted = true;
+          }
         }
-        volumes.Pass(work, kFixed[d].OutlierTot, taper, d == kVolumeDim);
+        volumes.Pass(work, kFixed[d].OutlierTot, taper, volumesRead, before);
       }
       waiting.push_back(j);
-      WriteStemCounts(results, static_cast<Integer>(j), tallies[j]);
+    }
+    if (!sorted)
+      sorter.Files(1, work.HighFile());
+    sorted = true;
+    walk(waiting);
+    for (std::size_t j = 0; j < periods.size(); ++j) {
+      WriteStemCounts(results, static_cast<Integer>(j), sorter.Tallies[j]);
       const int col = static_cast<int>(j) + 3;
       ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
       ctx.grdSummary.SetCell(col, 0, periods[j].Header);
     }
-    PeriodValues(ctx, stemsOf, waiting, results);
   }
 
   FormatAlarmGrids(ctx.grdAlarm, ctx.grdSummary, ctx.grdAlarmId, ctx.Alarm, ctx.M.SelCrit);
