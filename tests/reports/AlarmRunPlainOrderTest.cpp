@@ -151,6 +151,21 @@ void ExpectSameResults(const TAlarmResults &got, const TAlarmResults &want) {
   ExpectSameRow("MissDiamShare", got.MissDiamShare, want.MissDiamShare);
 }
 
+// An overview over `tables` with its own grids, for the span these tests use.
+struct TOverviewRun {
+  TOverviewRun(TMainKtrFun &tables, int kind, bool topButt)
+      : ctx{tables, alarm, grdAlarm, grdSummary, grdAlarmId, setting} {
+    ctx.TopButt = topButt;
+    ctx.BeginDate = EncodeDate(2023, 11, 20);
+    ctx.EndDate = EncodeDate(2024, 3, 10);
+    ctx.PeriodKind = kind;
+  }
+  TAlarmState alarm;
+  TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
+  TRichEdit setting{"RichEditAlarmSetting"};
+  TAlarmRunContext ctx;
+};
+
 } // namespace
 
 TEST(RunAlarmOverview, SameResultsAsThePlainOrder) {
@@ -175,23 +190,17 @@ TEST(RunAlarmOverview, SameResultsAsThePlainOrder) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TMainKtrFun tables = Tables(c.slopes);
-    TAlarmState alarm;
-    TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
-    TRichEdit setting{"RichEditAlarmSetting"};
-    TAlarmRunContext ctx{tables, alarm, grdAlarm, grdSummary, grdAlarmId, setting};
+    TOverviewRun run(tables, c.kind, c.topButt);
+    TAlarmRunContext &ctx = run.ctx;
     ctx.Spcs = c.spcs;
     ctx.StmType = c.stmType;
     ctx.CtrlType = c.ctrl;
     ctx.Operator = c.op;
     ctx.HarvVol = c.harvVol;
-    ctx.TopButt = c.topButt;
-    ctx.BeginDate = EncodeDate(2023, 11, 20);
-    ctx.EndDate = EncodeDate(2024, 3, 10);
-    ctx.PeriodKind = c.kind;
     ctx.BatchMode = c.batch;
     RunAlarmOverview(ctx);
     const TAlarmResults want = PlainRun(ctx);
-    const TAlarmResults &got = alarm.AlarmResults;
+    const TAlarmResults &got = run.alarm.AlarmResults;
     // The fixture must reach the shares and class values, or the comparison shows little.
     ASSERT_GT(want.NoObs[0][0], 20);
     ASSERT_GT(want.FitShare[0][0], 0.0f);
@@ -262,20 +271,13 @@ TEST(RunAlarmOverview, SameResultsWithFilesOfOneMonth) {
 
     for (const int kind : {static_cast<int>(apMonth), static_cast<int>(apWeek), static_cast<int>(apTwoMonths)}) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << (topButt ? ", top and butt volumes" : ""));
-      TAlarmState alarm;
-      TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
-      TRichEdit setting{"RichEditAlarmSetting"};
-      TAlarmRunContext ctx{tables, alarm, grdAlarm, grdSummary, grdAlarmId, setting};
-      ctx.TopButt = topButt;
-      ctx.BeginDate = EncodeDate(2023, 11, 20);
-      ctx.EndDate = EncodeDate(2024, 3, 10);
-      ctx.PeriodKind = kind;
-      RunAlarmOverview(ctx);
-      const TAlarmResults want = PlainRun(ctx);
+      TOverviewRun run(tables, kind, topButt);
+      RunAlarmOverview(run.ctx);
+      const TAlarmResults want = PlainRun(run.ctx);
       // Both listed files' stems are all in the span; the first month or week holds none of them.
       ASSERT_EQ(want.NoStems[0], 140);
       ASSERT_EQ(want.NoStems[1], kind == apTwoMonths ? 140 : 1);
-      ExpectSameResults(alarm.AlarmResults, want);
+      ExpectSameResults(run.alarm.AlarmResults, want);
     }
   }
 }
@@ -332,16 +334,9 @@ TEST(RunAlarmOverview, LeavesTheReportsTablesAsTheyWere) {
   for (const bool topButt : {false, true})
     for (const int kind : {static_cast<int>(apMonth), static_cast<int>(apWeek)}) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << (topButt ? ", top and butt volumes" : ""));
-      TAlarmState alarm;
-      TStringGrid grdAlarm{"grdAlarm", 16, 19}, grdSummary{"grdSummary", 16, 19}, grdAlarmId{"grdAlarmId", 7, 2};
-      TRichEdit setting{"RichEditAlarmSetting"};
-      TAlarmRunContext ctx{tables, alarm, grdAlarm, grdSummary, grdAlarmId, setting};
-      ctx.TopButt = topButt;
-      ctx.BeginDate = EncodeDate(2023, 11, 20);
-      ctx.EndDate = EncodeDate(2024, 3, 10);
-      ctx.PeriodKind = kind;
-      RunAlarmOverview(ctx);
-      ASSERT_GT(alarm.AlarmResults.NoStems[1], 0);
+      TOverviewRun run(tables, kind, topButt);
+      RunAlarmOverview(run.ctx);
+      ASSERT_GT(run.alarm.AlarmResults.NoStems[1], 0);
       EXPECT_EQ(tables.SelCrit.BeginDate, before.SelCrit.BeginDate);
       EXPECT_EQ(tables.SelCrit.EndDate, before.SelCrit.EndDate);
       ASSERT_EQ(tables.FileIDs.size(), before.FileIDs.size());
