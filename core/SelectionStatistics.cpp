@@ -215,7 +215,10 @@ void TSelectionStatistics::Gather() {
       const int f = static_cast<int>(&file - m_.FileIDs.data());
       // A walk that tests no file leaves the test to the requests that make it.
       fileSelected = w.testFile || !fileTests || StemSelected(m_, f, -1);
-      knownOfFile = known_ ? &(*known_)[static_cast<std::size_t>(f)] : nullptr;
+      // The walk reaches only files the known selection holds.
+      knownOfFile = known_ && static_cast<std::size_t>(f) < known_->size()
+                        ? &(*known_)[static_cast<std::size_t>(f)]
+                        : nullptr;
       knownAt = 0;
     }
     if (&stm != stemNow) {
