@@ -72,7 +72,7 @@ void WriteStemBarkRows(TStringGrid &g, const TXXFileID &f, const TXXStm &s, int 
     g.SetCell(4, row, type);
   };
   std::int64_t offset = 0;
-  const int logs = analysis_detail::LogCount(s);
+  const int logs = LogCount(s);
   for (int k = 0; k < logs; ++k) {
     const TXXLog &log = s.Log[static_cast<std::size_t>(k)];
     stemColumns(log);
@@ -98,7 +98,7 @@ void WriteStemBarkRows(TStringGrid &g, const TXXFileID &f, const TXXStm &s, int 
 
 // Rows the bark table needs for one stem.
 int BarkRowsOf(const TXXStm &s) {
-  const int logs = analysis_detail::LogCount(s);
+  const int logs = LogCount(s);
   int rows = 2 * logs;
   if (logs > 0) {
     const TXXLog &butt = s.Log[0];

@@ -51,8 +51,6 @@ const TMeasurer kMeasurers[] = {
      &CalcTopRootVolumeM1, true},
 };
 
-int LogCount(const TXXStm &s) { return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size())); }
-
 bool AtBreastHeight(std::int64_t height) { return 90 <= height && height <= 165; }
 
 enum class TDbhResult { NotDerived, Derived, Failed };

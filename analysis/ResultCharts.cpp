@@ -27,7 +27,7 @@ template <class Visit> void ForEachUsedLog(TResultRun &run, Visit visit) {
     for (std::size_t i = 0; i < file.stm.size(); ++i) {
       if (!filter.Takes(f, static_cast<int>(i))) continue;
       const TXXStm &s = file.stm[i];
-      const int logs = analysis_detail::LogCount(s);
+      const int logs = LogCount(s);
       for (int k = 0; k < logs; ++k) {
         const TXXLog &log = s.Log[static_cast<std::size_t>(k)];
         if (log.LogError || log.LogExcl) continue;

@@ -163,7 +163,7 @@ void WriteDiameterAndLengthRows(TResultRun &run, const TXXFileID &f, const TXXSt
   const TStemTexts texts(f, s);
   const bool diameter = run.ctx.Dim < 1;
   Integer offset = 0;
-  const int logs = analysis_detail::LogCount(s);
+  const int logs = LogCount(s);
   for (int k = 0; k < logs; ++k) {
     const TXXLog &log = s.Log[static_cast<std::size_t>(k)];
     if (!diameter) {
@@ -206,7 +206,7 @@ void WriteDiameterAndLengthRows(TResultRun &run, const TXXFileID &f, const TXXSt
 void WriteVolumeRows(TResultRun &run, const TXXFileID &f, const TXXStm &s, int &row) {
   TStringGrid &g = run.ctx.grdData;
   const TStemTexts texts(f, s);
-  const int logs = analysis_detail::LogCount(s);
+  const int logs = LogCount(s);
   for (int k = 0; k < logs; ++k) {
     const TXXLog &log = s.Log[static_cast<std::size_t>(k)];
     WriteStemColumns(g, row, f, texts, log);
@@ -231,7 +231,7 @@ void SizeAndClearDataGrid(TResultRun &run) {
       TXXStm &s = file.stm[i];
       s.DuplicateStem = false;
       if (!StemSelected(m, f, static_cast<int>(i))) continue;
-      const int logs = analysis_detail::LogCount(s);
+      const int logs = LogCount(s);
       n += logs;
       if (run.ctx.Dim < 1)
         for (int k = 0; k < logs; ++k) n += std::max(s.Log[static_cast<std::size_t>(k)].NoObsCtr, 0);

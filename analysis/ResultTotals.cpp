@@ -153,7 +153,7 @@ void WriteStemAndLogCounts(TResultRun &run) {
     for (std::size_t i = 0; i < file.stm.size(); ++i) {
       if (!filter.Takes(f, static_cast<int>(i))) continue;
       const TXXStm &s = file.stm[i];
-      const int n = analysis_detail::LogCount(s);
+      const int n = LogCount(s);
       for (int k = 0; k < n; ++k) {
         const TXXLog &log = s.Log[static_cast<std::size_t>(k)];
         ++logs;

@@ -46,8 +46,6 @@ std::string DefectText(Integer audStemDefect) {
 std::string VolumeText(Single v) { return FloatToStrFixed(v, 5, 2); }
 std::string PositiveVolumeText(Single v) { return v > 0 ? VolumeText(v) : ""; }
 
-int LogCount(const TXXStm &stem) { return std::min(stem.noLogs, static_cast<Integer>(stem.Log.size())); }
-
 struct TStemKeys {
   std::string file, machine, stem;
 };

@@ -13,9 +13,6 @@
 
 namespace analysis_detail {
 
-// Number of logs a routine may walk: noLogs, but never past the stored logs.
-inline int LogCount(const TXXStm &s) { return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size())); }
-
 // True when the point array has an entry at i; a point beyond the array is a missing value.
 inline bool HasPoint(const std::vector<Integer> &a, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < a.size();

@@ -9,7 +9,6 @@
 #include <string>
 
 using analysis_detail::HasPoint;
-using analysis_detail::LogCount;
 
 namespace {
 

@@ -7,13 +7,8 @@
 
 namespace {
 
-// Logs that take part in the ordering: the first noLogs of the array, never more than it holds.
-int OrderedLogCount(const TXXStm &s) {
-  return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size()));
-}
-
 int RankInStem(const TXXStm &s, int log) {
-  const int n = OrderedLogCount(s);
+  const int n = LogCount(s);
   if (log < 0 || log >= n)
     return 0;
   const TXXLog &L = s.Log[static_cast<std::size_t>(log)];
@@ -43,7 +38,7 @@ int RankInStem(const TXXStm &s, int log) {
 }
 
 void SortLogsOfStem(TXXStm &s) {
-  const int n = OrderedLogCount(s);
+  const int n = LogCount(s);
   const std::vector<int> order = ButtToTopOrder(s);
   std::vector<TXXLog> logs(s.Log.size());
   for (int slot = 0; slot < n; ++slot)
@@ -64,7 +59,7 @@ void SortLogsOfStem(TXXStm &s) {
 } // namespace
 
 std::vector<int> ButtToTopOrder(const TXXStm &s) {
-  const int n = OrderedLogCount(s);
+  const int n = LogCount(s);
   // Ranks are read from the stem as it stands, before any log moves.
   std::vector<int> rank(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k)

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/ShortText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -114,6 +115,9 @@ struct TXXStm {
 
   bool operator==(const TXXStm &) const = default;
 };
+
+// The logs of a stem that count: the first noLogs, never more than the stem holds.
+inline int LogCount(const TXXStm &s) { return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size())); }
 
 // One read file.
 struct TXXFileID {

@@ -154,8 +154,6 @@ bool LogSlope(const TXXLog &log, Single &taper) {
 // Called with each stem's file and index before a volume pass writes the stem.
 using TBeforeStem = std::function<void(int file, int stem)>;
 
-int PassedLogs(const TXXStm &stem) { return std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size())); }
-
 void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool harvVol, bool topButt,
                          const TBeforeStem &before = {}) {
   for (int f = 1; f <= m.HighFile(); ++f) {
@@ -164,7 +162,7 @@ void RecomputeLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool 
       if (before)
         before(f, static_cast<int>(s));
       TXXStm &stem = stems[s];
-      const int nLogs = PassedLogs(stem);
+      const int nLogs = LogCount(stem);
       for (Integer k = 0; k < nLogs; ++k) {
         TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
         // Equal first heights give no slope: the taper then stays as it was.
@@ -202,7 +200,7 @@ Single TaperAfterSections(const TMainKtrFun &m, Single taper) {
   for (int f = m.HighFile(); f >= 1; --f) {
     const std::vector<TXXStm> &stems = m.FileIDs[static_cast<std::size_t>(f)].stm;
     for (auto stem = stems.rbegin(); stem != stems.rend(); ++stem)
-      for (int k = std::clamp(stem->noLogs, 0, static_cast<int>(stem->Log.size())) - 1; k >= 0; --k)
+      for (int k = LogCount(*stem) - 1; k >= 0; --k)
         if (LogSlope(stem->Log[static_cast<std::size_t>(k)], taper))
           return taper;
   }
@@ -314,8 +312,7 @@ struct TStemTally {
 TStemTally TallyStem(const TXXStm &stem) {
   TStemTally t;
   t.Stems = 1;
-  const int nLogs = std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size()));
-  for (int k = 0; k < nLogs; ++k) {
+  for (int k = 0; k < LogCount(stem); ++k) {
     const TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
     ++t.Logs;
     if (log.LogError && log.LogExcl) ++t.Rejected;
@@ -397,7 +394,7 @@ public:
   // Before the first pass that writes: this stem's values.
   void Keep(const TXXStm &stem) {
     stems_.push_back({stem.MchDBH, stem.CtrDBH, stem.AudDBH});
-    for (int k = 0; k < PassedLogs(stem); ++k) {
+    for (int k = 0; k < LogCount(stem); ++k) {
       const TXXLog &l = stem.Log[static_cast<std::size_t>(k)];
       logs_.push_back({{l.CtrVol, l.MchVol, l.AudVol, l.CtrVolUb, l.MchVolUb, l.AudVolUb, l.CtrVolTB, l.MchVolTB,
                         l.AudVolTB, l.CtrVolTBUb, l.MchVolTBUb, l.AudVolTBUb},
@@ -419,7 +416,7 @@ public:
         s.CtrDBH = (*stem)[1];
         s.AudDBH = (*stem)[2];
         ++stem;
-        for (int k = 0; k < PassedLogs(s) && log != logs_.end(); ++k) {
+        for (int k = 0; k < LogCount(s) && log != logs_.end(); ++k) {
           TXXLog &l = s.Log[static_cast<std::size_t>(k)];
           const TLog &v = *log++;
           l.CtrVol = v.Vol[0], l.MchVol = v.Vol[1], l.AudVol = v.Vol[2];
@@ -450,7 +447,6 @@ void WriteStemCounts(TAlarmResults &r, Integer j, const TStemTally &t) {
   if (t.Rejected > 0) r.RejLogShare[j] = RoundedShare(t.Rejected, t.Logs);
   if (t.Missing > 0) r.MissDiamShare[j] = RoundedShare(t.Missing, t.Places);
 }
-
 
 // What steps 2 to 4 of the alarm values of one dimension ask of the selection: counts, means,
 // spread over references above 0 and at most 1000, and the band counts of the shares.

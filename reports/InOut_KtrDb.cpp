@@ -156,7 +156,6 @@ private:
 // The counts the layout declares: never more than the records hold, so every record line that
 // follows exists.
 int StemCountOf(const TXXFileID &f) { return std::clamp(f.noStms, 0, static_cast<int>(f.stm.size())); }
-int LogCountOf(const TXXStm &s) { return std::clamp(s.noLogs, 0, static_cast<int>(s.Log.size())); }
 int PointCountOf(const TXXLog &l) { return std::max(l.NoObsCtr, 0); }
 
 // ---- Reading ----
@@ -769,7 +768,6 @@ std::string ReadWholeFile(const std::string &path) {
   return bytes;
 }
 
-
 // The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
 std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
   std::string_view text(bytes);
@@ -833,7 +831,7 @@ void WriteEntries(const std::vector<TDbEntry> &files, TDbText &out) {
       w.Int(static_cast<std::int64_t>(j));
       w.Int(s.StmNo);
       w.Int(s.Spcs);
-      w.Int(LogCountOf(s));
+      w.Int(LogCount(s));
       w.Int(s.StmType);
       w.Text(s.Date.str());
       w.End();
@@ -842,7 +840,7 @@ void WriteEntries(const std::vector<TDbEntry> &files, TDbText &out) {
   for (std::size_t i = 1; i < files.size(); ++i)
     for (std::size_t j = 0; j < stems[i].size(); ++j) {
       const TXXStm &s = *stems[i][j];
-      for (int k = 0; k < LogCountOf(s); ++k) {
+      for (int k = 0; k < LogCount(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
         w.Begin(18, l.LogErrorTxt.size(), 1);
         w.Int(static_cast<std::int64_t>(i));
@@ -871,7 +869,7 @@ void WriteEntries(const std::vector<TDbEntry> &files, TDbText &out) {
   for (std::size_t i = 1; i < files.size(); ++i)
     for (std::size_t j = 0; j < stems[i].size(); ++j) {
       const TXXStm &s = *stems[i][j];
-      for (int k = 0; k < LogCountOf(s); ++k) {
+      for (int k = 0; k < LogCount(s); ++k) {
         const TXXLog &l = s.Log[static_cast<std::size_t>(k)];
         // The points of a log share their first three fields: they are formatted once.
         char prefix[3 * TLineWriter::kNumberRoom];

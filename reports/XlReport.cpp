@@ -99,7 +99,7 @@ void WriteDataRows(TXlSheet &sheet, TExcelReportContext &ctx, Integer stmType, i
     for (int s = 0; s < static_cast<int>(file.stm.size()); ++s) {
       if (!StemTaken(m, f, s, ctx.Spcs, stmType)) continue;
       const TXXStm &stem = file.stm[static_cast<std::size_t>(s)];
-      const int nLogs = std::clamp(stem.noLogs, 0, static_cast<int>(stem.Log.size()));
+      const int nLogs = LogCount(stem);
       for (int k = 0; k < nLogs; ++k) {
         const TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
         const bool rejected = log.LogError && log.LogExcl;
