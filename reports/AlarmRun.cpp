@@ -218,32 +218,30 @@ public:
 
   // True when the pass from `taper` would write the tables' volumes.
   bool Writes(Single taper, bool volumesRead) const {
-    const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
-    const auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Start == start; });
+    const auto seen = Seen(taper);
     if (seen != seen_.end())
-      return volumesRead && static_cast<std::size_t>(seen - seen_.begin()) != held_;
+      return volumesRead && Index(seen) != held_;
     return volumesRead || topButt_;
   }
 
   // Leaves the taper as the pass from `taper` would, and where `volumesRead`, the volumes too.
   // `before` is called with every stem before a pass that writes writes it.
   void Pass(TMainKtrFun &m, Single outlierTot, Single &taper, bool volumesRead, const TBeforeStem &before = {}) {
-    // A pass is known only for exactly the same bits of its start taper.
-    const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
-    const auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Start == start; });
-    const std::size_t index = static_cast<std::size_t>(seen - seen_.begin());
-    if (seen != seen_.end() && (!volumesRead || index == held_)) {
-      taper = seen->TaperAfter;
-      return;
-    }
-    // A pass whose volumes are not read is needed only for the taper it leaves; without the
-    // top-root volumes that is found from the end of the tables without the pass.
-    if (!volumesRead && !topButt_) {
-      taper = TaperAfterSections(m, taper);
-      if (seen == seen_.end())
+    const auto seen = Seen(taper);
+    if (!Writes(taper, volumesRead)) {
+      if (seen != seen_.end()) {
+        taper = seen->TaperAfter;
+      } else {
+        // A pass whose volumes are not read is needed only for the taper it leaves; without the
+        // top-root volumes that is found from the end of the tables without the pass.
+        const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
+        taper = TaperAfterSections(m, taper);
         seen_.push_back({start, taper});
+      }
       return;
     }
+    const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
+    const std::size_t index = Index(seen);
     RecomputeLogVolumes(m, outlierTot, taper, harvVol_, topButt_, before);
     held_ = index;
     if (seen == seen_.end())
@@ -255,6 +253,15 @@ private:
     std::uint32_t Start;
     Single TaperAfter;
   };
+  // A pass is known only for exactly the same bits of its start taper.
+  std::vector<TSeen>::const_iterator Seen(Single taper) const {
+    const std::uint32_t start = std::bit_cast<std::uint32_t>(taper);
+    return std::find_if(seen_.begin(), seen_.end(), [&](const TSeen &p) { return p.Start == start; });
+  }
+  std::size_t Index(std::vector<TSeen>::const_iterator seen) const {
+    return static_cast<std::size_t>(seen - seen_.begin());
+  }
+
   bool harvVol_, topButt_;
   std::vector<TSeen> seen_;
   std::size_t held_ = SIZE_MAX; // the pass in seen_ whose volumes the tables hold
@@ -725,12 +732,15 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     TPeriodSorter sorter(work, periods, ctx.Operator, ctx.StmType, ctx.Spcs);
     sorter.Files(0, std::min(0, work.HighFile())); // the passes start at file 1
     bool sorted = false, keeping = true;
-    const auto walk = [&](std::vector<std::size_t> &waiting) {
-      if (waiting.empty())
-        return;
+    const auto sortAll = [&] {
       if (!sorted)
         sorter.Files(1, work.HighFile());
       sorted = true;
+    };
+    const auto walk = [&](std::vector<std::size_t> &waiting) {
+      if (waiting.empty())
+        return;
+      sortAll();
       PeriodValues(ctx, sorter.Known, waiting, results);
       waiting.clear();
     };
@@ -764,9 +774,7 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
       }
       waiting.push_back(j);
     }
-    if (!sorted)
-      sorter.Files(1, work.HighFile());
-    sorted = true;
+    sortAll(); // the stem counts need every stem sorted, even with no period walked
     walk(waiting);
     for (std::size_t j = 0; j < periods.size(); ++j) {
       WriteStemCounts(results, static_cast<Integer>(j), sorter.Tallies[j]);
