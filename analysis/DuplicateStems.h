@@ -2,7 +2,7 @@
 // every later statistic counts it once. Of a group of copies the first in file order is kept, or
 // the last one that carries the auditor's measurements.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 

@@ -2,7 +2,7 @@
 // read file or per selected stem, and a chart of each row's mean difference with one standard
 // deviation above and below it.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ui/Chart.h"
 #include "ui/StringGrid.h"
 

@@ -5,7 +5,7 @@
 #include "core/LogErrors.h"
 #include "core/Numbers.h"
 #include "core/Selection.h"
-#include "core/SppFun.h"
+#include "core/BarkModelsAndVolumes.h"
 #include "ui/DialogService.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // writes; the window's own steps (log selection, settings, selection criteria, result views,
 // overview, stem profile, chart axes) are handed in as functions.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/Selection.h"
-#include "reports/StrGrdFunctions.h"
+#include "reports/GridTextFiles.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Revision data ("Revisionsdata"): the auditor's measurements of every stem in three grids,
 // one row per stem, one per log and one per measured diameter, for checking and copying.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ui/StringGrid.h"
 
 // Empties the three grids, writes their headers and sets their column widths.

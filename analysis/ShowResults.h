@@ -2,7 +2,7 @@
 // the bark data of the current selection. They know no window: they read the selection inputs
 // and write the grids, charts and label they are handed.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"

@@ -3,7 +3,7 @@
 #include "core/Numbers.h"
 #include "core/ResultStats.h"
 #include "core/Selection.h"
-#include "reports/StrGrdFunctions.h"
+#include "reports/GridTextFiles.h"
 
 #include <algorithm>
 #include <utility>

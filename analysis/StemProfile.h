@@ -3,7 +3,7 @@
 // making the hand-measured diameters non-increasing, and excluding a stem from the analysis.
 #pragma once
 #include "core/Dates.h"
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"

@@ -1,6 +1,6 @@
 #include "app/About.h"
 
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
 

@@ -1,6 +1,6 @@
 // The two batch runs of the main window: the runs live in reports/; these hand them the
 // controls and the window's commands, and read one file alone for the per-file batch.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include "core/LogErrors.h"
 #include "core/Selection.h"

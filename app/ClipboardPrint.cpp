@@ -1,7 +1,7 @@
 // The copy and print commands of the main window and the texts they build.
 #include "app/ClipboardPrint.h"
 
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/OutputService.h"
 #include "core/Dates.h"
 

@@ -1,11 +1,11 @@
 // The handlers of the menu "Db": each shows its dialogs and runs the command's work over the
-// window's controls (reports/ResultDbCommands); the file format lives in reports/InOut_KtrDb.
-#include "app/MainKtrFrm.h"
+// window's controls (reports/ResultDbCommands); the file format lives in reports/ResultDatabaseFile.
+#include "app/FormMain.h"
 
 #include "core/AppFolders.h"
 #include "core/LogErrors.h"
 #include "core/Numbers.h"
-#include "reports/InOut_KtrDb.h"
+#include "reports/ResultDatabaseFile.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 

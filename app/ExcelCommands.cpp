@@ -1,6 +1,6 @@
 // The two Excel reports of the main window: the period of the pickers goes into the selection,
 // the report is built in reports/, written to the temporary folder and opened.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include "core/Numbers.h"
 #include "ui/DialogService.h"

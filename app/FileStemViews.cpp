@@ -1,9 +1,9 @@
 // The window's results per file and per stem, the top-root table, the stem profile with its
 // buttons, and the revision data: thin handlers over the views in analysis/.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include "analysis/RevisionData.h"
-#include "core/SppFun.h"
+#include "core/BarkModelsAndVolumes.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 // Program start, the main window's set-up and shutdown, and the About command.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include "core/Dates.h"
 #include "core/Numbers.h"
-#include "reports/StrGrdFunctions.h"
+#include "reports/GridTextFiles.h"
 
 #include <clocale>
 #include <filesystem>

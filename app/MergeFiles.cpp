@@ -1,5 +1,5 @@
 // "Merge Hqc-files...": the command runs over the dialog service and the language flag.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "hqc/import/HqcMergeCommand.h"
 
 void TFormMain::bttnMergeFilesClick(TControl *) {

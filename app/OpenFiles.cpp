@@ -1,6 +1,6 @@
 // Opening and clearing files: the file list grows through "Open file...", every listed file is
 // read again into FileIDs, and everything that depends on the set of files is rebuilt.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include "core/Dates.h"
 #include "core/LogErrors.h"
@@ -9,7 +9,7 @@
 #include "core/TextCodec.h"
 #include "ktr/KtrImport.h"
 #include "ktr/KtrReader.h"
-#include "reports/StrGrdFunctions.h"
+#include "reports/GridTextFiles.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 

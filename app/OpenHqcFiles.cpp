@@ -1,5 +1,5 @@
 // The .hqc/.hqccm branch of "Open file...": the HQC readers over this window's controls.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 THqcContext TFormMain::HqcContext(bool &sppFlag, bool &zaccoFlag) {
   return THqcContext{MainKtrFun,

@@ -1,7 +1,7 @@
 // The overview and alarm commands of the main window: the run over the current selection and
 // the alarm chart of a clicked measure. The work lives in reports/; these only hand it the
 // controls.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include "core/Dates.h"
 #include "reports/AlarmRun.h"

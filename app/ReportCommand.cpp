@@ -1,5 +1,5 @@
 // "Generate report" and the duplicate stem check of the result pass, over this window's controls.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 TReportRunContext TFormMain::ReportRunContext() {
   TReportRunSteps steps;

@@ -1,5 +1,5 @@
 // The result views of a report over this window's controls.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 TResultsContext TFormMain::ResultsContext() {
   return TResultsContext{MainKtrFun,

@@ -1,6 +1,6 @@
 // File, period and log selection: the selection criteria from the check list and the date
 // pickers, the check list's popup commands, and the log marks of "Urval av stockar".
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include "core/Numbers.h"
 #include "core/Selection.h"

@@ -1,6 +1,6 @@
 // The analysis settings between the registry and the controls, and the handlers of the option
 // controls: dimension and selection combos, up-downs, best-fit methods, chart scaling.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include "core/ClassDeviation.h"
 #include "core/Numbers.h"

@@ -1,6 +1,6 @@
 // The window's texts in the current language, written by name through the text tables.
 #include "app/LanguageTexts.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 namespace {
 TControlLookup LookupOf(const TFormMain &form) {

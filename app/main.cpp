@@ -1,12 +1,12 @@
 // Program entry: the settings store and dialogs, the main window's form model with its
 // start-up, the About box, then the window and its message loop.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/QtSettingsBackend.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtDialogService.h"
 #include "app/qt/QtOutputService.h"
-#include "core/SppFun.h"
-#include "reports/XlWorkbook.h"
+#include "core/BarkModelsAndVolumes.h"
+#include "reports/XlsxWorkbook.h"
 #include "ui/Controls.h"
 #include "ui/DialogService.h"
 

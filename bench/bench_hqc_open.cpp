@@ -2,7 +2,7 @@
 // side by side with libxml2 alone parsing the same 100 files. Each repetition runs in a fresh
 // process (this program started again with --child), so neither side works in memory that an
 // earlier repetition freed; the child reports the time of the operation alone.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 

@@ -1,6 +1,6 @@
 // Reading and interpreting generated .ktr files of 1,000 and 10,000 stems: the time must grow
 // in step with the file (the larger at most 12 times the smaller).
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ktr/KtrImport.h"
 #include "ui/DialogService.h"
 

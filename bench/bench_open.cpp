@@ -1,6 +1,6 @@
 // "Open file..." over 200 copies of the real .ktr sample through the headless form model: the
 // file list, the reader and interpretation of every file, and everything rebuilt after them.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 

@@ -6,7 +6,7 @@
 // measured on its own at both sizes.
 #include "analysis/ReportRun.h"
 #include "analysis/ResultRun.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/qt/ChartWidget.h"
 #include "app/qt/GridView.h"
 #include "core/ClassDeviation.h"

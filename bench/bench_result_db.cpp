@@ -12,7 +12,7 @@
 // BuildRecords is the floor of any reader into these records: the same files, stems, logs, point
 // arrays and texts built from values already converted and in memory, line by line as the file
 // has them, with no text to read, split or convert. A reader cannot be faster than it.
-#include "reports/InOut_KtrDb.h"
+#include "reports/ResultDatabaseFile.h"
 #include "ui/DialogService.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Start-up of the main window's form model: every control built with its design values, then
 // the creation events of the main window and the About box (settings in memory, no display).
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "ui/RegistrySettings.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The log-volume pass of a report run over a generated table: per log and measurer (M2, M3, M1)
 // the section and top-root volumes on and under bark, with the butt diameters handed from log
 // to log and the taper carried over as the report run does.
-#include "core/MainKtrFun.h"
-#include "core/SppFun.h"
+#include "core/FileTable.h"
+#include "core/BarkModelsAndVolumes.h"
 
 #include <benchmark/benchmark.h>
 

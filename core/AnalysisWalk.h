@@ -2,7 +2,7 @@
 // values (reference, compared value, difference) one log gives for one comparison. Each rule is
 // written here once; the routines differ only in what they gather from the values.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "core/Selection.h"
 
 #include <algorithm>

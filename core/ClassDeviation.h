@@ -2,7 +2,7 @@
 // measured, per class of the reference (mean, median, or a least-squares line), into
 // ClassResult; and the comparison of operator-selected with random stems per class.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 #include <memory>
 #include <string>

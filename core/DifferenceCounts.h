@@ -2,7 +2,7 @@
 // for a range of references, as WriteLogCounter counts them, for as many bands and ranges as the
 // caller asks without walking the records again (the best interval alone asks for 201 bands).
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 // Marks the logs whose measurements cannot be compared (missing top diameter or length, a
 // diameter growing towards the top, no diameters at all) before any statistic is taken.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 // Rewrites LogError and LogErrorTxt of every log of every file for the dimension (0 diameter,
 // 1 length, 2 volume). With dimension 2 and calcMissingTop, a missing operator top diameter is

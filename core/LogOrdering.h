@@ -1,7 +1,7 @@
 // Orders every stem's logs from the butt log (index 0) to the top log, after each file read:
 // the thicker a log's machine-measured top, the nearer the butt.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 // 1 operator-auditor, 2 machine-auditor; StemNo -1 for every stem; FileNo 0 for every file;
 // Operator "All" for every operator; OutlierTot the largest absolute difference that counts.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 #include <string>
 

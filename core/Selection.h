@@ -1,7 +1,7 @@
 // The selection tests: which stems and files the current selection (SelCrit) takes, the looser
 // date test of the stem navigation, and the caliper-version test used to group files.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 #include <cstdint>
 #include <string_view>

@@ -4,7 +4,7 @@
 // Here every statistic is asked for first, then the selection is walked once and each value fed
 // to every statistic that takes it, in scan order; each answer is the single routine's, bit for bit.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "core/Selection.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // libFuzzer target over the .ktr reader and its interpretation. The first byte picks the
 // options (ignore zero diameters, ignore zero positions, English, batch mode, answer No to
 // "Continue?"); the rest is the file's bytes.
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "core/TextCodec.h"
 #include "ktr/KtrImport.h"
 #include "ktr/KtrReader.h"

@@ -3,7 +3,7 @@
 // read is written again and must read back to the same text. Read from a file a few bytes at a
 // time, the same bytes give the same table, or an error.
 #include "core/TextCodec.h"
-#include "reports/InOut_KtrDb.h"
+#include "reports/ResultDatabaseFile.h"
 
 #include <cstddef>
 #include <cstdint>

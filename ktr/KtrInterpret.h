@@ -2,7 +2,7 @@
 // the stems, the logs and the texts written while reading. It knows no window: it writes the
 // grids and memos it is handed and reads the option states and flags it is given.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ktr/KtrVarGrid.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"

@@ -6,7 +6,7 @@
 #include "core/ResultStats.h"
 #include "core/Selection.h"
 #include "core/SelectionStatistics.h"
-#include "core/SppFun.h"
+#include "core/BarkModelsAndVolumes.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // then the overview grids and the settings text.
 #pragma once
 #include "core/Dates.h"
-#include "core/MainKtrFun.h"
-#include "reports/AlarmFunKtr.h"
+#include "core/FileTable.h"
+#include "reports/AlarmGrids.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 

@@ -2,7 +2,7 @@
 // grdSummary, judged from the alarm results (never from the cell texts), and the bar chart of
 // one alarm measure over the periods.
 #pragma once
-#include "reports/AlarmFunKtr.h"
+#include "reports/AlarmGrids.h"
 #include "ui/Chart.h"
 #include "ui/StringGrid.h"
 

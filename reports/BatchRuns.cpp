@@ -1,6 +1,6 @@
 #include "reports/BatchRuns.h"
 
-#include "reports/StrGrdFunctions.h"
+#include "reports/GridTextFiles.h"
 #include "ui/DialogService.h"
 
 #include <exception>

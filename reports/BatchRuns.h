@@ -3,7 +3,7 @@
 // rows tagged with the gpx number, into one result file). They drive the window's commands
 // through the steps of a context and write through a temporary file renamed over the target.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 

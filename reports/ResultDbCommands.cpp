@@ -5,7 +5,7 @@
 #include "core/Numbers.h"
 #include "core/Selection.h"
 #include "ktr/KtrImport.h"
-#include "reports/InOut_KtrDb.h"
+#include "reports/ResultDatabaseFile.h"
 #include "ui/DialogService.h"
 
 #include <set>

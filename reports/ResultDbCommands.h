@@ -2,7 +2,7 @@
 // a database activated as the data to analyse, a database emptied. The main window's handlers
 // show the dialogs and hand in a context.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ktr/KtrInterpret.h"
 #include "ui/Chart.h"
 #include "ui/Controls.h"

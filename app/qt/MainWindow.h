@@ -1,7 +1,7 @@
 // The main window: menus, tool bar, selection panel, the five main pages with their nested
 // pages and the status bar, all bound to the headless form model. The window holds no data.
 #pragma once
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include <QMainWindow>
 #include <QMargins>

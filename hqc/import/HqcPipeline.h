@@ -10,7 +10,7 @@
 #include "core/LogOrdering.h"
 #include "core/Selection.h"
 #include "core/TextCodec.h"
-#include "reports/StrGrdFunctions.h"
+#include "reports/GridTextFiles.h"
 #include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 

@@ -3,7 +3,7 @@
 // and 3.0-3.7; a small version policy holds where they differ. The readers know no window: they
 // write the grids and memos of the context and read its option states.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "hqc/model/XmlBinding.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"

@@ -1,5 +1,5 @@
 #include "app/About.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // charts they copy and print, and which grid the popup copies.
 #include "FormTestSupport.h"
 #include "app/ClipboardPrint.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/OutputService.h"
 #include "core/Dates.h"
 

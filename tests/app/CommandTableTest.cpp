@@ -1,6 +1,6 @@
 #include "FormTestSupport.h"
 #include "app/LanguageTexts.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 using CommandTableTest = FormTest;
 

@@ -2,11 +2,11 @@
 // database and activated again give the same data, the groups to select, and the commands'
 // answers to cancelled dialogs, bad databases and files that are no database.
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/AppFolders.h"
 #include "core/LogErrors.h"
 #include "core/ResultStats.h"
-#include "reports/InOut_KtrDb.h"
+#include "reports/ResultDatabaseFile.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 // The Excel reports from the window: reachable from the file menu while their tool buttons stay
 // as designed, the pickers' period taken into the selection, the workbook handed to the opener.
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
-#include "reports/XlWorkbook.h"
+#include "reports/XlsxWorkbook.h"
 
 #include <filesystem>
 

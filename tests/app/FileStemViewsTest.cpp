@@ -1,7 +1,7 @@
 // The window's result views over its own controls: the selection they read, the stem buttons
 // and the exclusion box, and the revision data button.
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
 

@@ -1,7 +1,7 @@
 // HQC files opened from the Qt window: the log memo, the calibration grids and the caliper-and-
 // tape control grids show what the readers wrote.
 #include "WindowTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/qt/GridView.h"
 #include "app/qt/MainWindow.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 // The Qt window over the form model, built offscreen: it shows the model's state and hands
 // the user's actions back to it.
 #include "WindowTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/qt/AboutDialog.h"
 #include "app/qt/ChartWidget.h"
 #include "app/qt/GridView.h"

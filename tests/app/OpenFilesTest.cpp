@@ -2,7 +2,7 @@
 // the file list, the table, the check list, the period, the operators, the logs and the
 // caliper-and-tape control grids after each command.
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Opening files and switching the language from the Qt window: what the window shows after the
 // commands, and that a failing handler is reported instead of ending the program.
 #include "WindowTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/qt/GridView.h"
 #include "app/qt/MainWindow.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 // The overview command over hand-made tables: what it reads of the window, what it leaves there,
 // and the alarm chart of a clicked row.
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 
 namespace {

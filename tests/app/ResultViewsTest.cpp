@@ -1,6 +1,6 @@
 // The window's result views: the controls the context hands over, and a run over an opened file.
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // File, period and log selection: the selection criteria from the check list and the dates,
 // the check list's popup commands, and the log marks of the log selection.
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
 

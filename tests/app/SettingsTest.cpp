@@ -1,7 +1,7 @@
 // The analysis settings: stored values and their defaults per dimension, the option handlers,
 // the chart axes, and a round trip through a settings file across a restart.
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/QtSettingsBackend.h"
 #include "support/TestSupport.h"
 

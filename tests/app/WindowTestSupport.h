@@ -2,7 +2,7 @@
 // over a started form model.
 #pragma once
 #include "FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/qt/MainWindow.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 #include <gtest/gtest.h>
 

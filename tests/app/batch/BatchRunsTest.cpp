@@ -2,7 +2,7 @@
 // byte for byte with goldens checked by hand, see fixtures/EXPECTED.md), the ways a run is
 // cancelled or refused, replacing an existing file, unreadable files, and 200 files at once.
 #include "app/FormTestSupport.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 #include "support/TestSupport.h"
 

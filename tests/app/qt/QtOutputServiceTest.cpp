@@ -1,7 +1,7 @@
 // The copy and print commands through Qt: the clipboard holds the commands' exact text, a chart
 // goes as PNG and SVG pictures, printouts land in PDF files with the expected text, job title,
 // page count and orientation. PDF texts are read with pdftotext; without it those checks skip.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/WindowTestSupport.h"
 #include "app/qt/QtOutputService.h"
 

@@ -2,7 +2,7 @@
 // from its logs, a file from its stems, and a table whose period takes every stem.
 #pragma once
 #include "core/Dates.h"
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 #include <string>
 #include <vector>

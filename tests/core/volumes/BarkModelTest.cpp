@@ -1,6 +1,6 @@
 #include "VolumeTestSupport.h"
 
-#include "core/SppFunDetail.h"
+#include "core/BarkModelsShared.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/Numbers.h"
-#include "core/SppFunDetail.h"
+#include "core/BarkModelsShared.h"
 
 #include <gtest/gtest.h>
 

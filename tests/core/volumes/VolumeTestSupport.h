@@ -1,6 +1,6 @@
 // Small builders and an independent frustum oracle for the volume tests.
 #pragma once
-#include "core/SppFun.h"
+#include "core/BarkModelsAndVolumes.h"
 
 #include <initializer_list>
 #include <utility>

@@ -4,7 +4,7 @@
 // layout after opening the files through the main window (OpenDumpJson.h). Header-only so the
 // tests build the same documents.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "ktr/KtrImport.h"
 #include "ui/DialogService.h"
 

@@ -3,7 +3,7 @@
 // the file list, the logs, the check list and the caliper-and-tape control grids.
 #pragma once
 #include "KtrDumpJson.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "ui/RegistrySettings.h"
 
 namespace ktrdump {

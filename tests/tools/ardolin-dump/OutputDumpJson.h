@@ -4,7 +4,7 @@
 // text, or the formats of a copied chart, or the PDF file printed into.
 #pragma once
 #include "KtrDumpJson.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "app/qt/QtOutputService.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // the grids, alarm results and settings text it leaves.
 #pragma once
 #include "KtrDumpJson.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 
 namespace ktrdump {

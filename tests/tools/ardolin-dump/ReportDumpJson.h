@@ -4,7 +4,7 @@
 // its control's name.
 #pragma once
 #include "KtrDumpJson.h"
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
 

@@ -1,4 +1,5 @@
-#include "reports/AlarmFunKtr.h"
+// The overview grids: their sizes, default alarm levels, value formats and identity rows.
+#include "reports/AlarmGrids.h"
 
 #include <gtest/gtest.h>
 

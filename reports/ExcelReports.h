@@ -3,9 +3,9 @@
 // scatter charts and best fit) and the report by stem selection (operator-selected against
 // random stems per period, and their best-fit lines). Both build a workbook in memory.
 #pragma once
-#include "core/MainKtrFun.h"
-#include "reports/AlarmFunKtr.h"
-#include "reports/XlWorkbook.h"
+#include "core/FileTable.h"
+#include "reports/AlarmGrids.h"
+#include "reports/XlsxWorkbook.h"
 #include "ui/StringGrid.h"
 
 #include <string>

@@ -1,4 +1,5 @@
-#include "reports/StrGrdFunctions.h"
+// Grids as text files: writing a grid or appending its data rows, emptying and summing a rectangle of cells.
+#include "reports/GridTextFiles.h"
 
 #include "core/Numbers.h"
 #include "core/TextCodec.h"

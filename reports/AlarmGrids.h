@@ -1,7 +1,7 @@
 // The overview and alarm tables: the alarm results per dimension and period, the alarm levels,
 // and the layout of the three overview grids that show them.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 #include "core/Records.h"
 #include "ui/StringGrid.h"
 

@@ -1,4 +1,4 @@
-// Helpers shared by the model and volume sources of SppFun; not for other callers.
+// Helpers shared by the bark and diameter models and the log volume routines; not for other callers.
 #pragma once
 #include "core/Records.h"
 

@@ -1,7 +1,7 @@
 // The result database: a tab-separated text file that gathers the file, stem, log and point
 // records of many .ktr files, so that later analyses can run over several machines and calipers.
 #pragma once
-#include "core/MainKtrFun.h"
+#include "core/FileTable.h"
 
 #include <cstddef>
 #include <stdexcept>

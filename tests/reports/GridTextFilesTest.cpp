@@ -1,4 +1,5 @@
-#include "reports/StrGrdFunctions.h"
+// Grids as text files: separators and line ends, appended rows, file errors, cleared and summed rectangles.
+#include "reports/GridTextFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The two Excel reports over a hand-made table, written to .xlsx and read back.
-#include "reports/XlReport.h"
+#include "reports/ExcelReports.h"
 
 #include "core/Dates.h"
 #include "reports/XlsxTestReader.h"

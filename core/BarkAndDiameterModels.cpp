@@ -1,9 +1,9 @@
 // The bark and butt-swell models and the sink their failure message goes to. Values the models
 // hold as Single are stored as float at that step and used as stored; everything between is
 // evaluated in long double (extended precision), so whole millimetres come out as they always did.
-#include "core/SppFun.h"
+#include "core/BarkModelsAndVolumes.h"
 
-#include "core/SppFunDetail.h"
+#include "core/BarkModelsShared.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The main window's structure: controls with their design values, handler bindings and the
 // command table.
-#include "app/MainKtrFrm.h"
+#include "app/FormMain.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The result database file: its layout, reading it back, the duplicate rules when files are
 // added, bad files that change nothing, and a write that fails without harm.
-#include "reports/InOut_KtrDb.h"
+#include "reports/ResultDatabaseFile.h"
 #include "support/TestSupport.h"
 #include "ui/DialogService.h"
 

@@ -1,9 +1,9 @@
 // Per-log volumes of one measurer: the section volume (frustums between the measuring points)
 // and the top-root volume (root and top cross-sections weighted by top diameter and length).
 // One routine per kind serves M1, M2 and M3 through a table of the measurer's fields.
-#include "core/SppFun.h"
+#include "core/BarkModelsAndVolumes.h"
 
-#include "core/SppFunDetail.h"
+#include "core/BarkModelsShared.h"
 
 #include <algorithm>
 #include <array>

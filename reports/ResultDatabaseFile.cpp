@@ -1,5 +1,5 @@
 // The result database file: its text layout, reading it back, and adding files to it.
-#include "reports/InOut_KtrDb.h"
+#include "reports/ResultDatabaseFile.h"
 
 #include "core/Selection.h"
 #include "core/TextCodec.h"

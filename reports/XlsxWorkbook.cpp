@@ -1,4 +1,5 @@
-#include "reports/XlWorkbook.h"
+// The in-memory workbook (sheets, cells, formats, charts) and its one-pass writing to an .xlsx file with libxlsxwriter.
+#include "reports/XlsxWorkbook.h"
 
 #include <xlsxwriter.h>
 

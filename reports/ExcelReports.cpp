@@ -1,4 +1,5 @@
-#include "reports/XlReport.h"
+// The two Excel reports (overview with alarms and charts; operator-selected against random stems) built as workbooks.
+#include "reports/ExcelReports.h"
 
 #include "core/ClassDeviation.h"
 #include "core/Dates.h"

@@ -1,8 +1,9 @@
-#include "reports/AlarmFunKtr.h"
+// The overview and alarm tables: default alarm levels, the value formats and the layout of the three overview grids.
+#include "reports/AlarmGrids.h"
 
 #include "core/Numbers.h"
 #include "reports/AlarmView.h"
-#include "reports/StrGrdFunctions.h"
+#include "reports/GridTextFiles.h"
 
 #include <cmath>
 
