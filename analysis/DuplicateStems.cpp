@@ -1,3 +1,4 @@
+// The duplicate stem check of the result pass: a stem several files carry is counted once.
 #include "analysis/DuplicateStems.h"
 
 #include "analysis/ErrorLogRows.h"

@@ -1,3 +1,4 @@
+// Rows of the error-log grid written by the report run and the duplicate check.
 #include "analysis/ErrorLogRows.h"
 
 #include "core/ShortText.h"

@@ -1,3 +1,4 @@
+// Results per stem or per file: one grid row per stem or file with its statistics.
 #include "analysis/FileResults.h"
 
 #include "core/Dates.h"

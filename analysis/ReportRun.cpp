@@ -1,3 +1,4 @@
+// "Generate report": preparing the selection and the report run over its controls.
 #include "analysis/ReportRun.h"
 
 #include "analysis/ErrorLogRows.h"

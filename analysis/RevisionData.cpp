@@ -1,3 +1,4 @@
+// Revision data: the auditor's measurements of every stem in three grids.
 #include "analysis/RevisionData.h"
 
 #include "core/Numbers.h"

@@ -1,3 +1,4 @@
+// The result views of a report, filled in their order after the report run.
 #include "analysis/ShowResults.h"
 
 #include "analysis/ResultRun.h"

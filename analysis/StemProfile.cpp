@@ -1,3 +1,4 @@
+// The stem profile: one stem of the period at a time, its diameters along the stem.
 #include "analysis/StemProfile.h"
 
 #include "core/Numbers.h"

@@ -1,3 +1,4 @@
+// The top-root volume table: per selected stem the harvester's volume against the computed ones.
 #include "analysis/TopRootTable.h"
 
 #include "core/LogErrors.h"

@@ -1,3 +1,4 @@
+// The About box model: program name, version, the program file's date.
 #include "app/About.h"
 
 #include "app/FormMain.h"

@@ -1,3 +1,4 @@
+// Where copy and print commands send their results; the headless service keeps them for tests.
 #include "app/OutputService.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The program's settings store: an INI file read and written through QSettings.
 #include "app/QtSettingsBackend.h"
 
 #include "ui/DialogService.h"

@@ -1,3 +1,4 @@
+// The walk every analysis routine shares over the files, stems and logs a selection takes.
 #include "core/AnalysisWalk.h"
 
 namespace analysis_detail {

@@ -1,3 +1,4 @@
+// Where the program is and where it keeps the files it writes for itself.
 #include "core/AppFolders.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Deviation by class: differences between two measurers by the size of what was measured.
 #include "core/ClassDeviation.h"
 
 #include "core/AnalysisWalk.h"

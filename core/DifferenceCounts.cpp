@@ -1,3 +1,4 @@
+// The band counts of the result totals, gathered in one walk.
 #include "core/DifferenceCounts.h"
 
 #include "core/AnalysisWalk.h"

@@ -1,3 +1,4 @@
+// Marks the logs whose measurements cannot be compared.
 #include "core/LogErrors.h"
 
 #include "core/Numbers.h"

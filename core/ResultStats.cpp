@@ -1,3 +1,4 @@
+// The statistics blocks of the result grids, the chart scale and the alarm overview.
 #include "core/ResultStats.h"
 
 #include "core/AnalysisWalk.h"

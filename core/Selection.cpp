@@ -1,3 +1,4 @@
+// The selection tests: which stems and files the current selection takes.
 #include "core/Selection.h"
 
 #include "core/Dates.h"

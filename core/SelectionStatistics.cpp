@@ -1,3 +1,4 @@
+// Many statistics of one selection gathered in one walk.
 #include "core/SelectionStatistics.h"
 
 #include "core/AnalysisWalk.h"

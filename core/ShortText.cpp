@@ -1,3 +1,4 @@
+// Fixed-capacity texts that keep the first characters of a longer value.
 #include "core/ShortText.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The overview and alarm run over months, weeks or two-month periods.
 #include "reports/AlarmRun.h"
 
 #include "core/ClassDeviation.h"

@@ -1,3 +1,4 @@
+// How the overview shows its alarms: red and green marks and the alarm list.
 #include "reports/AlarmView.h"
 
 #include "core/Numbers.h"

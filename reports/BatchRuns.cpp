@@ -1,3 +1,4 @@
+// The two batch runs: per harvester and per file, each into one output file.
 #include "reports/BatchRuns.h"
 
 #include "reports/GridTextFiles.h"

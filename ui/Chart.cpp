@@ -1,3 +1,4 @@
+// A chart as the analysis draws it: title, foot, axes and series.
 #include "ui/Chart.h"
 
 int TChartSeries::AddXY(double x, double y, const std::string &label, TColor color) {

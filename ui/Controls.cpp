@@ -1,3 +1,4 @@
+// The data-holding controls the form model is built from.
 #include "ui/Controls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Message boxes and file dialogs through one service that tests can script.
 #include "ui/DialogService.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The ini-style registry wrapper: sections and values with defaults.
 #include "ui/RegistrySettings.h"
 
 #include "core/AppFolders.h"

@@ -1,3 +1,4 @@
+// A grid of text cells with its counts, fixed rows and cell attributes.
 #include "ui/StringGrid.h"
 
 #include <algorithm>

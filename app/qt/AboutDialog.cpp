@@ -1,3 +1,4 @@
+// The About box shown as a modal dialog over its headless model.
 #include "app/qt/AboutDialog.h"
 
 #include "app/qt/Bindings.h"

@@ -1,3 +1,4 @@
+// Widgets bound two-way to the form model's controls.
 #include "app/qt/Bindings.h"
 
 #include "app/qt/QtConvert.h"

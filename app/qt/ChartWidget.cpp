@@ -1,3 +1,4 @@
+// A Qt Charts view of one chart of the form model.
 #include "app/qt/ChartWidget.h"
 
 #include "app/qt/QtConvert.h"

@@ -1,3 +1,4 @@
+// The Qt table model of one string grid: cells, colours and fonts.
 #include "app/qt/GridTableModel.h"
 
 #include "app/qt/QtConvert.h"

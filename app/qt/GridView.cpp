@@ -1,3 +1,4 @@
+// The table view of one string grid: column widths, row heights, current cell.
 #include "app/qt/GridView.h"
 
 #include "app/qt/Bindings.h"

@@ -1,3 +1,4 @@
+// The main window: menus, tool bar, selection panel, pages and status bar over the form model.
 #include "app/qt/MainWindow.h"
 
 #include "app/qt/AboutDialog.h"

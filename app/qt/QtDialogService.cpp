@@ -1,3 +1,4 @@
+// The dialog service of the window: message boxes, input boxes and file dialogs shown by Qt.
 #include "app/qt/QtDialogService.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// Qt's own texts in the program's language.
 #include "app/qt/QtLanguage.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Copy and print output through Qt: clipboard texts and pictures, printed pages.
 #include "app/qt/QtOutputService.h"
 
 #include "app/qt/ChartWidget.h"

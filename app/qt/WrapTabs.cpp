@@ -1,3 +1,4 @@
+// Tabs in as many rows as they need.
 #include "app/qt/WrapTabs.h"
 
 #include "app/qt/Bindings.h"

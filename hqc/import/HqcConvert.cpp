@@ -1,3 +1,4 @@
+// Value conversions of the HQC readers: dates and decimals as the records hold them.
 #include "hqc/import/HqcConvert.h"
 
 #include "core/Dates.h"

@@ -1,3 +1,4 @@
+// The merge of several HQC documents of one harvesting object into one new document.
 #include "hqc/import/HqcMerge.h"
 
 #include "hqc/import/HqcReader.h"

@@ -1,3 +1,4 @@
+// The command "Merge Hqc-files...": choosing, merging, checking and saving the files.
 #include "hqc/import/HqcMergeCommand.h"
 
 #include "hqc/import/HqcMerge.h"

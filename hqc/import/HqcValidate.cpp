@@ -1,3 +1,4 @@
+// Validation of an .hqc file: well-formed XML, and its schema where one lies beside it.
 #include "hqc/import/HqcValidate.h"
 
 #include "core/TextCodec.h"

@@ -1,3 +1,4 @@
+// The HQC schema versions the readers and the merge accept.
 #include "hqc/import/HqcVersion.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Tests of the diameter class tables of a report.
 #include "DiameterTable.h"
 
 #include <gtest/gtest.h>

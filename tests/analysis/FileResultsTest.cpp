@@ -1,3 +1,4 @@
+// Tests of the results per stem and per file.
 #include "analysis/FileResults.h"
 
 #include "ViewTables.h"

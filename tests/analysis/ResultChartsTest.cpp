@@ -1,3 +1,4 @@
+// Tests of the result charts: differences, comparisons, volumes, point limits and best-fit lines.
 #include "DiameterTable.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the report's data grid.
 #include "DiameterTable.h"
 
 #include "core/Numbers.h"

@@ -1,3 +1,4 @@
+// Tests of the result totals grids.
 #include "DiameterTable.h"
 
 #include "core/AppFolders.h"

@@ -1,3 +1,4 @@
+// Tests of the revision data grids.
 #include "analysis/RevisionData.h"
 
 #include "ViewTables.h"

@@ -1,3 +1,4 @@
+// Tests of the stem profile: stepping through stems, the narrowed period, drawing and filtering.
 #include "analysis/StemProfile.h"
 
 #include "ViewTables.h"

@@ -1,3 +1,4 @@
+// Tests of the top-root volume table.
 #include "analysis/TopRootTable.h"
 
 #include "ViewTables.h"

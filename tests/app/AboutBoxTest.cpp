@@ -1,3 +1,4 @@
+// Tests of the About box model.
 #include "app/About.h"
 #include "app/FormMain.h"
 #include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+// Tests of the command table: menus, short cuts, tool buttons and the controls by name.
 #include "FormTestSupport.h"
 #include "app/LanguageTexts.h"
 #include "app/FormMain.h"

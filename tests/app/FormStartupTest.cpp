@@ -1,3 +1,4 @@
+// Tests of the form model's start-up: controls, defaults and stored settings.
 #include "FormTestSupport.h"
 #include "app/FormMain.h"
 #include "core/Dates.h"

@@ -1,3 +1,4 @@
+// Tests of the date helpers.
 #include "core/Dates.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the ordering of a stem's logs from butt to top.
 #include "core/LogOrdering.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the number helpers: rounding, formatting and parsing.
 #include "core/Numbers.h"
 
 #include <gtest/gtest.h>

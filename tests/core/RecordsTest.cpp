@@ -1,3 +1,4 @@
+// Tests of the measurement records and the file table.
 #include "core/FileTable.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the fixed-capacity texts.
 #include "core/Records.h"
 
 #include <gtest/gtest.h>

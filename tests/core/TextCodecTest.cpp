@@ -1,3 +1,4 @@
+// Tests of the text encodings the files use.
 #include "core/TextCodec.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the overview and alarm run.
 #include "reports/AlarmRun.h"
 
 #include "core/Dates.h"

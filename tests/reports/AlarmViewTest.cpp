@@ -1,3 +1,4 @@
+// Tests of the overview's alarm marks and alarm list.
 #include "reports/AlarmView.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the deviation by class.
 #include "core/ClassDeviation.h"
 
 #include "AnalysisTable.h"

@@ -1,3 +1,4 @@
+// Tests of the band counts of the result totals.
 #include "core/DifferenceCounts.h"
 
 #include "AnalysisTable.h"

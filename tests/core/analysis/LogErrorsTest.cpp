@@ -1,3 +1,4 @@
+// Tests of the marks on logs that cannot be compared.
 #include "core/LogErrors.h"
 
 #include "AnalysisTable.h"

@@ -1,3 +1,4 @@
+// Tests of the statistics blocks and the chart scale.
 #include "core/ResultStats.h"
 
 #include "AnalysisTable.h"

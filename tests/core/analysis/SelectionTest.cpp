@@ -1,3 +1,4 @@
+// Tests of the selection of files and stems.
 #include "core/Selection.h"
 
 #include "AnalysisTable.h"

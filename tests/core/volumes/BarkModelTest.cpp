@@ -1,3 +1,4 @@
+// Tests of the bark models.
 #include "VolumeTestSupport.h"
 
 #include "core/BarkModelsShared.h"

@@ -1,3 +1,4 @@
+// Tests of the rounding the volume routines rely on.
 #include "core/Numbers.h"
 #include "core/BarkModelsShared.h"
 

@@ -1,3 +1,4 @@
+// Tests of the section volume of a log.
 #include "VolumeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the diameter models per species.
 #include "VolumeTestSupport.h"
 
 #include <gtest/gtest.h>

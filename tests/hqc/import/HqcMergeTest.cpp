@@ -1,3 +1,4 @@
+// Tests of the merge of HQC documents.
 #include "hqc/import/HqcMerge.h"
 #include "hqc/import/HqcMergeCommand.h"
 #include "support/TestSupport.h"

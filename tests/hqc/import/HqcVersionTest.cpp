@@ -1,3 +1,4 @@
+// Tests of the accepted HQC schema versions.
 #include "hqc/import/HqcVersion.h"
 
 #include <gtest/gtest.h>
