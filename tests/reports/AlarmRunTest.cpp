@@ -228,6 +228,25 @@ TEST(GenerateAlarms, FiltersAndEmptySelections) {
   }
 }
 
+// The stem types of ThreeStems swapped: stem 2 is the only operator-selected one, with two values
+// within the limit (0 and 5, the top of 30 beyond it), stems 1 and 3 random with five (3, -2, 0,
+// 0, 0). Seven values in all are enough for the shares, but two operator-selected ones are not.
+TEST(GenerateAlarms, TwoOperatorSelectedValuesGiveNoShareOfTheirOwn) {
+  TMainKtrFun m = ThreeStems();
+  m.FileIDs[1].stm[0].StmType = 2;
+  m.FileIDs[1].stm[1].StmType = 1;
+  m.FileIDs[1].stm[2].StmType = 2;
+  TAlarmResults r;
+  Single taper = 2;
+  GenerateAlarms(m, r, 0, 1, 4.5f, 20.0f, taper, "All", 0, 0, 0, false, false);
+  EXPECT_EQ(r.NoObs[0][1], 7);
+  EXPECT_EQ(r.NoObsSel[0][1], 2);
+  EXPECT_EQ(r.NoObsRand[0][1], 5);
+  EXPECT_EQ(r.ZeroShareSel[0][1], 0.0f) << "two operator-selected values are too few";
+  EXPECT_NEAR(r.ZeroShareRand[0][1], 100.0, 1e-4);
+  EXPECT_NEAR(r.ZeroShare[0][1], 600.0 / 7, 1e-4);
+}
+
 TEST(GenerateAlarms, BreastHeightDiameterFromAPointNearBreastHeight) {
   struct Case { Integer firstHeight; Integer expectedCtrDbh; } cases[] = {{120, 260}, {100, 260}, {150, 260},
                                                                             {99, 111}, {151, 111}};
