@@ -197,7 +197,9 @@ TEST_F(HqcMergeTest, TheFirstFilesHeaderStays) {
   };
   for (const int generation : {2, 3}) {
     SCOPED_TRACE(generation);
-    const auto doc = generation == 2 ? doc2 : doc3;
+    const auto doc = [&](const std::string &user, const std::string &version, const std::string &values) {
+      return generation == 2 ? doc2(user, version, values) : doc3(user, version, values);
+    };
     const std::string a = Write("a.hqc", doc("H1", "App 1.0", Object(7, "X") + Stem(1, "s1")));
     const std::string b = Write("b.hqc", doc("H2", "App 2.5", Object(7, "X") + Stem(2, "s2")));
     THqcMergeReport report;
