@@ -86,6 +86,24 @@ TMainKtrFun Tables(bool slopes) {
       }
     }
   }
+  // Breast height: every third stem's butt log starts its points at, just inside or just outside
+  // 100 and 150 cm; a butt log of one point is cut to 80 cm, so that the second log's first point
+  // lies 100 cm up. Every sixth stem lacks the operator's top of its last log.
+  const Integer firstHeights[] = {99, 100, 120, 150, 151};
+  int turn = 0;
+  for (std::size_t f = 1; f <= 3; ++f)
+    for (std::size_t s = 0; s < m.FileIDs[f].stm.size(); s += 3) {
+      TXXStm &stem = m.FileIDs[f].stm[s];
+      TXXLog &butt = stem.Log[0];
+      if (butt.NoObsCtr > 1) {
+        const Integer shift = firstHeights[turn++ % 5] - butt.Height[0];
+        for (Integer &h : butt.Height) h += shift;
+      } else if (stem.Log.size() > 1) {
+        butt.CtrToLen = butt.MchToLen = butt.AudToLen = 80;
+      }
+      // An operator top left unmeasured.
+      if (s % 6 == 3) stem.Log.back().CtrToDiam = 0;
+    }
   TarrSel listed;
   listed.FileName = "f1.ktr";
   m.SelCrit.arr.push_back(listed);
