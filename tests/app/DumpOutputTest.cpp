@@ -112,7 +112,8 @@ TEST(DumpOutput, PrintedResultsHoldTheirRows) {
 }
 
 // "Skriv ut data och resultat": the same head, then the data grid's headers with their characters
-// 6 to 15 left out, and its rows; stem 1's first point of totals.ktr is M1 322, M2 320, M3 321.
+// 6 to 15 left out, the mean row and the data rows; stem 1's first point of totals.ktr is M1 322,
+// M2 320, M3 321: differences 2, -1 and 1.
 TEST(DumpOutput, PrintedDataHoldTheShortenedHeadersAndTheRows) {
   testsupport::TempDir dir;
   const fs::path pdf = dir.path() / "data.pdf";
@@ -123,19 +124,16 @@ TEST(DumpOutput, PrintedDataHoldTheShortenedHeadersAndTheRows) {
                            rc);
   ASSERT_EQ(rc, 0);
   const std::string text = PdfText(pdf);
-  const std::vector<std::vector<std::string>> rows = {
-      {"Total medeldifferens", "-0.22"},
-      {"StmNr", "M1 (m", "M2 (f", "M3 (r", "M1-M2", "M2-M3", "M1-M3", "Trslg", "Stock", "Slump", "Statu"},
-      {"Medel"},
-      {"322", "320", "321", "2", "-1", "1"},
-  };
-  std::size_t previous = 0;
-  for (const std::vector<std::string> &row : rows) {
-    const std::string line = LineWith(text, row);
-    ASSERT_FALSE(line.empty()) << "no printed line holds " << row[0] << " ...\n" << text;
-    const std::size_t at = text.find(line);
-    EXPECT_GE(at, previous) << row[0] << " is printed out of order\n" << text;
-    previous = at;
+  ASSERT_FALSE(LineWith(text, {"Total medeldifferens", "-0.22"}).empty()) << text;
+  // A row of 56 columns wraps on the page: its cells are looked for in order, not on one line.
+  const std::vector<std::string> cells = {"Total medeldifferens", "StmNr", "M1 (m", "M2 (f", "M3 (r", "M1-M2",
+                                          "M2-M3", "M1-M3", "Trslg", "Stock", "Slump", "Statu", "Medel", "322",
+                                          "320", "321", "2", "-1", "totals.ktr"};
+  std::size_t at = 0;
+  for (const std::string &c : cells) {
+    const std::size_t found = text.find(c, at);
+    ASSERT_NE(found, std::string::npos) << c << " is not printed after what comes before it\n" << text;
+    at = found + c.size();
   }
   EXPECT_EQ(text.find("M1 (maskin)"), std::string::npos) << "headers are printed shortened";
 }

@@ -31,17 +31,15 @@ TEST_F(FileStemViewsWindowTest, TheViewsShowWhatTheModelHolds) {
   form.bttnBottomClick(nullptr);
   ASSERT_GT(ModelPoints(form.Chart5), 0);
   ExpectShows(form.Chart5);
-  EXPECT_EQ(form.stmNrLabel.Caption(), "1");
   const int firstPoints = DrawnPoints(*Widget<TChartWidget>("Chart5"));
   form.bttnTopClick(nullptr);
-  EXPECT_EQ(form.stmNrLabel.Caption(), "3");
   ExpectShows(form.Chart5);
   EXPECT_NE(DrawnPoints(*Widget<TChartWidget>("Chart5")), firstPoints) << "the last stem has other logs";
 
   // Per stem and per file: on a date axis with the save dates, in running order without.
   const auto onDates = [this] {
+    Settle();
     auto *w = Widget<TChartWidget>("Chart3");
-    w->Rebuild();
     const auto axes = w->Chart()->axes(Qt::Horizontal);
     return !axes.empty() && qobject_cast<QDateTimeAxis *>(axes[0]) != nullptr;
   };

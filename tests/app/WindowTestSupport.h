@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QAreaSeries>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QElapsedTimer>
 #include <QLineSeries>
@@ -25,12 +27,15 @@ inline QApplication &TestApplication() {
   return *app;
 }
 
-// The points a chart widget draws, over all its series (bars as the outline of their areas).
+// The points a chart widget draws, over all its series: bars over categories by their values,
+// bars on a value axis by the outline of their areas.
 inline int DrawnPoints(const TChartWidget &w) {
   int n = 0;
   for (QAbstractSeries *s : w.Chart()->series()) {
     if (auto *xy = qobject_cast<QXYSeries *>(s)) n += static_cast<int>(xy->count());
     else if (auto *area = qobject_cast<QAreaSeries *>(s)) n += static_cast<int>(area->upperSeries()->count());
+    else if (auto *bars = qobject_cast<QBarSeries *>(s))
+      for (QBarSet *set : bars->barSets()) n += static_cast<int>(set->count());
   }
   return n;
 }
@@ -68,7 +73,6 @@ protected:
     Settle();
     auto *w = Widget<TChartWidget>(chart.Name.c_str());
     if (!w) return;
-    w->Rebuild();
     EXPECT_EQ(w->Chart()->title().toStdString(), chart.TitleText()) << chart.Name;
     EXPECT_EQ(DrawnPoints(*w) > 0, ModelPoints(chart) > 0)
         << chart.Name << ": " << DrawnPoints(*w) << " points drawn of " << ModelPoints(chart);
