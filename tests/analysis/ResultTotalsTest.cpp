@@ -159,3 +159,45 @@ TEST(ResultTotals, OvalityWithoutAcceptedDiameter) {
 }
 
 } // namespace
+
+namespace {
+
+// The unit of the ovality row names whose caliper the reference is: the operator's (M2) for
+// machine-operator, the auditor's (M3) for operator-auditor and machine-auditor.
+TEST(ResultTotals, OvalityUnitFollowsTheComparison) {
+  const std::pair<Integer, const char *> cases[] = {{0, "mm (M2)"}, {1, "mm (M3)"}, {2, "mm (M3)"}};
+  for (const auto &[ctrlType, unit] : cases) {
+    ResultsFixture fx(DiameterTable());
+    DiameterSettings(fx.ctx);
+    fx.ctx.CtrlType = ctrlType;
+    fx.Show();
+    EXPECT_EQ(fx.grdResult.Cell(2, 4), unit) << "comparison " << ctrlType;
+  }
+}
+
+// Only a log with an error that the log selection has not already left out counts as an
+// excluded log; stem B's log B0 carries the error "Short log".
+TEST(ResultTotals, ExcludedLogsByTheirMarks) {
+  struct Case {
+    bool error, excl;
+    Cells usedAndExcluded; // grdResult2b row 2, columns 1 and 2
+  };
+  const Case cases[] = {
+      {true, false, {"3", "1"}},
+      {true, true, {"4", "0"}},
+      {false, true, {"4", "0"}},
+      {false, false, {"4", "0"}},
+  };
+  for (const Case &c : cases) {
+    TMainKtrFun table = DiameterTable();
+    TXXLog &b0 = table.FileIDs[1].stm[1].Log[0];
+    b0.LogError = c.error;
+    b0.LogExcl = c.excl;
+    ResultsFixture fx(std::move(table));
+    DiameterSettings(fx.ctx);
+    fx.Show();
+    EXPECT_EQ(fx.Row(fx.grdResult2b, 2, 1, 2), c.usedAndExcluded) << "LogError " << c.error << ", LogExcl " << c.excl;
+  }
+}
+
+} // namespace

@@ -1,10 +1,14 @@
-// The result views in the Qt window. Not a check: with ARDOLIN_SCREENS_DIR set, saves the stem
-// profile of the first and the last stem of the sample file, the per-stem and per-file charts on
-// a date axis and the top-root table, for review (run under a real or virtual display).
+// The result views in the Qt window: the stem profile of the first and the last stem, the per-stem
+// and per-file charts on a date axis or in running order, and the top-root table show what the
+// model holds. With ARDOLIN_SCREENS_DIR set, the same views of the sample file are saved as
+// pictures for review (run under a real or virtual display).
 #include "WindowTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "app/qt/GridView.h"
+
 #include <QAction>
+#include <QDateTimeAxis>
 #include <QDir>
 
 #include <cstdlib>
@@ -12,6 +16,60 @@
 namespace {
 
 class FileStemViewsWindowTest : public WindowTest {};
+
+TEST_F(FileStemViewsWindowTest, TheViewsShowWhatTheModelHolds) {
+  dialogs.OpenAnswers.push_back({(testsupport::FixturesDir() / "totals.ktr").string()});
+  Widget<QAction>("Open1")->trigger();
+  Settle();
+  form.DatePBegin.SetDate(EncodeDate(2000, 1, 1));
+  form.chkBxLMachineClick(nullptr);
+  window->resize(1366, 768);
+
+  // The stem profile of the first stem, then of the last (the file has three).
+  form.PageControl2.SetActivePage(&form.TabSheet5);
+  form.PageControl3.SetActivePage(&form.TabSheet11);
+  form.bttnBottomClick(nullptr);
+  ASSERT_GT(ModelPoints(form.Chart5), 0);
+  ExpectShows(form.Chart5);
+  const int firstPoints = DrawnPoints(*Widget<TChartWidget>("Chart5"));
+  form.bttnTopClick(nullptr);
+  ExpectShows(form.Chart5);
+  EXPECT_NE(DrawnPoints(*Widget<TChartWidget>("Chart5")), firstPoints) << "the last stem has other logs";
+
+  // Per stem and per file: on a date axis with the save dates, in running order without.
+  const auto onDates = [this] {
+    Settle();
+    auto *w = Widget<TChartWidget>("Chart3");
+    const auto axes = w->Chart()->axes(Qt::Horizontal);
+    return !axes.empty() && qobject_cast<QDateTimeAxis *>(axes[0]) != nullptr;
+  };
+  form.PageControl2.SetActivePage(&form.TabSheet6);
+  form.chbSaveDate.SetChecked(true);
+  form.ShowResultsPerStem();
+  ASSERT_GT(ModelPoints(form.Chart3), 0);
+  ExpectShows(form.Chart3);
+  EXPECT_TRUE(onDates());
+  form.ShowResultsPerFile();
+  ExpectShows(form.Chart3);
+  EXPECT_TRUE(onDates());
+  form.chbSaveDate.SetChecked(false);
+  form.ShowResultsPerStem();
+  ExpectShows(form.Chart3);
+  EXPECT_FALSE(onDates());
+
+  // The top-root table of the volume dimension.
+  form.cmbDim.SetItemIndex(2);
+  form.TabSheetTopButt.SetTabVisible(true);
+  form.PageControl2.SetActivePage(&form.TabSheet5);
+  form.PageControl3.SetActivePage(&form.TabSheetTopButt);
+  form.ShowTopRootVolumes();
+  Settle();
+  QAbstractItemModel *table = Widget<TGridView>("grdTopButtVol")->model();
+  ASSERT_GT(form.grdTopButtVol.RowCount(), 1);
+  EXPECT_EQ(table->rowCount(), form.grdTopButtVol.RowCount());
+  for (int c = 0; c < form.grdTopButtVol.ColCount(); ++c)
+    EXPECT_EQ(table->data(table->index(1, c)).toString().toStdString(), form.grdTopButtVol.Cell(c, 1)) << "column " << c;
+}
 
 TEST_F(FileStemViewsWindowTest, Screenshots) {
   const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");

@@ -42,6 +42,23 @@ TEST_F(GenerateReportWindowTest, TheToolButtonRunsTheReport) {
   EXPECT_TRUE(Widget<QTabWidget>("PageControl3")->isTabVisible(4)) << "Topp-rot";
 }
 
+// After a report the data grid's headers and the result totals' labels in the window follow the
+// language.
+TEST_F(GenerateReportWindowTest, TheReportsPagesFollowTheLanguage) {
+  OpenAndReport(Volumes());
+  QAbstractItemModel *data = Widget<TGridView>("grdData")->model();
+  QAbstractItemModel *result = Widget<TGridView>("grdResult")->model();
+  const auto header = [&](int c) { return data->data(data->index(0, c)).toString().toStdString(); };
+  const std::string swedishLabel = result->data(result->index(0, 0)).toString().toStdString();
+  const std::string swedishHeader = header(1);
+  EXPECT_NE(swedishLabel.find("Total medeldifferens"), std::string::npos);
+  form.Language1.Click();
+  Settle();
+  EXPECT_NE(result->data(result->index(0, 0)).toString().toStdString().find("Total mean difference"), std::string::npos);
+  EXPECT_NE(header(1), swedishHeader);
+  for (int c = 0; c < form.grdData.ColCount(); ++c) EXPECT_EQ(header(c), form.grdData.Cell(c, 0)) << "column " << c;
+}
+
 // Not a check: with ARDOLIN_SCREENS_DIR set, saves the data page after a report on the sample
 // file, in Swedish and in English, for review (run under a real or virtual display).
 TEST_F(GenerateReportWindowTest, Screenshots) {

@@ -122,42 +122,63 @@ TEST(HqcSampleDump, TheSampleReadsAsWorkedOutByHand) {
   EXPECT_EQ(doc["chkBxLMachine"][0]["checked"], true);
 }
 
-// Golden documents of ardolin-dump, reviewed by hand against the *.handwork.md notes next to them:
-// the records with every log field, the log memo, the problem grid and the calibration grids.
-TEST(HqcSampleDump, GoldenDocuments) {
-  const fs::path fixtures = (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures").lexically_normal();
-  struct Case {
-    fs::path file;
-    const char *golden;
-  } cases[] = {{fixtures / "v21_four_stems.hqc", "v21_four_stems.golden.json"},
-               {fixtures / "v31_three_measurers.hqc", "v31_three_measurers.golden.json"},
-               {testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc", "HQC_V0201_sample.golden.json"}};
-  for (const Case &c : cases) {
-    if (!fs::exists(c.file)) continue; // the sample is absent on a fresh clone
-    int rc = 0;
-    const std::string out = testsupport::RunDumpTool("\"" + c.file.string() + "\"", rc);
-    ASSERT_EQ(rc, 0) << c.golden;
-    json d = json::parse(out);
-    // The path is the reader's machine's; the golden keeps the file name.
-    for (json &f : d["files"]) f["FileName"] = fs::path(f["FileName"].get<std::string>()).filename().string();
-    json got = {{"files", d["files"]}, {"MemoLog", d["MemoLog"]}, {"sgSDCErrorLog", d["sgSDCErrorLog"]},
-                {"messages", d["messages"]}};
-    json list = d["grdKtrFile"];
-    for (json &row : list) row[0] = fs::path(row[0].get<std::string>()).filename().string();
-    got["grdKtrFile"] = list;
-    for (const auto &[name, width] : {std::pair<const char *, std::size_t>{"sgLengthCalibration", 8}, {"sgDiamCalibration", 19}}) {
-      json rows = json::array();
-      for (const json &row : d[name]) {
-        bool any = false;
-        for (const json &cell : row) any = any || !cell.get<std::string>().empty();
-        if (!any) continue;
-        json cut = json::array();
-        for (std::size_t i = 0; i < width && i < row.size(); ++i) cut.push_back(row[i]);
-        rows.push_back(cut);
-      }
-      got[name] = rows;
+namespace {
+
+// What ardolin-dump prints of a document, as its golden keeps it: the records with every log
+// field, the log memo, the problem grid and the calibration grids.
+json GoldenView(const fs::path &file) {
+  int rc = 0;
+  const std::string out = testsupport::RunDumpTool("\"" + file.string() + "\"", rc);
+  EXPECT_EQ(rc, 0) << file;
+  json d = json::parse(out);
+  // The path is the reader's machine's; the golden keeps the file name.
+  for (json &f : d["files"]) f["FileName"] = fs::path(f["FileName"].get<std::string>()).filename().string();
+  json got = {{"files", d["files"]}, {"MemoLog", d["MemoLog"]}, {"sgSDCErrorLog", d["sgSDCErrorLog"]},
+              {"messages", d["messages"]}};
+  json list = d["grdKtrFile"];
+  for (json &row : list) row[0] = fs::path(row[0].get<std::string>()).filename().string();
+  got["grdKtrFile"] = list;
+  for (const auto &[name, width] : {std::pair<const char *, std::size_t>{"sgLengthCalibration", 8}, {"sgDiamCalibration", 19}}) {
+    json rows = json::array();
+    for (const json &row : d[name]) {
+      bool any = false;
+      for (const json &cell : row) any = any || !cell.get<std::string>().empty();
+      if (!any) continue;
+      json cut = json::array();
+      for (std::size_t i = 0; i < width && i < row.size(); ++i) cut.push_back(row[i]);
+      rows.push_back(cut);
     }
-    const json expected = json::parse(testsupport::ReadFileBytes(fixtures / c.golden));
-    EXPECT_EQ(got, expected) << c.golden << "\n" << json::diff(expected, got).dump(1);
+    got[name] = rows;
   }
+  return got;
+}
+
+fs::path HqcFixtures() {
+  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures").lexically_normal();
+}
+
+void ExpectGolden(const fs::path &file, const char *golden) {
+  const json got = GoldenView(file);
+  const json expected = json::parse(testsupport::ReadFileBytes(HqcFixtures() / golden));
+  EXPECT_EQ(got, expected) << golden << "\n" << json::diff(expected, got).dump(1);
+}
+
+} // namespace
+
+// Golden documents of ardolin-dump, reviewed by hand against the *.handwork.md notes next to them.
+// The fixtures are part of the project: one that is missing fails.
+TEST(HqcSampleDump, GoldenDocuments) {
+  for (const char *name : {"v21_four_stems", "v31_three_measurers"}) {
+    const fs::path file = HqcFixtures() / (std::string(name) + ".hqc");
+    ASSERT_TRUE(fs::exists(file)) << file;
+    ExpectGolden(file, (std::string(name) + ".golden.json").c_str());
+  }
+}
+
+// The real sample's golden; without the sample the test skips, and says so.
+TEST(HqcSampleDump, SampleGoldenDocument) {
+  ARDOLIN_SKIP_WITHOUT_SAMPLES();
+  const fs::path sample = testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc";
+  if (!fs::exists(sample)) GTEST_SKIP() << "sample absent: " << sample;
+  ExpectGolden(sample, "HQC_V0201_sample.golden.json");
 }

@@ -151,6 +151,25 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesTheSettings) {
   EXPECT_EQ(Stored("DiamDev"), "9");
 }
 
+// Every page of the three page controls comes to the front of its tab widget when the model
+// activates it, the pages the screenshots below look at.
+TEST_F(MainWindowTest, EveryPageComesToTheFront) {
+  form.PageControl2.SetActivePage(&form.TabSheet5);
+  for (const char *name : {"PageControl2", "PageControl1", "PageControl3"}) {
+    TPageControl &pages = name == std::string("PageControl2") ? form.PageControl2
+                          : name == std::string("PageControl1") ? form.PageControl1 : form.PageControl3;
+    auto *tabs = name == std::string("PageControl2") ? window->MainPages() : Widget<QTabWidget>(name);
+    ASSERT_NE(tabs, nullptr);
+    for (size_t i = 0; i < pages.Pages.size(); ++i) {
+      if (!pages.Pages[i]->TabVisible()) continue;
+      pages.SetActivePage(pages.Pages[i]);
+      Settle();
+      EXPECT_EQ(tabs->currentIndex(), static_cast<int>(i)) << name << " " << pages.Pages[i]->Name;
+      EXPECT_EQ(tabs->tabText(static_cast<int>(i)).toStdString(), pages.Pages[i]->Caption()) << pages.Pages[i]->Name;
+    }
+  }
+}
+
 // Not a check: with ARDOLIN_SCREENS_DIR set, saves a picture of every main page and of the
 // pages of "Övrigt" for review (run under a real or virtual display).
 TEST_F(MainWindowTest, Screenshots) {

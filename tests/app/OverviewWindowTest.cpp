@@ -37,6 +37,21 @@ TEST_F(OverviewWindowTest, MarksAreDrawnFromTheModel) {
   EXPECT_FALSE(summary->data(summary->index(1, 11), Qt::ForegroundRole).isValid());
 }
 
+// A click on a row of the alarm list draws that row over the periods in the alarm chart.
+TEST_F(OverviewWindowTest, AClickOnTheAlarmListDrawsItsChart) {
+  Open(testsupport::FixturesDir() / "fourteen_months.ktr");
+  form.chkBxLMachineClick(&form.chkBxLMachine);
+  form.btnAlarmClick(&form.btnAlarm);
+  form.PageControl2.SetActivePage(&form.TabSheet8);
+  Settle();
+  EXPECT_EQ(window->MainPages()->currentIndex(), 1);
+  const std::string before = form.Chart4.TitleText();
+  form.grdAlarm.UserClick(4, 3);
+  ASSERT_GT(ModelPoints(form.Chart4), 0);
+  EXPECT_NE(form.Chart4.TitleText(), before);
+  ExpectShows(form.Chart4);
+}
+
 TEST_F(OverviewWindowTest, Screenshots) {
   const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");
   if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";

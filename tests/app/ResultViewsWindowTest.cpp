@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QTabWidget>
 
 #include <cstdlib>
 
@@ -115,6 +116,34 @@ TEST_F(ResultViewsWindowTest, DateAxisShowsWholeDays) {
     EXPECT_EQ(axis->max(), c.last.startOfDay()) << c.name;
     EXPECT_EQ(axis->tickCount(), c.ticks) << c.name;
   }
+}
+
+// The result charts of every dimension, in Swedish and in English, show the model's titles and
+// points; the result tabs the model shows are the window's.
+TEST_F(ResultViewsWindowTest, EveryDimensionInBothLanguages) {
+  Open();
+  std::set<std::string> titles;
+  for (bool english : {false, true}) {
+    if (english) {
+      form.Language1Click(&form.Language1);
+      form.SaveSettings();
+    }
+    for (int dim : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << (english ? "en" : "sv") << ", dimension " << dim);
+      Show(dim);
+      // Volumes are not computed here: only diameters and lengths have points.
+      if (dim < 2) {
+        ASSERT_GT(ModelPoints(form.Chart1), 0);
+      }
+      for (const TChart *chart : {&form.Chart1, &form.Chart2, &form.Chart6, &form.Chart7, &form.Chart1VolUb})
+        ExpectShows(*chart);
+      titles.insert(form.Chart1.TitleText());
+      auto *tabs = Widget<QTabWidget>("PageControl3");
+      for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_EQ(tabs->isTabVisible(i), form.PageControl3.Pages[static_cast<size_t>(i)]->TabVisible()) << i;
+    }
+  }
+  EXPECT_EQ(titles.size(), 6u) << "a title for each dimension and language";
 }
 
 TEST_F(ResultViewsWindowTest, Screenshots) {

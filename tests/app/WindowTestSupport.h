@@ -3,10 +3,17 @@
 #pragma once
 #include "FormTestSupport.h"
 #include "app/FormMain.h"
+#include "app/qt/ChartWidget.h"
 #include "app/qt/MainWindow.h"
 
 #include <QApplication>
+#include <QAreaSeries>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QElapsedTimer>
+#include <QLineSeries>
+#include <QXYSeries>
 
 #include <memory>
 
@@ -18,6 +25,26 @@ inline QApplication &TestApplication() {
   static QApplication *app =
       QApplication::instance() ? static_cast<QApplication *>(QApplication::instance()) : new QApplication(argc, argv);
   return *app;
+}
+
+// The points a chart widget draws, over all its series: bars over categories by their values,
+// bars on a value axis by the outline of their areas.
+inline int DrawnPoints(const TChartWidget &w) {
+  int n = 0;
+  for (QAbstractSeries *s : w.Chart()->series()) {
+    if (auto *xy = qobject_cast<QXYSeries *>(s)) n += static_cast<int>(xy->count());
+    else if (auto *area = qobject_cast<QAreaSeries *>(s)) n += static_cast<int>(area->upperSeries()->count());
+    else if (auto *bars = qobject_cast<QBarSeries *>(s))
+      for (QBarSet *set : bars->barSets()) n += static_cast<int>(set->count());
+  }
+  return n;
+}
+
+// The points of all series of a chart of the form model.
+inline int ModelPoints(const TChart &c) {
+  int n = 0;
+  for (int i = 0; i < c.SeriesCount(); ++i) n += c.Series(i)->Count();
+  return n;
 }
 
 class WindowTest : public FormTest {
@@ -39,6 +66,16 @@ protected:
     T *w = window->findChild<T *>(name);
     EXPECT_NE(w, nullptr) << name;
     return w;
+  }
+
+  // The window shows a chart of the model: its title, and points exactly when the model has some.
+  void ExpectShows(const TChart &chart) {
+    Settle();
+    auto *w = Widget<TChartWidget>(chart.Name.c_str());
+    if (!w) return;
+    EXPECT_EQ(w->Chart()->title().toStdString(), chart.TitleText()) << chart.Name;
+    EXPECT_EQ(DrawnPoints(*w) > 0, ModelPoints(chart) > 0)
+        << chart.Name << ": " << DrawnPoints(*w) << " points drawn of " << ModelPoints(chart);
   }
 
   TFormMain form;

@@ -27,7 +27,9 @@ void StripFolder(json &j, const std::string &folder) {
   }
 }
 
-// Compares with the expected document; ARDOLIN_UPDATE_GOLDEN=1 writes it instead.
+// Compares with the expected document; ARDOLIN_UPDATE_GOLDEN=1 writes it instead. The values the
+// *.handwork.md notes beside a golden work out by hand must still stand in a rewritten one: review
+// the rewrite as a diff against them.
 void ExpectGolden(json doc, const char *goldenName) {
   StripFolder(doc, testsupport::FixturesDir().string() + "/");
   const auto path = testsupport::FixturesDir() / goldenName;

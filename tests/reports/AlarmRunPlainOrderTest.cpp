@@ -1,14 +1,20 @@
 // The overview run shares work between its periods and dimensions; its results must be those of
 // the plain order, bit for bit: on a copy of the tables, per period and dimension the class values
-// and then GenerateAlarms, the taper carried from call to call.
+// and then the alarm values, the taper carried from call to call. The alarm values of the plain
+// order are worked out here, step by step, with the selection and volume routines of the tables
+// and nothing of the overview's own code, so that a slip in that code cannot hide on both sides.
 #include "core/ClassDeviation.h"
 #include "core/Dates.h"
+#include "core/ResultStats.h"
+#include "core/Selection.h"
+#include "core/BarkModelsAndVolumes.h"
 #include "reports/AlarmRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -80,6 +86,24 @@ TMainKtrFun Tables(bool slopes) {
       }
     }
   }
+  // Breast height: every third stem's butt log starts its points at, just inside or just outside
+  // 100 and 150 cm; a butt log of one point is cut to 80 cm, so that the second log's first point
+  // lies 100 cm up. Every sixth stem lacks the operator's top of its last log.
+  const Integer firstHeights[] = {99, 100, 120, 150, 151};
+  int turn = 0;
+  for (std::size_t f = 1; f <= 3; ++f)
+    for (std::size_t s = 0; s < m.FileIDs[f].stm.size(); s += 3) {
+      TXXStm &stem = m.FileIDs[f].stm[s];
+      TXXLog &butt = stem.Log[0];
+      if (butt.NoObsCtr > 1) {
+        const Integer shift = firstHeights[turn++ % 5] - butt.Height[0];
+        for (Integer &h : butt.Height) h += shift;
+      } else if (stem.Log.size() > 1) {
+        butt.CtrToLen = butt.MchToLen = butt.AudToLen = 80;
+      }
+      // An operator top left unmeasured.
+      if (s % 6 == 3) stem.Log.back().CtrToDiam = 0;
+    }
   TarrSel listed;
   listed.FileName = "f1.ktr";
   m.SelCrit.arr.push_back(listed);
@@ -92,6 +116,173 @@ TMainKtrFun Tables(bool slopes) {
 struct TPlainSettings { Single Dev; Integer IntervalLen, OutlierInt; Single OutlierTot; Integer Method; };
 constexpr TPlainSettings kPlain[kAlarmDims] = {{4.5f, 50, 20, 20.0f, 2}, {2.5f, 5, 10, 10.0f, 10},
                                                {2.5f, 25, 20, 20.0f, 2}};
+
+// ---- The alarm values of one period and dimension, the plain way ----
+
+// A value of a series; a point past its end counts as missing (0).
+Integer At(const std::vector<Integer> &v, int i) { return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0; }
+
+// The logs a stem holds: noLogs, but never more than are stored.
+int Logs(const TXXStm &s) { return std::max(0, std::min(s.noLogs, static_cast<Integer>(s.Log.size()))); }
+
+// part / whole in per cent, rounded to a whole number with halves to the even neighbour, in whole
+// numbers only: 100 * part = q * whole + r.
+Integer PercentHalfEven(Integer part, Integer whole) {
+  const std::int64_t num = std::int64_t{100} * part, q = num / whole, r = num % whole;
+  if (2 * r > whole || (2 * r == whole && q % 2 == 1)) return static_cast<Integer>(q + 1);
+  return static_cast<Integer>(q);
+}
+
+// One measurer's fields and volume routines.
+struct TPlainMeasurer {
+  Integer TXXLog::*NoObs;
+  std::vector<Integer> TXXLog::*Diam;
+  Integer TXXLog::*ToDiam, TXXLog::*TopPos, TXXLog::*ToLen;
+  Integer TXXStm::*Dbh;
+  Single TXXLog::*Vol, TXXLog::*VolUb, TXXLog::*VolTB, TXXLog::*VolTBUb;
+  Single (*Section)(const Integer &, const Single &, Single &, const Single &, const Integer &, const Integer &,
+                    TXXLog &, Integer, bool, bool);
+  Single (*TopRoot)(const Integer &, const Single &, Single &, Single &, const Integer &, const Integer &, TXXLog &,
+                    Integer, bool, bool);
+  bool Machine;
+};
+
+// Step 1: the volumes of the operator, the auditor and the machine in every log of every file.
+void PlainLogVolumes(TMainKtrFun &m, Single outlierTot, Single &taper, bool harvVol, bool topButt) {
+  const TPlainMeasurer operatorM2{&TXXLog::NoObsCtr, &TXXLog::CtrDiam,  &TXXLog::CtrToDiam, &TXXLog::CtrTopPos,
+                                  &TXXLog::CtrToLen, &TXXStm::CtrDBH,   &TXXLog::CtrVol,    &TXXLog::CtrVolUb,
+                                  &TXXLog::CtrVolTB, &TXXLog::CtrVolTBUb, CalcSectionVolumeM2, CalcTopRootVolumeM2,
+                                  false};
+  const TPlainMeasurer auditorM3{&TXXLog::NoObsAud, &TXXLog::AudDiam,  &TXXLog::AudToDiam, &TXXLog::AudTopPos,
+                                 &TXXLog::AudToLen, &TXXStm::AudDBH,   &TXXLog::AudVol,    &TXXLog::AudVolUb,
+                                 &TXXLog::AudVolTB, &TXXLog::AudVolTBUb, CalcSectionVolumeM3, CalcTopRootVolumeM3,
+                                 false};
+  const TPlainMeasurer machineM1{&TXXLog::NoObsMch, &TXXLog::MchDiam,  &TXXLog::MchToDiam, &TXXLog::MchTopPos,
+                                 &TXXLog::MchToLen, &TXXStm::MchDBH,   &TXXLog::MchVol,    &TXXLog::MchVolUb,
+                                 &TXXLog::MchVolTB, &TXXLog::MchVolTBUb, CalcSectionVolumeM1, CalcTopRootVolumeM1,
+                                 true};
+  for (std::size_t f = 1; f < m.FileIDs.size(); ++f)
+    for (TXXStm &stem : m.FileIDs[f].stm)
+      for (int k = 0; k < Logs(stem); ++k) {
+        TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
+        // 1.1 The taper of a log with more than one operator point; the same heights give none.
+        if (log.NoObsCtr > 1) {
+          const Integer rise = At(log.Height, 1) - At(log.Height, 0);
+          if (rise != 0)
+            taper = static_cast<Single>(static_cast<double>(At(log.MchDiam, 0) - At(log.MchDiam, 1)) / rise);
+        }
+        for (const TPlainMeasurer *x : {&operatorM2, &auditorM3, &machineM1}) {
+          // 1.2.1 to 1.2.3
+          Single previousTop = k > 0 ? static_cast<Single>(stem.Log[static_cast<std::size_t>(k - 1)].*(x->ToDiam)) : 0;
+          const Integer barkFunction = stem.Spcs == 1 ? 3 : 4;
+          Single bark = 0;
+          if (k > 0) {
+            const Integer roundedTop = static_cast<Integer>(std::nearbyint(previousTop)); // halves to even
+            bark = static_cast<Single>(BarkModel(stem.*(x->Dbh), stem.Spcs,
+                                                 stem.Log[static_cast<std::size_t>(k - 1)].*(x->TopPos), roundedTop,
+                                                 barkFunction, stem.BarkLat));
+          }
+          // 1.2.4 The breast-height diameter from the butt log's first point, or else the second log's.
+          bool atBreastHeight = false;
+          const TXXLog &first = stem.Log[0];
+          if (first.*(x->NoObs) > 1) {
+            const Integer h = At(first.Height, 0);
+            if (k == 0 && h >= 100 && h <= 150 && (!x->Machine || !first.Height.empty())) {
+              stem.*(x->Dbh) = At(first.*(x->Diam), 0);
+              atBreastHeight = true;
+            }
+          } else if (Logs(stem) > 1 && stem.Log[1].*(x->NoObs) > 1) {
+            const TXXLog &second = stem.Log[1];
+            const Integer h = first.*(x->ToLen) + At(second.Height, 0);
+            if (k == 0 && h >= 100 && h <= 150 && (!x->Machine || !second.Height.empty())) {
+              stem.*(x->Dbh) = At(second.*(x->Diam), 0);
+              atBreastHeight = true;
+            }
+          }
+          const Integer dbh = stem.*(x->Dbh);
+          // 1.2.5 On bark; the machine's as reported when asked.
+          const Single onBark =
+              x->Section(k, outlierTot, previousTop, taper, dbh, stem.Spcs, log, stem.BarkLat, atBreastHeight, true);
+          log.*(x->Vol) = x->Machine && harvVol ? log.MchVolOrg : onBark;
+          // 1.2.6 Under bark and top-root; each routine hands the butt diameter it used to the next.
+          if (topButt) {
+            log.*(x->VolUb) =
+                x->Section(k, outlierTot, bark, taper, dbh, stem.Spcs, log, stem.BarkLat, atBreastHeight, false);
+            log.*(x->VolTB) =
+                x->TopRoot(k, outlierTot, previousTop, taper, dbh, stem.Spcs, log, stem.BarkLat, atBreastHeight, true);
+            log.*(x->VolTBUb) =
+                x->TopRoot(k, outlierTot, bark, taper, dbh, stem.Spcs, log, stem.BarkLat, atBreastHeight, false);
+          }
+        }
+      }
+}
+
+void PlainAlarmValues(TMainKtrFun &m, TAlarmResults &r, Integer d, Integer j, Single dev, Single outlierTot,
+                      Single &taper, const std::string &op, Integer ctrl, Integer stmType, Integer spcs, bool harvVol,
+                      bool topButt) {
+  PlainLogVolumes(m, outlierTot, taper, harvVol, topButt);
+
+  // 2. Counts, means and spread.
+  const auto count = [&](Integer type, Single limit) {
+    return CountSelectedLogs(m, 0, 1000, d, spcs, type, ctrl, -1, 0, op, limit);
+  };
+  const auto within = [&](Single low, Single high, Integer lo, Integer hi, Integer type) {
+    return WriteLogCounter(m, low, high, lo, hi, d, spcs, type, ctrl, -1, 0, op, outlierTot);
+  };
+  const auto percent = [](Integer part, Integer whole) {
+    return static_cast<Single>(static_cast<Extended>(part) / whole * 100);
+  };
+  const Integer nSel = count(1, outlierTot), nRand = count(2, outlierTot), n = count(stmType, outlierTot);
+  r.NoObsSel[d][j] = nSel;
+  r.NoObsRand[d][j] = nRand;
+  r.NoObs[d][j] = n;
+  r.MeanDevSel[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, 1, ctrl, -1, 0, op, outlierTot);
+  r.MeanDevRand[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, 2, ctrl, -1, 0, op, outlierTot);
+  r.MeanDev[d][j] = CalcDiameterBlock(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+  r.StdDev[d][j] = CalcDeviationStats(m, 0, 1000, d, spcs, stmType, ctrl, -1, 0, op, outlierTot);
+
+  // 3. Outliers.
+  const Integer nOut = count(stmType, 1000000.0f) - n;
+  r.OutlierShare[d][j] = nOut > 0 || n > 0 ? percent(nOut, n + nOut) : 0;
+
+  // 4. Shares, from three values on.
+  if (n > 2) {
+    r.ZeroShare[d][j] = percent(within(-dev, dev, 0, 1000, stmType), n);
+    if (nSel > 2) r.ZeroShareSel[d][j] = percent(within(-dev, dev, 0, 1000, 1), nSel);
+    if (nRand > 2) r.ZeroShareRand[d][j] = percent(within(-dev, dev, 0, 1000, 2), nRand);
+    const TInterval &cr = m.ClassResult;
+    Integer fit = 0;
+    for (std::size_t c = 0; c + 1 < cr.Classes.size(); ++c)
+      fit += within(cr.MeanDiff[c] - dev, cr.MeanDiff[c] + dev, cr.Classes[c], cr.Classes[c + 1], stmType);
+    r.FitShare[d][j] = percent(fit, n);
+  }
+
+  // 5. Stems, rejected logs and missing operator diameters of the selection.
+  Integer stems = 0, logs = 0, rejected = 0, places = 0, missing = 0;
+  for (std::size_t f = 1; f < m.FileIDs.size(); ++f)
+    for (std::size_t s = 0; s < m.FileIDs[f].stm.size(); ++s) {
+      const TXXStm &stem = m.FileIDs[f].stm[s];
+      if (spcs != 0 && spcs != stem.Spcs) continue;
+      if (!StemSelected(m, static_cast<int>(f), static_cast<int>(s))) continue;
+      if (stmType != 0 && stmType != stem.StmType) continue;
+      if (op != "All" && op != stem.Driver.str()) continue;
+      ++stems;
+      for (int k = 0; k < Logs(stem); ++k) {
+        const TXXLog &log = stem.Log[static_cast<std::size_t>(k)];
+        ++logs;
+        if (log.LogError && log.LogExcl) ++rejected;
+        ++places;
+        if (log.CtrToDiam <= 0) ++missing;
+        for (int p = 0; p < log.NoObsCtr; ++p) {
+          ++places;
+          if (At(log.CtrDiam, p) <= 0) ++missing;
+        }
+      }
+    }
+  r.NoStems[j] = stems;
+  if (rejected > 0) r.RejLogShare[j] = PercentHalfEven(rejected, logs);
+  if (missing > 0) r.MissDiamShare[j] = PercentHalfEven(missing, places);
+}
 
 TAlarmResults PlainRun(const TAlarmRunContext &ctx) {
   TAlarmResults r;
@@ -111,8 +302,8 @@ TAlarmResults PlainRun(const TAlarmRunContext &ctx) {
             CalcClassDeviationAlarm(work, s.OutlierInt, len, 0, ctx.Spcs, ctx.CtrlType, ctx.Operator, s.Method);
       len = s.IntervalLen;
       CalcClassDeviation(work, s.OutlierInt, len, 0, d, ctx.Spcs, ctx.StmType, ctx.CtrlType, ctx.Operator, s.Method);
-      GenerateAlarms(work, r, d, static_cast<Integer>(j), s.Dev, s.OutlierTot, taper, ctx.Operator, ctx.CtrlType,
-                     ctx.StmType, ctx.Spcs, ctx.HarvVol, ctx.TopButt);
+      PlainAlarmValues(work, r, d, static_cast<Integer>(j), s.Dev, s.OutlierTot, taper, ctx.Operator, ctx.CtrlType,
+                       ctx.StmType, ctx.Spcs, ctx.HarvVol, ctx.TopButt);
     }
   }
   return r;

@@ -229,6 +229,67 @@ TEST(GenerateAlarms, FiltersAndEmptySelections) {
   }
 }
 
+// The stem types of ThreeStems swapped: stem 2 is the only operator-selected one, with two values
+// within the limit (0 and 5, the top of 30 beyond it), stems 1 and 3 random with five (3, -2, 0,
+// 0, 0). Seven values in all are enough for the shares, but two operator-selected ones are not.
+TEST(GenerateAlarms, TwoOperatorSelectedValuesGiveNoShareOfTheirOwn) {
+  TMainKtrFun m = ThreeStems();
+  m.FileIDs[1].stm[0].StmType = 2;
+  m.FileIDs[1].stm[1].StmType = 1;
+  m.FileIDs[1].stm[2].StmType = 2;
+  TAlarmResults r;
+  Single taper = 2;
+  GenerateAlarms(m, r, 0, 1, 4.5f, 20.0f, taper, "All", 0, 0, 0, false, false);
+  EXPECT_EQ(r.NoObs[0][1], 7);
+  EXPECT_EQ(r.NoObsSel[0][1], 2);
+  EXPECT_EQ(r.NoObsRand[0][1], 5);
+  EXPECT_EQ(r.ZeroShareSel[0][1], 0.0f) << "two operator-selected values are too few";
+  EXPECT_NEAR(r.ZeroShareRand[0][1], 100.0, 1e-4);
+  EXPECT_NEAR(r.ZeroShare[0][1], 600.0 / 7, 1e-4);
+}
+
+// The rejected-log and missing-diameter shares of one stem: a log counts as rejected only when it
+// is both in error and excluded; a top counts as missing when the operator has no value there.
+// Shares are rounded to whole numbers, halves to the even neighbour.
+TEST(GenerateAlarms, RejectedLogsAndMissingDiametersRounded) {
+  struct Log {
+    bool error = false, excl = false;
+    Integer top = 100; // the operator's top diameter
+  };
+  struct Case {
+    const char *name;
+    std::vector<Log> logs;
+    Integer rejected, missing;
+  } cases[] = {
+      {"only both marks count", {{true, true, 100}, {true, false, 100}, {false, true, 100}}, 33, 0},
+      {"two of three: 66.7 rounds up", {{true, true, 0}, {true, true, 0}, {false, false, 100}}, 67, 67},
+      {"one of eight: 12.5 to the even 12",
+       {{true, true, 0}, {}, {}, {}, {}, {}, {}, {}}, 12, 12},
+      {"three of eight: 37.5 to the even 38",
+       {{true, true, 0}, {true, true, 0}, {true, true, 0}, {}, {}, {}, {}, {}}, 38, 38},
+      {"nothing rejected or missing: not written", {{true, false, 100}, {false, true, 100}}, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // Logs without operator points: each has one place, its top.
+    std::vector<TXXLog> logs;
+    for (const Log &l : c.logs) {
+      TXXLog log = DiamLog({}, {}, l.top, 100);
+      log.LogError = l.error;
+      log.LogExcl = l.excl;
+      logs.push_back(log);
+    }
+    TMainKtrFun m = OneFile({Stem("2024-03-05", 1, "Kalle", logs)});
+    m.SelCrit.EndDate = D("2024-12-31");
+    TAlarmResults r;
+    Single taper = 2;
+    GenerateAlarms(m, r, 0, 0, 4.5f, 20.0f, taper, "All", 0, 0, 0, false, false);
+    EXPECT_EQ(r.NoStems[0], 1);
+    EXPECT_EQ(r.RejLogShare[0], c.rejected);
+    EXPECT_EQ(r.MissDiamShare[0], c.missing);
+  }
+}
+
 TEST(GenerateAlarms, BreastHeightDiameterFromAPointNearBreastHeight) {
   struct Case { Integer firstHeight; Integer expectedCtrDbh; } cases[] = {{120, 260}, {100, 260}, {150, 260},
                                                                             {99, 111}, {151, 111}};

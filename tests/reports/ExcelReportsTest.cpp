@@ -288,6 +288,58 @@ TEST(ExcelReport2, PeriodSheetsSetOperatorSelectedAgainstRandomStems) {
             (std::vector<std::string>{"'Anpassning diameter'!$B$25:$B$100", "'Anpassning diameter'!$G$25:$G$100"}));
 }
 
+// The length fit of the first report over classes of 5 cm up to 2300: the last class that gets
+// rows starts at 2290; the class from 2295 to 2300 is only the end of the table. A second
+// operator-selected stem with a log of 2297 cm (machine 2299) lies in that class.
+TEST(ExcelReport, FitRowsStopBeforeTheLastClassOfTheTable) {
+  Report r;
+  TXXStm tall = r.M.FileIDs[1].stm[0];
+  tall.StmNo = 12;
+  TXXLog &log = tall.Log[0];
+  log.LogID = 1;
+  log.NoObsCtr = log.NoObsMch = 0;
+  log.Height.clear();
+  log.CtrDiam.clear();
+  log.MchDiam.clear();
+  log.CtrToDiam = log.MchToDiam = 0;
+  log.CtrToLen = 2297;
+  log.MchToLen = 2299;
+  r.M.FileIDs[1].stm.push_back(tall);
+  r.M.FileIDs[1].noStms = 3;
+  TExcelReportContext ctx = r.Context();
+  ExcelReport(ctx).WriteXlsx(r.Path);
+  Reader x(r.Path);
+  // Both lengths are data rows of the operator-selected block.
+  EXPECT_EQ(Num(x.At(3, "Q26")), "2299");
+  EXPECT_EQ(Num(x.At(3, "R26")), "2297");
+  // The line through the origin over (400, 2) and (2297, 2): m = 5394 / 5436209 = 0.000992235;
+  // its value at the class start 400 is 0.396894, held to 405. No rows follow.
+  ASSERT_EQ(Num(x.At(3, "W25")), "400");
+  EXPECT_EQ(Num(x.At(3, "W26")), "405");
+  for (const char *cell : {"X25", "X26"}) EXPECT_NEAR(std::stod(Num(x.At(3, cell))), 0.396894, 2e-6) << cell;
+  for (const char *cell : {"W27", "X27", "W28", "X28"}) EXPECT_FALSE(x.At(3, cell).Present) << cell;
+}
+
+// The lines of the second report's fit charts: random stems in colour 41 of the palette
+// (#3366FF), operator-selected stems in colour 3 (red, #FF0000), on both fit sheets.
+TEST(ExcelReport2, FitChartLinesInTheirColours) {
+  Report r;
+  TExcelReportContext ctx = r.Context();
+  ExcelReport2(ctx).WriteXlsx(r.Path);
+  Reader x(r.Path);
+  for (int sheet : {3, 4}) {
+    const std::vector<std::string> charts = x.ChartsOf(sheet);
+    ASSERT_EQ(charts.size(), 1u) << "sheet " << sheet;
+    // Each series: its name, then the colour of its line.
+    EXPECT_EQ(Reader::All(charts[0], R"re(<c:ser>.*?<c:tx>.*?<c:v>([^<]*)</c:v>)re"),
+              (std::vector<std::string>{"Slumpade", "Förarvalda"}))
+        << "sheet " << sheet;
+    EXPECT_EQ(Reader::All(charts[0], R"re(<c:ser>.*?<a:ln[^>]*>\s*<a:solidFill>\s*<a:srgbClr val="([0-9A-F]{6})")re"),
+              (std::vector<std::string>{"3366FF", "FF0000"}))
+        << "sheet " << sheet << "\n" << charts[0];
+  }
+}
+
 TEST(ShowWorkbook, WritesANewFileAndHandsItToTheOpener) {
   std::vector<std::string> opened;
   SetWorkbookOpener([&](const std::string &p) { opened.push_back(p); });

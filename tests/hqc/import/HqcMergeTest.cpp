@@ -182,6 +182,38 @@ TEST_F(HqcMergeTest, Version2AllListsAppendedInFileOrder) {
   EXPECT_EQ(root->Machine()->Items(0)->ControlValues()->SpeciesGroupDefinition()->Count(), 3);
 }
 
+// The merged file is the first file with the lists of all: its machine header (who made it, with
+// what program) is the first file's, whatever the other files' headers say.
+TEST_F(HqcMergeTest, TheFirstFilesHeaderStays) {
+  const auto header = [](const std::string &user, const std::string &version) {
+    return "<MachineKey>M</MachineKey><MachineUserID>" + user + "</MachineUserID><MachineApplicationVersion>" +
+           version + "</MachineApplicationVersion>";
+  };
+  const auto doc3 = [&](const std::string &user, const std::string &version, const std::string &values) {
+    return Root("3.1", "<Machine>" + header(user, version) + Species(1, "A") + "<ControlValues>" + values +
+                           "</ControlValues></Machine>");
+  };
+  const auto doc2 = [&](const std::string &user, const std::string &version, const std::string &values) {
+    return Root("2.1", "<Machine>" + header(user, version) + "<ControlValues>" + values + "</ControlValues></Machine>");
+  };
+  for (const int generation : {2, 3}) {
+    SCOPED_TRACE(generation);
+    const auto doc = [&](const std::string &user, const std::string &version, const std::string &values) {
+      return generation == 2 ? doc2(user, version, values) : doc3(user, version, values);
+    };
+    const std::string a = Write("a.hqc", doc("H1", "App 1.0", Object(7, "X") + Stem(1, "s1")));
+    const std::string b = Write("b.hqc", doc("H2", "App 2.5", Object(7, "X") + Stem(2, "s2")));
+    THqcMergeReport report;
+    ASSERT_TRUE(generation == 2 ? MergeHqcFilesV2p1({a, b}, &report) : MergeHqcFilesV3p1({a, b}, &report));
+    ASSERT_TRUE(report.LeftOut.empty());
+    const std::string out = Path("HqcMerge_a.hqc");
+    EXPECT_EQ(Values(out, "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s2"}));
+    EXPECT_EQ(Values(out, "Machine", "MachineUserID"), std::vector<std::string>{"H1"});
+    EXPECT_EQ(Values(out, "Machine", "MachineApplicationVersion"), std::vector<std::string>{"App 1.0"});
+    std::filesystem::remove(out);
+  }
+}
+
 TEST_F(HqcMergeTest, FilesOfAnotherObjectOrGenerationAreLeftOutAndNamed) {
   const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
   const std::string other = Write("other.hqc", Doc2(Object(7, "Y") + Stem(2, "s2")));
