@@ -301,7 +301,8 @@ TEST_F(BatchRunsTest, AnExistingFileIsReplacedOnlyAfterConfirmation) {
       EXPECT_EQ(messages.size(), 2u);
     } else {
       EXPECT_EQ(Lines(bytes).size(), 2u);
-      EXPECT_EQ(messages.size(), 1u);
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_EQ(messages[1].rfind("Batch-körningen är klar.\nResultatfil: " + out.string() + "\n", 0), 0u) << messages[1];
     }
     ExpectStateReset();
   }
