@@ -3,6 +3,7 @@
 // included) of the pages a user reads: grids, charts, the stem profile and the file list, in both
 // languages. Skips without the sample file or without ImageMagick's "import".
 #include "WindowTestSupport.h"
+#include "app/qt/QtOutputService.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -66,6 +67,13 @@ TEST_F(ReadingPagesShotsTest, PagesToLookAt) {
       form.PageControl1.SetActivePage(page);
       shoot(lang + "other-" + QString::fromStdString(page->Name));
     }
+    // The printouts of the same results, as PDF files beside the pictures.
+    TQtOutputService output;
+    TOutputServiceScope scope(output);
+    output.SetPdfFile(QString(dir) + "/" + size + lang + "print-results.pdf");
+    form.PrintResult1.Click();
+    output.SetPdfFile(QString(dir) + "/" + size + lang + "print-data-results.pdf");
+    form.PrintDataResults1.Click();
   }
 }
 
