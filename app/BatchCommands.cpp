@@ -2,6 +2,7 @@
 // controls and the window's commands, and read one file alone for the per-file batch.
 #include "app/FormMain.h"
 
+#include "core/Dates.h"
 #include "core/LogErrors.h"
 #include "core/Selection.h"
 #include "core/TextCodec.h"
@@ -22,6 +23,7 @@ TFileBatchContext TFormMain::FileBatchContext() {
   ctx.Steps.ClearFiles = [this] { Clearfiles1Click(&bttnBatch); };
   ctx.Steps.ReadFile = [this](const std::string &path) { return ReadBatchFile(path); };
   ctx.Steps.GenerateReport = [this] { GenRep1Click(&bttnBatch); };
+  ctx.Steps.NoRowsReason = [this] { return BatchNoRowsReason(); };
   return ctx;
 }
 
@@ -77,6 +79,39 @@ std::string TFormMain::ReadBatchFile(const std::string &path) {
   chbScaleClick(&chbScale);
   LblChkBxL.SetCaption("Filnamn:");
   return problem;
+}
+
+std::string TFormMain::BatchNoRowsReason() {
+  TMainKtrFun &M = MainKtrFun;
+  const bool sv = SwedishLanguage;
+  if (M.HighFile() < 1 || M.FileIDs[1].stm.empty())
+    return sv ? "filen innehåller inga stammar med kontrollmätning" : "the file holds no stems with control measurements";
+  // The period the last opened files set stays for the whole batch: a file from another time
+  // gives no rows. Asked again with an open period, the selection tells whether that was why.
+  const TSelCrit saved = M.SelCrit;
+  const auto savedKey = M.LastSelectedKey;
+  const std::size_t savedEntry = M.LastSelectedEntry;
+  M.SelCrit.BeginDate = -1.0e6;
+  M.SelCrit.EndDate = 1.0e7;
+  bool anyOutsidePeriod = false;
+  std::string first, last;
+  const std::vector<TXXStm> &stems = M.FileIDs[1].stm;
+  for (std::size_t s = 0; s < stems.size(); ++s) {
+    if (!StemSelected(M, 1, static_cast<int>(s))) continue;
+    anyOutsidePeriod = true;
+    const std::string date = CutToCharacters(stems[s].Date.str(), 10);
+    if (first.empty() || date < first) first = date;
+    if (last.empty() || date > last) last = date;
+  }
+  M.SelCrit = saved;
+  M.LastSelectedKey = savedKey;
+  M.LastSelectedEntry = savedEntry;
+  if (!anyOutsidePeriod)
+    return sv ? "ingen stam i filen passar urvalet" : "no stem of the file fits the selection";
+  const std::string stemDates = first == last ? first : first + " \u2013 " + last;
+  const std::string period = DateToStr(saved.BeginDate) + " \u2013 " + DateToStr(saved.EndDate);
+  return sv ? "stammarna (" + stemDates + ") ligger utanför vald period " + period
+            : "its stems (" + stemDates + ") lie outside the chosen period " + period;
 }
 
 void TFormMain::bttnBacthTivraClick(TControl *) {

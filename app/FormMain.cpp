@@ -212,6 +212,12 @@ void TFormMain::setDesignValues() {
   Chart2.Series(0)->BarWidthPercent = 45;
   Chart6.Series(0)->BarWidthPercent = 45;
   Chart6.SetAlign(TAlign::alRight);
+  // Frequencies are counts; the top-root chart's volumes start at 0 too.
+  for (TChart *c : {&Chart2, &Chart6}) {
+    c->LeftAxis.StartsAtZero = true;
+    c->LeftAxis.WholeNumbers = true;
+  }
+  Chart1VolUb.BottomAxis.StartsAtZero = true;
   // Stem profile.
   for (TButton *b : {&bttnBottom, &bttnDown, &bttnUp, &bttnTop}) b->SetEnabled(false);
   bttnBottom.SetCaption("|<");
@@ -235,6 +241,9 @@ void TFormMain::setDesignValues() {
   for (int i = 0; i < 6; ++i) Chart5.AddSeries(stemSeries[i], stemKinds[i], stemColors[i])->SetTitle(stemSeries[i]);
   Chart5.BottomAxis.Title = "Höjd (cm)";
   Chart5.LeftAxis.Title = "Diameter pb (mm)";
+  // Heights from the butt and diameters: the profile stands on 0 of both.
+  Chart5.BottomAxis.StartsAtZero = true;
+  Chart5.LeftAxis.StartsAtZero = true;
   sgLogPerStem.SetFixedRows(0);
   sgLogPerStem.SetColWidth(0, 100);
   // "Resultat, per stam eller fil".
@@ -244,6 +253,9 @@ void TFormMain::setDesignValues() {
   grdFileRes.SetFixedCols(0);
   Chart3.SetTitleText("Medeldifferens (maskin - kontrol)");
   Chart3.BottomAxis.Title = "Fil nr";
+  // Running numbers of files or stems (dates have an axis of their own).
+  Chart3.BottomAxis.StartsAtZero = true;
+  Chart3.BottomAxis.WholeNumbers = true;
   Chart3.AddSeries("Series3", TSeriesKind::Point, clBlue);
   // One standard deviation above and below each mean, drawn as flat marks.
   for (const char *name : {"Series7", "Series8"}) {

@@ -290,6 +290,8 @@ public:
   // The per-file batch's reading: the file alone as entry 1, read as "Open file..." reads it,
   // then the check list, log marks and log selection. Returns what went wrong, empty when read.
   std::string ReadBatchFile(const std::string &path);
+  // Why the per-file batch's report of the file just read gave no result row.
+  std::string BatchNoRowsReason();
 
   // ---- Reading files ----
   // What the .ktr interpretation reads and writes of this window, over the rows in `grid`.

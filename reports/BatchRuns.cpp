@@ -282,6 +282,14 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
     }
     SaveGridToTextFile(summary, out.Temp(), ";");
     out.Commit();
+    const int rows = static_cast<int>(kHarvesterBatchRuns.size()) * kSummaryRowsPerRun;
+    MessageDlg(std::string(Lang(sv, "Batch-körningen är klar.\nSammanställning: ",
+                                "The batch run is finished.\nSummary: ")) +
+                   target + "\n" + std::to_string(rows) +
+                   Lang(sv, " rader skrivna (", " rows written (") + std::to_string(kHarvesterBatchRuns.size()) +
+                   Lang(sv, " urval med ", " selections of ") + std::to_string(kSummaryRowsPerRun) +
+                   Lang(sv, " rader vardera).", " rows each)."),
+               TMsgDlgType::mtInformation, TMsgButtons::OK);
     return target;
   } catch (const std::exception &e) {
     Stopped(sv, e);
@@ -290,6 +298,41 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
 }
 
 // ---- Per file ----
+
+namespace {
+
+// The rows of the result grid that hold a result: a cell between the file name and the gpx
+// number is filled. A file whose report wrote nothing leaves at most its name.
+int ResultRows(const TStringGrid &grdFileRes) {
+  int rows = 0;
+  for (int r = 1; r < grdFileRes.RowCount(); ++r)
+    for (int c = 1; c + 1 < grdFileRes.ColCount(); ++c)
+      if (!grdFileRes.Cell(c, r).empty()) {
+        ++rows;
+        break;
+      }
+  return rows;
+}
+
+// A file the run took nothing from, and why.
+struct TFileWithoutRows {
+  std::string Name, Reason;
+};
+
+void ReportFileBatch(bool sv, const std::string &target, int rows, std::size_t files,
+                     const std::vector<TFileWithoutRows> &without) {
+  std::string text = std::string(Lang(sv, "Batch-körningen är klar.\nResultatfil: ", "The batch run is finished.\nResult file: ")) +
+                     target + "\n" + std::to_string(rows) + Lang(sv, " rader med resultat från ", " result rows from ") +
+                     std::to_string(files - without.size()) + Lang(sv, " av ", " of ") + std::to_string(files) +
+                     Lang(sv, " filer.", " files.");
+  if (!without.empty()) {
+    text += Lang(sv, "\nFiler utan resultat:", "\nFiles that gave no results:");
+    for (const TFileWithoutRows &f : without) text += "\n" + f.Name + ": " + f.Reason;
+  }
+  MessageDlg(text, without.empty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning, TMsgButtons::OK);
+}
+
+} // namespace
 
 void TagFileResultRows(TStringGrid &grdFileRes, const std::string &gpx) {
   const int last = grdFileRes.ColCount() - 1;
@@ -331,6 +374,10 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
   std::string target;
   if (!ChooseOutput(FolderPartOf(files.front()) + kFileBatchResultName, sv, files, target)) return {};
 
+  // What the run took from each file, for the message at its end.
+  int rows = 0;
+  std::vector<TFileWithoutRows> without;
+  bool written = false;
   {
     TBatchModeScope scope(ctx.BatchMode);
     try {
@@ -355,6 +402,9 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
         WidenColumnFor(ctx.grdFileRes, 0, name);
 
         std::string problem = ctx.Steps.ReadFile ? ctx.Steps.ReadFile(path) : std::string();
+        std::string reason;
+        if (!problem.empty())
+          reason = Lang(sv, "kunde inte läsas: ", "could not be read: ") + problem;
         if (problem.empty()) {
           // A file whose analysis fails is named like one that cannot be read; the rest go on.
           try {
@@ -363,15 +413,24 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
             TagFileResultRows(ctx.grdFileRes, gpx);
           } catch (const std::exception &e) {
             problem = e.what();
+            reason = Lang(sv, "analysen avbröts: ", "the analysis stopped: ") + problem;
           }
         }
         if (!problem.empty()) WriteUnreadableFileRow(ctx.grdFileRes, name, problem, gpx, sv);
+        const int fileRows = problem.empty() ? ResultRows(ctx.grdFileRes) : 0;
+        if (fileRows == 0) {
+          if (reason.empty() && ctx.Steps.NoRowsReason) reason = ctx.Steps.NoRowsReason();
+          if (reason.empty()) reason = Lang(sv, "inga stammar i urvalet", "no stems in the selection");
+          without.push_back({name, reason});
+        }
+        rows += fileRows;
         if (i == 0)
           SaveGridToTextFile(ctx.grdFileRes, out.Temp(), ";");
         else
           AppendGridRowsToTextFile(ctx.grdFileRes, out.Temp(), ";");
       }
       out.Commit();
+      written = true;
     } catch (const std::exception &e) {
       Stopped(sv, e);
       target.clear();
@@ -379,5 +438,7 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
   }
   ctx.GenRep1.SetEnabled(true);
   ctx.btnGenerateReport.SetEnabled(true);
+  // Said after the window is ready again, so that the user can look at the last file at once.
+  if (written) ReportFileBatch(sv, target, rows, files.size(), without);
   return target;
 }

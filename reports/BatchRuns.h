@@ -62,7 +62,8 @@ struct THarvesterBatchContext {
 // files, asks where the summary goes (default: beside the first file), runs the seven
 // selections and writes the summary. A listed file that cannot be read ends the run with a
 // message naming it. Every way out resets BatchMode and the cursor; a failure leaves an
-// existing summary file as it was. Returns the written file, or empty.
+// existing summary file as it was. A finished run names the file and the rows it wrote.
+// Returns the written file, or empty.
 std::string RunHarvesterBatch(THarvesterBatchContext &ctx);
 
 // ---- Per file ----
@@ -77,6 +78,9 @@ struct TFileBatchSteps {
   // log marks and log selection; returns what went wrong, empty when the file was read.
   std::function<std::string(const std::string &path)> ReadFile;
   std::function<void()> GenerateReport; // "Generate report"
+  // Why the report of the file just read gave no result row (its stems lie outside the chosen
+  // period, it holds no stems, ...), in the window's language.
+  std::function<std::string()> NoRowsReason;
 };
 
 struct TFileBatchContext {
@@ -101,5 +105,6 @@ void WriteUnreadableFileRow(TStringGrid &grdFileRes, const std::string &fileName
 // "Bacth-körning...": asks for the gpx number, the files and where the result goes (default:
 // StemBatchArdolin.txt beside the first file), analyses each file alone and writes its result
 // rows, the first file's with the heading. A file that cannot be read gets a row naming it and
-// the batch goes on. Returns the written file, or empty.
+// the batch goes on. A finished run says which file it wrote, how many result rows, and which
+// files gave none and why. Returns the written file, or empty.
 std::string RunFileBatch(TFileBatchContext &ctx);

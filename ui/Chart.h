@@ -53,6 +53,10 @@ struct TChartAxis {
   double Maximum = 0;
   bool Automatic = true;
   bool Visible = true;
+  // The quantity cannot be negative (a diameter, a volume, a count): automatic scaling starts at 0.
+  bool StartsAtZero = false;
+  // The values are whole numbers (a running number): ticks fall on whole numbers only.
+  bool WholeNumbers = false;
   // Sets both limits and turns automatic scaling off.
   void SetMinMax(double mn, double mx) { Minimum = mn; Maximum = mx; Automatic = false; }
 };

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TCellStyle {
@@ -102,3 +103,9 @@ private:
   TGridRect sel_{1, 1, 1, 1};
   int updating_ = 0;
 };
+
+// True when a cell shows a number, and so reads best right-aligned with the decimal points of
+// its column lined up: an optional sign, digits with at most one '.', an optional exponent or
+// trailing '%', blanks around it; the missing-value marks "-" and " - " count too, so that they
+// stand where the numbers of their column stand.
+bool CellShowsNumber(std::string_view text);

@@ -2,6 +2,7 @@
 #include "app/qt/ChartWidget.h"
 
 #include "app/qt/QtConvert.h"
+#include "ui/AxisScale.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -42,26 +43,28 @@ struct TDrawnPointHash {
   }
 };
 
-// The range an automatic axis gets: the data's span with a little room, or 0..1 with no data.
-void AutoRange(double &mn, double &mx) {
-  if (mn > mx) { mn = 0; mx = 1; return; }
-  if (mn == mx) { mn -= 1; mx += 1; return; }
-  const double pad = (mx - mn) * 0.05;
-  mn -= pad;
-  mx += pad;
-}
+// At most this many steps between ticks: labels stay apart on the smallest chart of a page.
+constexpr int kMaxTickSteps = 8;
 
+// The range the form model gives, or for an automatic axis one that holds the data, with ticks
+// at round numbers counted from 0.
 void ApplyAxis(QValueAxis *axis, const TChartAxis &a, double dataMin, double dataMax) {
   axis->setTitleText(QStr(a.Title));
   axis->setVisible(a.Visible);
   axis->setLabelFormat("%g");
+  double mn = a.Minimum, mx = a.Maximum, step = 0;
   if (!a.Automatic && a.Minimum < a.Maximum) {
-    axis->setRange(a.Minimum, a.Maximum);
+    step = RoundTickStep(mn, mx, kMaxTickSteps, a.WholeNumbers);
   } else {
-    AutoRange(dataMin, dataMax);
-    axis->setRange(dataMin, dataMax);
-    axis->applyNiceNumbers();
+    const TAxisScale s = AutomaticAxisScale(dataMin, dataMax, kMaxTickSteps, a.StartsAtZero, a.WholeNumbers);
+    mn = s.Minimum;
+    mx = s.Maximum;
+    step = s.Step;
   }
+  axis->setRange(mn, mx);
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(step);
 }
 
 QString NumberLabel(double x) { return QString::number(x, 'g', 6); }
@@ -236,9 +239,6 @@ void TChartWidget::Rebuild() {
       ymin = std::min(ymin, py);
       ymax = std::max(ymax, py);
     };
-    bool onlyBars = chart_.SeriesCount() > 0;
-    for (int i = 0; i < chart_.SeriesCount(); ++i)
-      if (chart_.Series(i)->Kind != TSeriesKind::Bar) onlyBars = false;
     for (int i = 0; i < chart_.SeriesCount(); ++i) {
       const TChartSeries *s = chart_.Series(i);
       if (s->Kind == TSeriesKind::Bar) {
@@ -343,12 +343,8 @@ void TChartWidget::Rebuild() {
         dx->setRange(first.startOfDay(), last.startOfDay());
       }
     }
+    // Bars stand on the zero line, so their value axis holds 0 (the outline passes through it).
     ApplyAxis(y, chart_.LeftAxis, ymin, ymax);
-    // Counts start at the zero line.
-    if (onlyBars && chart_.LeftAxis.Automatic && ymin >= 0 && ymax > 0) {
-      y->setRange(0, ymax * 1.05);
-      y->applyNiceNumbers();
-    }
   }
   // Titles are never cut: the chart is at least as wide as its title and its bottom axis title
   // (Qt Charts would elide them), with room for the value axis and its labels beside them.

@@ -23,6 +23,13 @@ QVariant TGridTableModel::data(const QModelIndex &index, int role) const {
   case Qt::DisplayRole:
     // The view shows a tool tip where the text does not fit its column.
     return QStr(grid_.Cell(col, row));
+  case Qt::TextAlignmentRole: {
+    // Numbers stand right-aligned, so that their decimal points line up down a column; headers,
+    // row labels and words read from the left.
+    const bool fixed = col < grid_.FixedCols() || row < grid_.FixedRows();
+    const bool number = !fixed && CellShowsNumber(grid_.Cell(col, row));
+    return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+  }
   case Qt::BackgroundRole: {
     const TCellStyle &s = grid_.CellStyle(col, row);
     if (s.Color != clDefault) return QColorOf(s.Color);

@@ -41,6 +41,16 @@ void TGridView::SetPixelFont(int pixels) {
   ApplyLayout();
 }
 
+void TGridView::SetFitToText(bool fit) {
+  fitToText_ = fit;
+  ApplyLayout();
+}
+
+void TGridView::SetMaxFittedWidth(int pixels) {
+  maxFittedWidth_ = pixels;
+  ApplyLayout();
+}
+
 int TGridView::textPixels(const QString &text) const {
   if (text.isEmpty()) return 0;
   // The cell's text margins on both sides and the grid line.
@@ -111,8 +121,8 @@ void TGridView::ApplyLayout() {
     const int designWidth = g.ColWidth(c);
     int w = designWidth;
     if (designWidth > 2) {
-      w = std::max(colPixels(designWidth), headerPixels(c));
-      w = std::max(w, std::min(kMaxFittedWidth, valuePixels(c)));
+      w = std::max(fitToText_ ? kMinFittedWidth : colPixels(designWidth), headerPixels(c));
+      w = std::max(w, std::min(maxFittedWidth_, valuePixels(c)));
     }
     if (h->sectionSize(c) != w) h->resizeSection(c, w);
   }

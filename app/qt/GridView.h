@@ -14,6 +14,11 @@ public:
   void ApplyLayout();
   // The grid's own font size in pixels (the data grid is drawn larger than the others).
   void SetPixelFont(int pixels);
+  // Columns as wide as their texts need, not the design's widths: for grids that must show
+  // whole beside others in a laptop's window.
+  void SetFitToText(bool fit);
+  // The widest a column grows to show its values; a longer value shows whole as a tool tip.
+  void SetMaxFittedWidth(int pixels);
 
   // A model width or height in the view's pixels.
   int colPixels(int designWidth) const;
@@ -27,6 +32,8 @@ public:
   int valuePixels(int col) const;
   static constexpr int kFittedRows = 200;
   static constexpr int kMaxFittedWidth = 320;
+  // The narrowest a column fitted to its texts gets, so that an empty column can still be seen.
+  static constexpr int kMinFittedWidth = 24;
 
 protected:
   bool viewportEvent(QEvent *event) override;
@@ -34,4 +41,6 @@ protected:
 private:
   TGridTableModel *model_;
   double widthScale_ = 1.0;
+  bool fitToText_ = false;
+  int maxFittedWidth_ = kMaxFittedWidth;
 };

@@ -70,17 +70,6 @@ QWidget *Page(QLayout *layout) {
   return w;
 }
 
-// A short label over a widget, for the selection panel's captioned fields.
-QWidget *Captioned(QLabel *caption, QWidget *field) {
-  auto *w = new QWidget;
-  auto *l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(1);
-  l->addWidget(caption);
-  l->addWidget(field);
-  return w;
-}
-
 // The selection panel's scroll area: as wide as the panel's controls want (up to a limit past
 // which it scrolls sideways), so that no combo arrow, group border or check box is cut; it
 // widens again when a language switch makes the texts longer.
@@ -102,6 +91,18 @@ private:
     return std::min(kMaxWidth, content + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
   }
 };
+
+// The widest a text column of the per-stem and per-file grid grows.
+constexpr int kFileResTextWidth = 64;
+
+// The file list shows at least this many files without scrolling the panel.
+constexpr int kMinListedFiles = 8;
+
+// The height of a row of a check list: the check box or a line of text, whichever is higher.
+int ListRowPixels(const QListWidget &list) {
+  const int box = list.style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &list);
+  return std::max(box, list.fontMetrics().height()) + 2;
+}
 
 // Used before the window is shown, when the window system has not told the frame yet.
 const QMargins kAssumedFrame(8, 32, 8, 8);
@@ -283,43 +284,56 @@ QWidget *TMainWindow::buildSelectionPanel() {
   dates->setContentsMargins(0, 0, 0, 0);
   dates->addRow(BindLabel(f.lblBeginDate), BindDatePicker(f.DatePBegin));
   dates->addRow(BindLabel(f.lblEndDate), BindDatePicker(f.DatePEnd));
+  // Captions beside their fields: the height saved goes to the file list below.
+  // The fields take the panel's width beside their captions rather than their longest item's,
+  // so that the panel keeps its width; an open list shows its items whole.
+  const std::pair<TLabel *, TComboBox *> fields[] = {{&f.lblPeriod, &f.cmbPeriod}, {&f.Label6, &f.cmbDim},
+                                                     {&f.Label7, &f.cmbSpcs},      {&f.Label8, &f.cmbStmType},
+                                                     {&f.Label11, &f.CmbCtrlType}, {&f.lblOperator, &f.CmbOperator}};
+  for (const auto &[label, combo] : fields) {
+    QComboBox *box = BindComboBox(*combo);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    dates->addRow(BindLabel(*label), box);
+  }
+  dates->setVerticalSpacing(2);
   s->addLayout(dates);
-  s->addWidget(Captioned(BindLabel(f.lblPeriod), BindComboBox(f.cmbPeriod)));
-  s->addWidget(Captioned(BindLabel(f.Label6), BindComboBox(f.cmbDim)));
-  s->addWidget(Captioned(BindLabel(f.Label7), BindComboBox(f.cmbSpcs)));
-  s->addWidget(Captioned(BindLabel(f.Label8), BindComboBox(f.cmbStmType)));
-  s->addWidget(Captioned(BindLabel(f.Label11), BindComboBox(f.CmbCtrlType)));
-  s->addWidget(Captioned(BindLabel(f.lblOperator), BindComboBox(f.CmbOperator)));
   for (TCheckBox *c : {&f.chbHarvVol, &f.chbTopButt, &f.chbOnlyM3Stems, &f.chbCalcMissingTopDiam})
     s->addWidget(BindCheckBox(*c));
 
   QGroupBox *bestFit = BindGroupBox(f.GroupBox1);
-  auto *b = new QVBoxLayout(bestFit);
+  auto *b = new QGridLayout(bestFit);
   b->setSpacing(1);
   b->setContentsMargins(4, 2, 4, 2);
-  for (TRadioButton *r : {&f.rbtLinearLen, &f.rbtLinearOrigo, &f.rbtStepLen, &f.rbtSteplenMedian})
-    b->addWidget(BindRadioButton(*r));
+  // Two by two: the two regressions beside the mean and the median.
+  int at = 0;
+  for (TRadioButton *r : {&f.rbtLinearLen, &f.rbtLinearOrigo, &f.rbtStepLen, &f.rbtSteplenMedian}) {
+    b->addWidget(BindRadioButton(*r), at % 2, at / 2);
+    ++at;
+  }
   s->addWidget(bestFit);
 
   QGroupBox *logs = BindGroupBox(f.grpLogSelection);
   auto *g = new QGridLayout(logs);
   g->setContentsMargins(4, 2, 4, 2);
   g->setSpacing(2);
-  g->addWidget(BindLabel(f.lblLogD), 0, 0, 1, 3);
-  g->addWidget(BindEdit(f.edtMinLogD), 1, 0);
-  g->addWidget(new QLabel("-"), 1, 1);
-  g->addWidget(BindEdit(f.edtMaxLogD), 1, 2);
-  g->addWidget(BindLabel(f.lblLogNo), 2, 0, 1, 3);
-  g->addWidget(BindEdit(f.edtMinLogNo), 3, 0);
-  g->addWidget(new QLabel("-"), 3, 1);
-  g->addWidget(BindEdit(f.edtMaxLogNo), 3, 2);
+  // Each limit's caption beside its two edits.
+  g->addWidget(BindLabel(f.lblLogD), 0, 0);
+  g->addWidget(BindEdit(f.edtMinLogD), 0, 1);
+  g->addWidget(new QLabel("-"), 0, 2);
+  g->addWidget(BindEdit(f.edtMaxLogD), 0, 3);
+  g->addWidget(BindLabel(f.lblLogNo), 1, 0);
+  g->addWidget(BindEdit(f.edtMinLogNo), 1, 1);
+  g->addWidget(new QLabel("-"), 1, 2);
+  g->addWidget(BindEdit(f.edtMaxLogNo), 1, 3);
   s->addWidget(logs);
   s->addWidget(BindCheckBox(f.chbScale));
   v->addWidget(selection);
 
   v->addWidget(BindLabel(f.LblChkBxL));
   QListWidget *list = BindCheckList(f.chkBxLMachine);
-  list->setMinimumHeight(80);
+  // Room for eight files at least; a longer list scrolls inside itself.
+  list->setMinimumHeight(kMinListedFiles * ListRowPixels(*list) + 2 * list->frameWidth());
   // Long file names scroll sideways (and show whole as tool tips) instead of widening the panel.
   list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -401,8 +415,10 @@ QWidget *TMainWindow::buildResultTotalPage() {
   p->setContentsMargins(0, 0, 0, 0);
   auto *result = new TGridView(f.grdResult);
   auto *result2b = new TGridView(f.grdResult2b);
-  // Both grids show whole; in a narrow window the row of them scrolls sideways.
+  // Both grids show whole, "Totalt" included, their columns as wide as their texts; only a
+  // window narrower than a laptop's scrolls the row of them sideways.
   for (TGridView *g : {result, result2b}) {
+    g->SetFitToText(true);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto fitWidth = [g] { g->setMinimumWidth(g->horizontalHeader()->length() + 2 * g->frameWidth()); };
@@ -530,6 +546,10 @@ QWidget *TMainWindow::buildPerStemPage() {
   boxes->addStretch(1);
   auto *split = new QSplitter(Qt::Vertical);
   auto *grid = new TGridView(f.grdFileRes);
+  // Names, dates and versions take no more than this, so that the mean, the deviation and the
+  // counts after them show on a laptop's screen; a cut text shows whole as a tool tip.
+  grid->SetFitToText(true);
+  grid->SetMaxFittedWidth(kFileResTextWidth);
   addCopyPopup(grid);
   split->addWidget(grid);
   // The chart keeps room for its axes however many rows the table has.

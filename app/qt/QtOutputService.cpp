@@ -14,10 +14,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSvgGenerator>
-#include <QTextDocument>
-#include <QTextOption>
+#include <QFontMetricsF>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,10 +58,50 @@ void DrawChart(TChartWidget &w, QPainter &painter, const QRectF &target) {
   painter.restore();
 }
 
-QString PlainText(const std::string &crText) {
-  QString t = QString::fromStdString(crText);
-  t.replace(QChar('\r'), QChar('\n'));
-  return t;
+// The type size of printed text when its widest row fits the page at that size.
+constexpr double kTextPointSize = 9;
+
+// The lines of a text (each ended by CR), each split at its tabs into cells.
+std::vector<QStringList> TextLines(const std::string &crText) {
+  std::vector<QStringList> lines;
+  QStringList rows = QString::fromStdString(crText).split(QChar('\r'));
+  // The CR that ends the last line leaves nothing after it.
+  if (!rows.isEmpty() && rows.back().isEmpty()) rows.removeLast();
+  for (const QString &row : rows) lines.push_back(row.split(QChar('\t')));
+  return lines;
+}
+
+// Where the cells of each line start. Consecutive lines with the same number of cells are one
+// table and share their tab stops, each column as wide as its widest cell and a gap; a line
+// without a tab stands alone.
+struct TTextColumns {
+  std::vector<std::size_t> Group;          // per line: its table
+  std::vector<std::vector<double>> Stops;  // per table: the left edge of each column
+  double Widest = 0;                       // the widest line, in device pixels
+};
+
+TTextColumns LayOutColumns(const std::vector<QStringList> &lines, const QFontMetricsF &fm) {
+  TTextColumns out;
+  const double gap = fm.horizontalAdvance(QStringLiteral("  "));
+  std::size_t first = 0;
+  while (first < lines.size()) {
+    std::size_t end = first + 1;
+    const qsizetype cells = lines[first].size();
+    if (cells > 1)
+      while (end < lines.size() && lines[end].size() == cells) ++end;
+    std::vector<double> widths(static_cast<std::size_t>(cells), 0.0);
+    for (std::size_t i = first; i < end; ++i)
+      for (qsizetype k = 0; k < cells; ++k)
+        widths[static_cast<std::size_t>(k)] =
+            std::max(widths[static_cast<std::size_t>(k)], fm.horizontalAdvance(lines[i][k]));
+    std::vector<double> stops(static_cast<std::size_t>(cells), 0.0);
+    for (std::size_t k = 1; k < stops.size(); ++k) stops[k] = stops[k - 1] + widths[k - 1] + gap;
+    out.Widest = std::max(out.Widest, stops.back() + widths.back());
+    for (std::size_t i = first; i < end; ++i) out.Group.push_back(out.Stops.size());
+    out.Stops.push_back(std::move(stops));
+    first = end;
+  }
+  return out;
 }
 
 QImage ImageOf(TChartWidget &w, const QSize &size) {
@@ -170,19 +211,42 @@ bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts) {
 bool TQtOutputService::PrintText(const std::string &text, const std::string &jobTitle) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QString::fromStdString(jobTitle));
+  // Result tables are wide: landscape unless the user turns the page in the dialog.
+  printer.setPageOrientation(QPageLayout::Landscape);
   if (!preparePrinter(printer)) return false;
-  QTextDocument doc;
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  const std::vector<QStringList> lines = TextLines(text);
+
   QFont font("Sans Serif");
-  font.setPointSize(9);
   // Plain letters (no "ff" ligature), so that the printed text reads back as it was written.
   font.setStyleStrategy(QFont::PreferNoShaping);
-  doc.setDefaultFont(font);
-  QTextOption option = doc.defaultTextOption();
-  option.setTabStopDistance(72);
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  doc.setDefaultTextOption(option);
-  doc.setPlainText(PlainText(text));
-  doc.print(&printer);
+  font.setPointSizeF(kTextPointSize);
+  // Smaller type until the widest row fits the page; the text itself stays as it was built.
+  TTextColumns columns = LayOutColumns(lines, QFontMetricsF(font, &printer));
+  for (int round = 0; round < 4 && columns.Widest > page.width(); ++round) {
+    font.setPointSizeF(font.pointSizeF() * page.width() / columns.Widest * 0.995);
+    columns = LayOutColumns(lines, QFontMetricsF(font, &printer));
+  }
+  painter.setFont(font);
+  const QFontMetricsF fm(font, &printer);
+  double y = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (y + fm.height() > page.height() && y > 0) {
+      printer.newPage();
+      y = 0;
+    }
+    const std::vector<double> &stops = columns.Stops[columns.Group[i]];
+    const QStringList &cells = lines[i];
+    for (qsizetype k = 0; k < cells.size(); ++k)
+      if (!cells[k].isEmpty())
+        painter.drawText(QPointF(static_cast<std::size_t>(k) < stops.size() ? stops[static_cast<std::size_t>(k)] : 0,
+                                 y + fm.ascent()),
+                         cells[k]);
+    y += fm.lineSpacing();
+  }
+  painter.end();
   feedback(TFeedback::Printed);
   return true;
 }

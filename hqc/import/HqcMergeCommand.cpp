@@ -100,7 +100,10 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
   }
   const std::string problem = MergedFileProblem(report.OutputName, version);
   if (report.LeftOut.empty() && problem.empty()) {
-    MessageDlg(Lang(ctx, "Sammanläggning ok!", "Merge ok!"), TMsgDlgType::mtInformation, TMsgButtons::OK);
+    // The user learns where the merged file went without looking for it.
+    MessageDlg(Lang(ctx, "Sammanläggning ok!", "Merge ok!") + "\n" +
+                   Lang(ctx, "Sammanlagd fil: ", "Merged file: ") + report.OutputName,
+               TMsgDlgType::mtInformation, TMsgButtons::OK);
   } else {
     std::string msg = Lang(ctx, "Sammanlagd fil skriven: ", "Merged file written: ") + report.OutputName;
     if (!report.LeftOut.empty()) {

@@ -49,7 +49,8 @@ TEST(MergeDump, TwoCopiesReadBackWithEveryStemOfBoth) {
     const fs::path out = dir.path() / "merged.hqc";
     const json merged = RunTool("--merge \"" + out.string() + "\" \"" + a.string() + "\" \"" + b.string() + "\"", rc);
     ASSERT_EQ(rc, 0) << c.name << ": " << merged.dump();
-    EXPECT_EQ(merged["merge"]["messages"].back(), "Sammanläggning ok!") << c.name;
+    EXPECT_EQ(merged["merge"]["messages"].back(), "Sammanläggning ok!\nSammanlagd fil: " + (dir.path() / "HqcMerge_a.hqc").string())
+        << c.name << ": the merge names the file it wrote beside the first input";
     std::vector<std::string> expected = Stems(single);
     ASSERT_FALSE(expected.empty()) << c.name;
     const std::vector<std::string> once = expected;

@@ -17,6 +17,7 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTabWidget>
+#include <QValueAxis>
 
 #include <cstdlib>
 
@@ -144,6 +145,45 @@ TEST_F(ResultViewsWindowTest, EveryDimensionInBothLanguages) {
     }
   }
   EXPECT_EQ(titles.size(), 6u) << "a title for each dimension and language";
+}
+
+// The value axes carry ticks at round numbers counted from 0: over the range the settings give
+// (1.2 and 0.8 times the outlier limit plus one), and over the data where scaling is automatic,
+// from 0 for what cannot be negative.
+TEST_F(ResultViewsWindowTest, ValueAxesTickAtRoundNumbersFromZero) {
+  struct Case {
+    const char *name;
+    bool fixed, startsAtZero;
+    double fixedMin, fixedMax, dataMin, dataMax;
+    double min, max, interval;
+  } cases[] = {
+      // 1.2 * (20 + 1) = 25.2 either side: 6.3 a step at most, so 10 (-20, -10, 0, 10, 20).
+      {"fixed wide", true, false, -25.2, 25.2, -3, 4, -25.2, 25.2, 10},
+      // 0.8 * (20 + 1) = 16.8: 4.2 a step, so 5.
+      {"fixed narrow", true, false, -16.8, 16.8, -3, 4, -16.8, 16.8, 5},
+      // A stem profile: diameters up to 312 and cut marks down to -1 start at 0 and end at 350.
+      {"profile", false, true, 0, 0, -1, 312, 0, 350, 50},
+      // Differences both sides of zero: -7.2..3.2 by 2.
+      {"automatic", false, false, 0, 0, -7, 3, -8, 4, 2},
+  };
+  for (const Case &c : cases) {
+    TChart chart("Chart5");
+    TChartSeries *s = chart.AddSeries("M1", TSeriesKind::Point);
+    s->AddXY(1, c.dataMin);
+    s->AddXY(2, c.dataMax);
+    chart.LeftAxis.StartsAtZero = c.startsAtZero;
+    if (c.fixed) chart.LeftAxis.SetMinMax(c.fixedMin, c.fixedMax);
+    TChartWidget widget(chart);
+    const auto axes = widget.Chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1) << c.name;
+    auto *axis = qobject_cast<QValueAxis *>(axes[0]);
+    ASSERT_NE(axis, nullptr) << c.name;
+    EXPECT_DOUBLE_EQ(axis->min(), c.min) << c.name;
+    EXPECT_DOUBLE_EQ(axis->max(), c.max) << c.name;
+    EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic) << c.name;
+    EXPECT_EQ(axis->tickAnchor(), 0) << c.name;
+    EXPECT_DOUBLE_EQ(axis->tickInterval(), c.interval) << c.name;
+  }
 }
 
 TEST_F(ResultViewsWindowTest, Screenshots) {

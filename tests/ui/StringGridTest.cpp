@@ -196,3 +196,21 @@ TEST(StringGridTest, BatchedWritesNotifyOnceAtTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// What a grid shows as a number stands right-aligned; words, dates and labels do not.
+TEST(StringGridTest, CellsThatShowNumbers) {
+  struct Case {
+    const char *text;
+    bool number;
+  } cases[] = {
+      {"1.50", true},       {"-3", true},        {"100.00", true},   {"+0.5", true},  {"  12 ", true},
+      {"88.9%", true},      {"1.2345E+05", true}, {"-", true},       {" - ", true},   {".5", true},
+      {"", false},          {"2023-05-20", false}, {"1.2.3", false}, {"Gran", false}, {"12 345", false},
+      {"3 mm", false},      {"E5", false},        {"1E", false},     {"--1", false},  {"Stam nr:", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(CellShowsNumber(c.text), c.number) << '"' << c.text << '"';
+}
+
+} // namespace

@@ -63,7 +63,11 @@ TEST_F(BatchRunsTest, PerFileWritesEachFilesRowsTaggedWithTheGpxNumber) {
   f.bttnBatchClick(&f.bttnBatch);
 
   ExpectStateReset();
-  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  // The end of the run names the file, the rows with results, and the file that gave none.
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"Batch-körningen är klar.\nResultatfil: " + out +
+                                     "\n3 rader med resultat från 2 av 3 filer.\nFiler utan resultat:\n"
+                                     "missing.ktr: kunde inte läsas: the file does not exist (missing file)"});
   const std::string bytes = testsupport::ReadFileBytes(out);
   EXPECT_EQ(bytes, testsupport::ReadFileBytes(Fixture("per_file.golden.txt")));
 
@@ -102,7 +106,12 @@ TEST_F(BatchRunsTest, PerFileNamesADocumentThatDoesNotLoadAndGoesOn) {
   Script("", {Fixture("broken.hqc"), Fixture("harvester_b.ktr")}, out);
   f.bttnBatchClick(&f.bttnBatch);
   ExpectStateReset();
-  EXPECT_TRUE(dialogs.MessageTexts().empty()) << "a batch does not stop for a bad file";
+  // A batch does not stop for a bad file: the one message comes at the end and names it.
+  const std::vector<std::string> messages = dialogs.MessageTexts();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("\n1 rader med resultat från 1 av 2 filer.\nFiler utan resultat:\nbroken.hqc: kunde inte läsas: "),
+            std::string::npos)
+      << messages[0];
   const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
   ASSERT_EQ(lines.size(), 3u);
   const std::vector<std::string> broken = Fields(lines[1]), good = Fields(lines[2]);
@@ -123,13 +132,49 @@ TEST_F(BatchRunsTest, PerFileWritesOneRowForAFileWhoseReportDoesNotRun) {
   Script("3", {Fixture("harvester_a.ktr"), noControl}, out);
   f.bttnBatchClick(&f.bttnBatch);
   ExpectStateReset();
-  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  ASSERT_EQ(dialogs.MessageTexts().size(), 1u);
+  EXPECT_NE(dialogs.MessageTexts()[0].find("\n2 rader med resultat från 1 av 2 filer.\nFiler utan resultat:\n"
+                                           "no_control_points.ktr: "),
+            std::string::npos)
+      << dialogs.MessageTexts()[0];
   const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
   ASSERT_EQ(lines.size(), 4u) << "heading, two stems, and one row for the file without control data";
   const std::vector<std::string> last = Fields(lines[3]);
   EXPECT_EQ(last[0], "no_control_points.ktr");
   EXPECT_EQ(last[10], "");
   EXPECT_EQ(last[38], "3");
+}
+
+// The period the pickers hold stays for the whole run: a file whose stems lie outside it gives no
+// rows, and the end of the run says so with the stems' dates and the period, in either language.
+TEST_F(BatchRunsTest, PerFileNamesAFileWhoseStemsLieOutsideThePeriod) {
+  struct Case {
+    bool swedish;
+    std::string expected;
+  } cases[] = {
+      {true, "\n2 rader med resultat från 1 av 2 filer.\nFiler utan resultat:\n"
+             "harvester_b.ktr: stammarna (2023-05-20) ligger utanför vald period 2023-05-01 \u2013 2023-05-15"},
+      {false, "\n2 result rows from 1 of 2 files.\nFiles that gave no results:\n"
+              "harvester_b.ktr: its stems (2023-05-20) lie outside the chosen period 2023-05-01 \u2013 2023-05-15"},
+  };
+  for (const Case &c : cases) {
+    dialogs.Shown.clear();
+    f.SwedishLanguage = c.swedish;
+    // Stems of harvester_a on 2023-05-10 and 12, of harvester_b on 2023-05-20.
+    f.DatePBegin.SetDate(StrToDate("2023-05-01"));
+    f.DatePEnd.SetDate(StrToDate("2023-05-15"));
+    const std::string out = (tmp.path() / (c.swedish ? "sv.txt" : "en.txt")).string();
+    Script("9", {Fixture("harvester_a.ktr"), Fixture("harvester_b.ktr")}, out);
+    f.bttnBatchClick(&f.bttnBatch);
+    ExpectStateReset();
+    const std::vector<std::string> messages = dialogs.MessageTexts();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], (c.swedish ? "Batch-körningen är klar.\nResultatfil: " : "The batch run is finished.\nResult file: ") +
+                               out + c.expected);
+    // Heading and harvester_a's two stems; harvester_b leaves a row with its name only.
+    const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
+    ASSERT_EQ(lines.size(), 3u);
+  }
 }
 
 TEST_F(BatchRunsTest, PerHarvesterWritesSevenRunsOfFifteenRows) {
@@ -140,7 +185,9 @@ TEST_F(BatchRunsTest, PerHarvesterWritesSevenRunsOfFifteenRows) {
   f.bttnBacthTivraClick(&f.bttnBacthTivra);
 
   ExpectStateReset();
-  EXPECT_TRUE(dialogs.MessageTexts().empty());
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"Batch-körningen är klar.\nSammanställning: " + out +
+                                     "\n105 rader skrivna (7 urval med 15 rader vardera)."});
   const std::string bytes = testsupport::ReadFileBytes(out);
   EXPECT_EQ(bytes, testsupport::ReadFileBytes(Fixture("per_harvester.golden.txt")));
 
@@ -254,7 +301,8 @@ TEST_F(BatchRunsTest, AnExistingFileIsReplacedOnlyAfterConfirmation) {
       EXPECT_EQ(messages.size(), 2u);
     } else {
       EXPECT_EQ(Lines(bytes).size(), 2u);
-      EXPECT_EQ(messages.size(), 1u);
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_EQ(messages[1].rfind("Batch-körningen är klar.\nResultatfil: " + out.string() + "\n", 0), 0u) << messages[1];
     }
     ExpectStateReset();
   }

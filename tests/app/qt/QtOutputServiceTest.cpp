@@ -103,6 +103,55 @@ TEST_F(QtOutputServiceTest, ResultsPrintIntoAPdfWithTheirJobTitle) {
   EXPECT_EQ(feedback, std::vector<TFeedback>{TFeedback::Printed});
 }
 
+// "Data och resultat" holds the 56 columns of the data grid: printed on landscape pages, in
+// columns, in type small enough that every row stays whole on its line and inside the page.
+TEST_F(QtOutputServiceTest, DataAndResultsPrintInLandscapeColumnsThatFitThePage) {
+  if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const int cols = f.grdData.ColCount();
+  ASSERT_GE(cols, 56);
+  f.grdData.SetRowCount(4);
+  for (int r = 1; r < 4; ++r)
+    for (int c = 0; c < cols; ++c) f.grdData.SetCell(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
+  const fs::path pdf = dir.path() / "data.pdf";
+  output.SetPdfFile(QString::fromStdString(pdf.string()));
+  f.PrintDataResults1.Click();
+  ASSERT_TRUE(fs::exists(pdf));
+
+  const std::string info = Poppler("pdfinfo", {QString::fromStdString(pdf.string())});
+  double pageW = 0, pageH = 0;
+  const size_t at = info.find("Page size:");
+  ASSERT_NE(at, std::string::npos) << info;
+  ASSERT_EQ(std::sscanf(info.c_str() + at + 10, "%lf x %lf", &pageW, &pageH), 2) << info;
+  EXPECT_GT(pageW, pageH) << "landscape";
+
+  // Each data row on one line, its cells in order, separated by blanks.
+  const std::string text = Poppler("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+  for (int r = 1; r < 4; ++r) {
+    const std::string first = "r" + std::to_string(r) + "c0", last = "r" + std::to_string(r) + "c" + std::to_string(cols - 1);
+    const size_t start = text.find(first);
+    ASSERT_NE(start, std::string::npos) << first << "\n" << text;
+    const size_t lineEnd = text.find('\n', start);
+    const std::string line = text.substr(start, lineEnd - start);
+    EXPECT_NE(line.find(last), std::string::npos) << "row " << r << " is broken: " << line;
+    EXPECT_NE(line.find("r" + std::to_string(r) + "c10 "), std::string::npos) << line;
+  }
+  // Every word inside the page: "<word xMin=".." yMin=".." xMax=".." yMax="..">".
+  const std::string boxes = Poppler("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+  int words = 0;
+  for (size_t p = boxes.find("<word "); p != std::string::npos; p = boxes.find("<word ", p + 1)) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(boxes.c_str() + p, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1, &y1), 4);
+    EXPECT_GE(x0, 0);
+    EXPECT_LE(x1, pageW) << boxes.substr(p, 120);
+    EXPECT_LE(y1, pageH);
+    ++words;
+  }
+  EXPECT_GT(words, 3 * cols);
+  // The text is the command's own: the results' lines are there too.
+  for (const char *line : {"Total medeldifferens", "Gräns för bästa +/-4 mm intervall"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
 TEST_F(QtOutputServiceTest, ChartsPrintOnePerLandscapePage) {
   if (!HavePoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
   const fs::path pdf = dir.path() / "charts.pdf";

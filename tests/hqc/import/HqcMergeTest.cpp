@@ -313,8 +313,9 @@ TEST_F(HqcMergeCommandTest, WarnsAsksAndReportsOk) {
   THqcMergeCommandContext ctx;
   ctx.SwedishLanguage = false;
   EXPECT_EQ(RunHqcMergeCommand(ctx), Path("HqcMerge_a.hqc"));
+  // The success names the merged file.
   EXPECT_EQ(dialogs.MessageTexts(), (std::vector<std::string>{"Do not send merge to SDC or other database solution!",
-                                                              "Merge ok!"}));
+                                                              "Merge ok!\nMerged file: " + Path("HqcMerge_a.hqc")}));
   ASSERT_EQ(dialogs.FileRequests.size(), 1u);
   EXPECT_EQ(dialogs.FileRequests[0].Title, "Select hqc-files to merge");
   EXPECT_EQ(dialogs.FileRequests[0].Filter, "Hqc files (*.hqc)|*hqc");
