@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,10 +140,34 @@ int TQtDialogService::MessageDlg(const std::string &text, TMsgDlgType type, TMsg
 }
 
 bool TQtDialogService::InputQuery(const std::string &caption, const std::string &prompt, std::string &value) {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(parent_, qs(caption), qs(prompt), QLineEdit::Normal, qs(value), &ok);
-  if (ok) value = answer.toStdString();
-  return ok;
+  QInputDialog dlg(parent_);
+  dlg.setWindowTitle(qs(caption));
+  dlg.setLabelText(qs(prompt));
+  dlg.setTextValue(qs(value));
+  // The window manager cuts a title longer than the box: make the box as wide as its title.
+  dlg.setMinimumWidth(InputBoxWidth(dlg.fontMetrics(), qs(caption)));
+  if (dlg.exec() != QDialog::Accepted) return false;
+  value = dlg.textValue().toStdString();
+  return true;
+}
+
+// A harvester file's name as long as most are, and the widest date the dialog shows.
+const char *const kLongFileName = "ktr_Komatsu931_MaxiXplorer_3_10_2_201705_Gallring.ktr";
+
+int FileNameColumnWidth(const QFontMetrics &fm) {
+  return fm.horizontalAdvance(QString::fromLatin1(kLongFileName)) + 40; // the file's icon and margins
+}
+
+QSize FileDialogSize(const QRect &available, const QFontMetrics &fm) {
+  // The side bar, the name, size, type and date columns, and the frame.
+  const int wished = 180 + FileNameColumnWidth(fm) + fm.horizontalAdvance("000.00 KiB  ktr File  2026-12-31 23:59  ") + 60;
+  const QSize want(wished, 32 * fm.height());
+  return want.boundedTo(available.size() - QSize(40, 60));
+}
+
+int InputBoxWidth(const QFontMetrics &fm, const QString &title) {
+  // The title bar's buttons take about as much as six average characters.
+  return fm.horizontalAdvance(title) + 6 * fm.averageCharWidth() + 80;
 }
 
 // Qt's own dialog is used so that the patterns match without regard to case everywhere
@@ -153,6 +182,13 @@ void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool sav
     dlg.selectNameFilter(qs(QtSelectedNameFilter(req.Filter, req.FilterIndex)));
   }
   dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
+  // With dates beside the names, and room for a harvester file's long name.
+  dlg.setViewMode(QFileDialog::Detail);
+  const QScreen *screen = dlg.parentWidget() ? dlg.parentWidget()->screen() : dlg.screen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
+  dlg.resize(FileDialogSize(available, dlg.fontMetrics()));
+  if (auto *files = dlg.findChild<QTreeView *>("treeView"))
+    files->header()->resizeSection(0, FileNameColumnWidth(dlg.fontMetrics()));
   if (!req.DefaultExt.empty()) dlg.setDefaultSuffix(qs(req.DefaultExt));
   if (!req.FileName.empty()) dlg.selectFile(qs(req.FileName));
   if (save) {

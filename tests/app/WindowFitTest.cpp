@@ -5,6 +5,8 @@
 #include "app/qt/GridView.h"
 #include "app/qt/QtLanguage.h"
 #include "app/qt/WrapTabs.h"
+#include "reports/AlarmFunKtr.h"
+#include "reports/AlarmRun.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -41,7 +45,9 @@ protected:
   // The window at the size a user gives it, shown and laid out.
   void ShowAt(const QSize &size) {
     window->show();
-    Wait(50); // the window fits itself to the screen once shown
+    Wait(100); // the window fits itself to the screen once shown (maximized on the test's small one)
+    window->showNormal();
+    Wait(50);
     window->resize(size);
     Wait(50);
   }
@@ -74,6 +80,7 @@ TEST_F(WindowFitTest, TheWindowOpensInsideALaptopScreen) {
                                        << frame.height();
   EXPECT_EQ(frame.height(), kLaptop.height()) << "the design is taller than the laptop: as tall as it can be";
   EXPECT_EQ(window->minimumSize(), QSize(1024, 700 - 6)) << "1024 x 700, less what the frame takes of the height";
+  EXPECT_TRUE(window->windowState() & Qt::WindowMaximized) << "no room for 1024 x 700 in a frame: maximized";
 
   // A large screen gets the design's size, centred.
   const QRect big(0, 0, 1920, 1160);
@@ -81,6 +88,7 @@ TEST_F(WindowFitTest, TheWindowOpensInsideALaptopScreen) {
   EXPECT_EQ(window->width(), 1192);
   EXPECT_EQ(FrameOf(window->geometry()).center(), big.center());
   EXPECT_EQ(window->minimumSize(), QSize(1024, 700));
+  EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
 
   // A screen smaller than the smallest size (200 % scaling on a small screen): the window
   // still fits inside it.
@@ -154,6 +162,49 @@ TEST_F(WindowFitTest, NoHeaderIsWiderThanItsColumn) {
         ASSERT_EQ(view->rowHeight(r), view->rowHeight(0)) << g.Name << " row " << r;
     }
   }
+}
+
+// Where each tab-separated field of a line starts on the screen, empty fields left out; the
+// row name before the first tab is left out of value rows.
+std::vector<int> FieldStarts(QPlainTextEdit *edit, const QTextBlock &block, bool valueRow) {
+  std::vector<int> starts;
+  const QString text = block.text();
+  int start = 0;
+  for (const QString &field : text.split('\t')) {
+    if (!field.isEmpty() && !(valueRow && start == 0)) {
+      QTextCursor c(block);
+      c.setPosition(block.position() + start);
+      starts.push_back(edit->cursorRect(c).left());
+    }
+    start += static_cast<int>(field.size()) + 1;
+  }
+  return starts;
+}
+
+TEST_F(WindowFitTest, TheAlarmLevelsStandUnderTheirHeaders) {
+  TAlarmLimits limits;
+  SetDefaultAlarmLimits(limits);
+  form.RichEditAlarmSetting.SetLines(AlarmSettingLines(limits));
+  form.PageControl2.SetActivePage(&form.TabSheet4);
+  form.PageControl1.SetActivePage(&form.TabSheet3);
+  ShowAt(QSize(1366, 728));
+  auto *edit = Widget<QPlainTextEdit>("RichEditAlarmSetting");
+  // Each section: its header line, then value rows up to the next section.
+  std::vector<int> header;
+  int rows = 0;
+  for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+    const QString text = b.text();
+    if (text == "OPTIONS" || text == "ALARM LEVELS") {
+      b = b.next();
+      header = FieldStarts(edit, b, false);
+      ASSERT_FALSE(header.empty()) << text.toStdString();
+      continue;
+    }
+    if (text.isEmpty()) continue;
+    EXPECT_EQ(FieldStarts(edit, b, true), header) << "\"" << text.toStdString() << "\"";
+    ++rows;
+  }
+  EXPECT_EQ(rows, 3 + 6) << "three settings rows and a green and a red row per dimension";
 }
 
 TEST_F(WindowFitTest, ALongCellShowsItsWholeTextAsAToolTip) {
