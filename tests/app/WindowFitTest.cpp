@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <cstdlib>
@@ -205,6 +207,40 @@ TEST_F(WindowFitTest, TheAlarmLevelsStandUnderTheirHeaders) {
     ++rows;
   }
   EXPECT_EQ(rows, 3 + 6) << "three settings rows and a green and a red row per dimension";
+}
+
+TEST_F(WindowFitTest, TabsAreAsWideAsTheirTextsAfterALanguageSwitch) {
+  OpenFixture();
+  ShowAt(QSize(1366, 728));
+  // Each main page in front in turn, so that each tab bar is shown after the switch.
+  auto check = [&](const char *when) {
+    for (size_t i = 0; i < form.PageControl2.Pages.size(); ++i) {
+      form.PageControl2.SetActivePage(form.PageControl2.Pages[i]);
+      Wait(20);
+      for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+        if (!bar->isVisible()) continue;
+        for (int t = 0; t < bar->count(); ++t) {
+          if (!bar->isTabVisible(t)) continue;
+          // The text and the style's room around it, as the bar measures a tab.
+          const int needed = bar->fontMetrics().horizontalAdvance(bar->tabText(t)) +
+                             bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+          EXPECT_GE(bar->tabRect(t).width(), needed) << "\"" << bar->tabText(t).toStdString() << "\" " << when;
+        }
+      }
+    }
+  };
+  form.PageControl3.SetActivePage(&form.TabSheet11);
+  check("in Swedish");
+  // The switch while the result pages are hidden behind another page ("Stamprofil" becomes the
+  // longer "Stem profile"), and while they are in front.
+  form.PageControl2.SetActivePage(&form.TabSheet7);
+  Wait(20);
+  Widget<QAction>("Language1")->trigger();
+  check("after English");
+  form.PageControl2.SetActivePage(&form.TabSheet5);
+  Wait(20);
+  Widget<QAction>("Language1")->trigger();
+  check("after Swedish");
 }
 
 TEST_F(WindowFitTest, ALongCellShowsItsWholeTextAsAToolTip) {
