@@ -10,6 +10,7 @@
 #include "app/LanguageTexts.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -242,7 +244,12 @@ TMainWindow::TMainWindow(TFormMain &form, QWidget *parent) : QMainWindow(parent)
   // the captions it writes.
   language_ = std::make_unique<TQtLanguage>();
   for (TControl *c : std::initializer_list<TControl *>{&form_.Language1, &form_.TabSheet4})
-    FollowControl(this, *c, [this] { language_->SetSwedish(form_.SwedishLanguage); });
+    FollowControl(this, *c, [this] {
+      language_->SetSwedish(form_.SwedishLanguage);
+      // The calendars of the date pickers name months and days in the language too.
+      for (QDateEdit *d : findChildren<QDateEdit *>())
+        if (QCalendarWidget *calendar = d->calendarWidget()) calendar->setLocale(QLocale());
+    });
   addFeedback();
 
   FitToScreen();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QScreen>
@@ -151,6 +153,18 @@ bool TQtDialogService::InputQuery(const std::string &caption, const std::string 
   return true;
 }
 
+// The file list with its dates as the program writes dates, the same in both languages.
+class TFileDates : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (index.column() == 3 && role == Qt::DisplayRole)
+      if (auto *files = qobject_cast<QFileSystemModel *>(sourceModel()))
+        return files->lastModified(mapToSource(index)).toString("yyyy-MM-dd HH:mm");
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 // A harvester file's name as long as most are, and the widest date the dialog shows.
 const char *const kLongFileName = "ktr_Komatsu931_MaxiXplorer_3_10_2_201705_Gallring.ktr";
 
@@ -160,7 +174,7 @@ int FileNameColumnWidth(const QFontMetrics &fm) {
 
 QSize FileDialogSize(const QRect &available, const QFontMetrics &fm) {
   // The side bar, the name, size, type and date columns, and the frame.
-  const int wished = 180 + FileNameColumnWidth(fm) + fm.horizontalAdvance("000.00 KiB  ktr File  2026-12-31 23:59  ") + 60;
+  const int wished = 180 + FileNameColumnWidth(fm) + fm.horizontalAdvance("000.00 KiB  ktr File  2026-12-31 23:59   ") + 60;
   const QSize want(wished, 32 * fm.height());
   return want.boundedTo(available.size() - QSize(40, 60));
 }
@@ -174,6 +188,7 @@ int InputBoxWidth(const QFontMetrics &fm, const QString &title) {
 // ("*.ktr" also shows "A.KTR" written on Windows).
 void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool save) {
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setProxyModel(new TFileDates(&dlg));
   dlg.setWindowTitle(qs(req.Title));
   dlg.setDirectory(qs(StartFolder(req.InitialDir)));
   const std::string filter = QtFileFilter(req.Filter);

@@ -12,7 +12,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -265,9 +268,19 @@ TEST_F(WindowFitTest, QtsOwnTextsFollowTheLanguage) {
   if (probe.HasQtCatalogue()) {
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(), "Fil&namn:");
   }
+  // Texts of the file and print dialogs that Qt's catalogue lacks, and the calendars' names.
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "Leta i:");
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer").toStdString(), "Dator");
+  EXPECT_EQ(QCoreApplication::translate("QPrintWidget", "&Name:").toStdString(), "&Namn:");
+  EXPECT_EQ(QCoreApplication::translate("QPrintWidget", "Output &file:").toStdString(), "Utskrift till &fil:");
+  EXPECT_EQ(QLocale().monthName(5).toStdString(), "maj");
+  EXPECT_EQ(Widget<QDateEdit>("DatePBegin")->calendarWidget()->locale().monthName(5).toStdString(), "maj");
 
   Widget<QAction>("Language1")->trigger();
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(), "&Yes");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "Look in:");
+  EXPECT_EQ(QLocale().monthName(5).toStdString(), "May");
+  EXPECT_EQ(Widget<QDateEdit>("DatePBegin")->calendarWidget()->locale().monthName(5).toStdString(), "May");
   QMessageBox box(QMessageBox::Question, "Ardolin", "?", QMessageBox::Yes | QMessageBox::No);
   EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), "&No");
 }
