@@ -7,7 +7,9 @@
 #include <QIdentityProxyModel>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QScreen>
+#include <QSplitter>
 #include <QStringList>
 #include <QTreeView>
 
@@ -146,12 +148,18 @@ bool TQtDialogService::InputQuery(const std::string &caption, const std::string 
   dlg.setWindowTitle(qs(caption));
   dlg.setLabelText(qs(prompt));
   dlg.setTextValue(qs(value));
-  // The window manager cuts a title longer than the box: make the box as wide as its title.
-  dlg.setMinimumWidth(InputBoxWidth(dlg.fontMetrics(), qs(caption)));
+  // The window manager cuts a title longer than the box: make the box as wide as its title
+  // (title bars are often bold). The box is as wide as its edit field.
+  QFont title = dlg.font();
+  title.setBold(true);
+  if (auto *field = dlg.findChild<QLineEdit *>())
+    field->setMinimumWidth(InputBoxWidth(QFontMetrics(title), qs(caption)) - 24);
   if (dlg.exec() != QDialog::Accepted) return false;
   value = dlg.textValue().toStdString();
   return true;
 }
+
+namespace {
 
 // The file list with its dates as the program writes dates, the same in both languages.
 class TFileDates : public QIdentityProxyModel {
@@ -165,8 +173,16 @@ public:
   }
 };
 
-// A harvester file's name as long as most are, and the widest date the dialog shows.
+constexpr int kSideBarWidth = 170;
+
+// A harvester file's name as long as most are.
 const char *const kLongFileName = "ktr_Komatsu931_MaxiXplorer_3_10_2_201705_Gallring.ktr";
+
+int SizeColumnWidth(const QFontMetrics &fm) { return fm.horizontalAdvance("000.0 KiB") + 20; }
+int TypeColumnWidth(const QFontMetrics &fm) { return fm.horizontalAdvance("vanligt textdokument") + 24; }
+int DateColumnWidth(const QFontMetrics &fm) { return fm.horizontalAdvance("2026-12-31 23:59") + 24; }
+
+} // namespace
 
 int FileNameColumnWidth(const QFontMetrics &fm) {
   return fm.horizontalAdvance(QString::fromLatin1(kLongFileName)) + 40; // the file's icon and margins
@@ -174,7 +190,8 @@ int FileNameColumnWidth(const QFontMetrics &fm) {
 
 QSize FileDialogSize(const QRect &available, const QFontMetrics &fm) {
   // The side bar, the name, size, type and date columns, and the frame.
-  const int wished = 180 + FileNameColumnWidth(fm) + fm.horizontalAdvance("000.00 KiB  ktr File  2026-12-31 23:59   ") + 60;
+  const int wished = kSideBarWidth + FileNameColumnWidth(fm) + SizeColumnWidth(fm) + TypeColumnWidth(fm) +
+                     DateColumnWidth(fm) + 60;
   const QSize want(wished, 32 * fm.height());
   return want.boundedTo(available.size() - QSize(40, 60));
 }
@@ -202,8 +219,16 @@ void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool sav
   const QScreen *screen = dlg.parentWidget() ? dlg.parentWidget()->screen() : dlg.screen();
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
   dlg.resize(FileDialogSize(available, dlg.fontMetrics()));
-  if (auto *files = dlg.findChild<QTreeView *>("treeView"))
-    files->header()->resizeSection(0, FileNameColumnWidth(dlg.fontMetrics()));
+  const QFontMetrics fm = dlg.fontMetrics();
+  if (auto *files = dlg.findChild<QTreeView *>("treeView")) {
+    files->header()->resizeSection(0, FileNameColumnWidth(fm));
+    files->header()->resizeSection(1, SizeColumnWidth(fm));
+    files->header()->resizeSection(2, TypeColumnWidth(fm));
+    files->header()->resizeSection(3, DateColumnWidth(fm));
+  }
+  // The side bar wide enough for a folder name such as "Skördardata".
+  if (auto *split = dlg.findChild<QSplitter *>("splitter"))
+    split->setSizes({kSideBarWidth, dlg.width() - kSideBarWidth});
   if (!req.DefaultExt.empty()) dlg.setDefaultSuffix(qs(req.DefaultExt));
   if (!req.FileName.empty()) dlg.selectFile(qs(req.FileName));
   if (save) {
