@@ -123,7 +123,7 @@ void SetAlarmSettingTabs(QPlainTextEdit *edit) {
   // "Outlier best fit" (which reaches past one stop, as its row's empty column expects) ends
   // before its next one, so each value stands under its header.
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  fixed.setPointSizeF(edit->font().pointSizeF());
+  if (edit->font().pointSizeF() > 0) fixed.setPointSizeF(edit->font().pointSizeF());
   edit->setFont(fixed);
   edit->setTabStopDistance(11 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')));
 }

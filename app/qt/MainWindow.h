@@ -35,8 +35,9 @@ public:
   QTabWidget *MainPages() const { return mainPages_; }
 
   // The design's size (its client area under the menu bar) as a wish, centred in `available`
-  // and clamped to it with the window frame; the window can shrink to 1024 x 700 or to the
-  // available area when that is smaller. `frame` is the frame around the window's contents.
+  // and clamped to it with the window frame; the window can shrink to 1024 x 700, or, where
+  // the available area has no room for that, to the area, and is then maximized. `frame` is
+  // the frame around the window's contents.
   void FitInto(const QRect &available, const QMargins &frame);
   // The same on the window's current screen, with the window manager's frame once the window
   // is shown and framed. Where the screen has no room for the least size the window is

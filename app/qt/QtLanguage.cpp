@@ -8,14 +8,14 @@
 
 namespace {
 
-struct TButtonText {
+struct TQtText {
   const char *Context;
   const char *English;
   const char *Swedish;
 };
 
 // The source texts as Qt's dialogs ask for them.
-const TButtonText kButtonTexts[] = {
+const TQtText kQtTexts[] = {
     {"QPlatformTheme", "OK", "OK"},
     {"QPlatformTheme", "Save", "Spara"},
     {"QPlatformTheme", "Save All", "Spara alla"},
@@ -83,15 +83,15 @@ const TButtonText kButtonTexts[] = {
 
 } // namespace
 
-QString TStandardButtonTranslator::translate(const char *context, const char *sourceText, const char *, int) const {
+QString TQtSwedishTranslator::translate(const char *context, const char *sourceText, const char *, int) const {
   if (!context || !sourceText) return {};
-  for (const TButtonText &t : kButtonTexts)
+  for (const TQtText &t : kQtTexts)
     if (std::strcmp(t.Context, context) == 0 && std::strcmp(t.English, sourceText) == 0)
       return QString::fromUtf8(t.Swedish);
   return {};
 }
 
-TQtLanguage::TQtLanguage() : catalogue_(std::make_unique<QTranslator>()), buttons_(std::make_unique<TStandardButtonTranslator>()) {
+TQtLanguage::TQtLanguage() : catalogue_(std::make_unique<QTranslator>()), buttons_(std::make_unique<TQtSwedishTranslator>()) {
   catalogueLoaded_ = catalogue_->load(QLocale(QLocale::Swedish, QLocale::Sweden), "qt", "_",
                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

@@ -9,7 +9,7 @@
 #include <memory>
 
 // The Swedish texts Qt's catalogue lacks, by Qt's context and source text.
-class TStandardButtonTranslator : public QTranslator {
+class TQtSwedishTranslator : public QTranslator {
 public:
   QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
                     int n = -1) const override;
@@ -32,7 +32,7 @@ public:
 
 private:
   std::unique_ptr<QTranslator> catalogue_;
-  std::unique_ptr<TStandardButtonTranslator> buttons_;
+  std::unique_ptr<TQtSwedishTranslator> buttons_;
   bool catalogueLoaded_ = false;
   bool swedish_ = false;
 };
