@@ -486,6 +486,10 @@ const char *FeedbackText(TFeedback f, bool swedish) {
   return kFeedback[static_cast<int>(f)].For(swedish);
 }
 
+std::string CannotOpenWorkbookText(const std::string &path, bool swedish) {
+  return swedish ? "Kunde inte öppna " + path + " i ett kalkylprogram." : "Could not open " + path + " in a spreadsheet program.";
+}
+
 const char *const kResultLabelBlanks = "     ";
 
 std::span<const TComboItemText> ComboItemTexts() { return kComboItems; }

@@ -97,6 +97,9 @@ enum class TFeedback {
 };
 const char *FeedbackText(TFeedback f, bool swedish);
 
+// The message when the desktop has no program to open a written workbook with.
+std::string CannotOpenWorkbookText(const std::string &path, bool swedish);
+
 // Everything the language routine reads besides the controls it writes.
 struct TLanguageInputs {
   bool Swedish = true;

@@ -1,5 +1,6 @@
 // Program entry: the settings store and dialogs, the main window's form model with its
 // start-up, the About box, then the window and its message loop.
+#include "app/LanguageTexts.h"
 #include "app/FormMain.h"
 #include "app/QtSettingsBackend.h"
 #include "app/qt/MainWindow.h"
@@ -54,11 +55,6 @@ int main(int argc, char **argv) {
   SetDialogService(&dialogs);
   // The volume models report a failed bark function through the dialogs.
   SetSppMessageSink([](const std::string &text) { ShowMessage(text); });
-  // The Excel reports open in the desktop's program for .xlsx files.
-  SetWorkbookOpener([](const std::string &path) {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
-      ShowMessage("Could not open " + path + " in a spreadsheet program.");
-  });
   // Long work runs synchronously under the hourglass.
   Screen().OnCursorChange = [](TCursor c) {
     if (c == TCursor::crHourGlass)
@@ -71,6 +67,11 @@ int main(int argc, char **argv) {
   {
     TFormMain form;
     ProgramStart(form);
+    // The Excel reports open in the desktop's program for .xlsx files.
+    SetWorkbookOpener([&form](const std::string &path) {
+      if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+        ShowMessage(CannotOpenWorkbookText(path, form.SwedishLanguage));
+    });
     TMainWindow window(form);
     dialogs.SetParent(&window);
     // Copies and printouts go to Qt's clipboard and printer; the window says when they are done.
@@ -84,6 +85,7 @@ int main(int argc, char **argv) {
     window.show();
     rc = app.exec();
     dialogs.SetParent(nullptr);
+    SetWorkbookOpener(nullptr);
   }
 
   Screen().OnCursorChange = nullptr;

@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config python3
           qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev libegl-dev libglu1-mesa-dev
           libxml2-dev libxml2-utils zlib1g-dev libxlsxwriter-dev nlohmann-json3-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-translations-l10n xvfb xauth poppler-utils unzip)
+          qt6-translations-l10n xvfb xauth openbox x11-utils xdotool poppler-utils unzip)
 list_only=0
 for arg in "$@"; do
   case "$arg" in

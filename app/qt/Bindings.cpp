@@ -273,7 +273,9 @@ QTabWidget *BindPageControl(TPageControl &c, const std::vector<std::pair<TTabShe
     TTabSheet *s = sheet;
     FollowControl(page, *s, [w, index, s] {
       w->setTabText(index, QStr(s->Caption()));
-      w->setTabVisible(index, s->TabVisible());
+      // Only a change: setting a hidden bar's tab to the visibility it has makes the bar forget
+      // that the new text needs measuring, and the tab keeps the old text's width.
+      if (w->isTabVisible(index) != s->TabVisible()) w->setTabVisible(index, s->TabVisible());
     });
   }
   FollowControl(w, c, [w, &c, pages] {

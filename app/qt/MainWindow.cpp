@@ -11,11 +11,13 @@
 #include "app/LanguageTexts.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QSpinBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -39,10 +42,13 @@
 #include <QTabWidget>
 #include <QScreen>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -106,8 +112,23 @@ int ListRowPixels(const QListWidget &list) {
 
 // Used before the window is shown, when the window system has not told the frame yet.
 const QMargins kAssumedFrame(8, 32, 8, 8);
+// How long a shown window waits for the window manager's frame.
+constexpr qint64 kFrameWaitMs = 3000;
 
 } // namespace
+
+void SetAlarmSettingTabs(QPlainTextEdit *edit) {
+  // The fixed settings are columns made with tabs, their headers set a tab further on than the
+  // rows' values where a row name stands first. In a fixed-pitch font with tab stops eleven
+  // characters apart every row name of the alarm levels ("Vol    (red)", twelve characters)
+  // reaches past the first stop, every settings row name ("Length") and every header word but
+  // "Outlier best fit" (which reaches past one stop, as its row's empty column expects) ends
+  // before its next one, so each value stands under its header.
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (edit->font().pointSizeF() > 0) fixed.setPointSizeF(edit->font().pointSizeF());
+  edit->setFont(fixed);
+  edit->setTabStopDistance(11 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')));
+}
 
 QRect FitWindowRect(const QRect &wished, const QRect &available) {
   const QSize size = wished.size().boundedTo(available.size());
@@ -122,34 +143,50 @@ QSize TMainWindow::MinimumWindowSize(const QRect &available, const QMargins &fra
 }
 
 void TMainWindow::FitInto(const QRect &available, const QMargins &frame) {
-  setMinimumSize(MinimumWindowSize(available, frame));
+  const QSize least = MinimumWindowSize(available, frame);
+  setMinimumSize(least);
   // The design's client area lies under the menu bar.
   const QSize wishedInside(1192, 875 + menuBar()->sizeHint().height());
   QRect wished(QPoint(0, 0), wishedInside.grownBy(frame));
   wished.moveCenter(available.center());
   const QRect fitted = FitWindowRect(wished, available).marginsRemoved(frame);
   setGeometry(fitted);
+  // A screen too small for the design's least size gets the whole of it (the fitted rectangle
+  // is where the window goes when the user restores it).
+  const bool tooSmall = least != QSize(1024, 700);
+  setWindowState(tooSmall ? windowState() | Qt::WindowMaximized : windowState() & ~Qt::WindowMaximized);
+}
+
+QMargins TMainWindow::FrameMargins() const {
+  if (!isVisible() || !windowHandle()) return kAssumedFrame;
+  return windowHandle()->frameMargins();
 }
 
 void TMainWindow::FitToScreen() {
   const QScreen *s = screen();
   if (!s) return;
-  QMargins frame = kAssumedFrame;
-  if (isVisible()) {
-    const QRect outer = frameGeometry(), inner = geometry();
-    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                     outer.bottom() - inner.bottom());
-  }
-  FitInto(s->availableGeometry(), frame);
+  FitInto(s->availableGeometry(), FrameMargins());
 }
 
 void TMainWindow::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
-  // Once shown, the frame is known: fit again with it.
-  if (!fittedAfterShow_) {
-    fittedAfterShow_ = true;
-    QTimer::singleShot(0, this, [this] { FitToScreen(); });
-  }
+  if (fittedAfterShow_) return;
+  fittedAfterShow_ = true;
+  // The window manager puts its frame around the window a little after it is shown; only
+  // then is the title bar's height known. Fit again once it is there (without a window
+  // manager it never comes, and the window keeps the fit of the assumed frame). A window
+  // the window manager maximized fills the screen already.
+  auto *wait = new QTimer(this);
+  wait->setInterval(20);
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  connect(wait, &QTimer::timeout, this, [this, wait, started] {
+    const bool framed = !FrameMargins().isNull();
+    if (!framed && started->elapsed() < kFrameWaitMs) return;
+    wait->deleteLater();
+    if (framed && !isMaximized()) FitToScreen();
+  });
+  wait->start();
 }
 
 void TMainWindow::ShowFeedback(const QString &text) { statusBar()->showMessage(text, 10000); }
@@ -209,7 +246,12 @@ TMainWindow::TMainWindow(TFormMain &form, QWidget *parent) : QMainWindow(parent)
   // the captions it writes.
   language_ = std::make_unique<TQtLanguage>();
   for (TControl *c : std::initializer_list<TControl *>{&form_.Language1, &form_.TabSheet4})
-    FollowControl(this, *c, [this] { language_->SetSwedish(form_.SwedishLanguage); });
+    FollowControl(this, *c, [this] {
+      language_->SetSwedish(form_.SwedishLanguage);
+      // The calendars of the date pickers name months and days in the language too.
+      for (QDateEdit *d : findChildren<QDateEdit *>())
+        if (QCalendarWidget *calendar = d->calendarWidget()) calendar->setLocale(QLocale());
+    });
   addFeedback();
 
   FitToScreen();
@@ -613,7 +655,9 @@ QWidget *TMainWindow::buildSettingsPage() {
   v->addLayout(buttonRow);
   for (TCheckBox *c : {&f.chbIgnoreZeroDiam, &f.chbIgnoreZeroCtrPos, &f.chbDiagrResize}) v->addWidget(BindCheckBox(*c));
   v->addWidget(BindLabel(f.lblAlarmSetting));
-  v->addWidget(BindMemo(f.RichEditAlarmSetting), 1);
+  QPlainTextEdit *alarmSettings = BindMemo(f.RichEditAlarmSetting);
+  SetAlarmSettingTabs(alarmSettings);
+  v->addWidget(alarmSettings, 1);
   // A small window scrolls the settings rather than cutting them.
   auto *scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class QPlainTextEdit;
 class QTabWidget;
 class TGridView;
 class TQtLanguage;
@@ -17,6 +18,10 @@ class TQtLanguage;
 // The window's place on a screen: the wished frame rectangle made no larger than the available
 // area and moved wholly inside it (a size or position from another screen is clamped the same way).
 QRect FitWindowRect(const QRect &wished, const QRect &available);
+
+// Sets the font and tab stops under which the overview's fixed settings (tab-separated columns
+// of values under their headers) line up.
+void SetAlarmSettingTabs(QPlainTextEdit *edit);
 
 class TMainWindow : public QMainWindow {
   Q_OBJECT
@@ -30,11 +35,17 @@ public:
   QTabWidget *MainPages() const { return mainPages_; }
 
   // The design's size (its client area under the menu bar) as a wish, centred in `available`
-  // and clamped to it with the window frame; the window can shrink to 1024 x 700 or to the
-  // available area when that is smaller. `frame` is the frame around the window's contents.
+  // and clamped to it with the window frame; the window can shrink to 1024 x 700, or, where
+  // the available area has no room for that, to the area, and is then maximized. `frame` is
+  // the frame around the window's contents.
   void FitInto(const QRect &available, const QMargins &frame);
-  // The same on the window's current screen, with the real frame once the window is shown.
+  // The same on the window's current screen, with the window manager's frame once the window
+  // is shown and framed. Where the screen has no room for the least size the window is
+  // maximized.
   void FitToScreen();
+  // The frame around the window's contents: assumed before the window is shown, the window
+  // manager's once shown (none without a window manager).
+  QMargins FrameMargins() const;
   // The smallest size the window may be given inside `available`.
   static QSize MinimumWindowSize(const QRect &available, const QMargins &frame);
   // A short message in the status bar for a while (the model's status text returns after it).

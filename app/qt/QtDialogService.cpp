@@ -4,8 +4,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
 #include <QStringList>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,16 +145,68 @@ int TQtDialogService::MessageDlg(const std::string &text, TMsgDlgType type, TMsg
 }
 
 bool TQtDialogService::InputQuery(const std::string &caption, const std::string &prompt, std::string &value) {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(parent_, qs(caption), qs(prompt), QLineEdit::Normal, qs(value), &ok);
-  if (ok) value = answer.toStdString();
-  return ok;
+  QInputDialog dlg(parent_);
+  dlg.setWindowTitle(qs(caption));
+  dlg.setLabelText(qs(prompt));
+  dlg.setTextValue(qs(value));
+  // The window manager cuts a title longer than the box: make the box as wide as its title
+  // (title bars are often bold). The box is as wide as its edit field.
+  QFont title = dlg.font();
+  title.setBold(true);
+  if (auto *field = dlg.findChild<QLineEdit *>())
+    field->setMinimumWidth(InputBoxWidth(QFontMetrics(title), qs(caption)) - 24);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  value = dlg.textValue().toStdString();
+  return true;
+}
+
+namespace {
+
+// The file list with its dates as the program writes dates, the same in both languages.
+class TFileDates : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (index.column() == 3 && role == Qt::DisplayRole)
+      if (auto *files = qobject_cast<QFileSystemModel *>(sourceModel()))
+        return files->lastModified(mapToSource(index)).toString("yyyy-MM-dd HH:mm");
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+constexpr int kSideBarWidth = 170;
+
+// A harvester file's name as long as most are.
+const char *const kLongFileName = "ktr_Komatsu931_MaxiXplorer_3_10_2_201705_Gallring.ktr";
+
+int SizeColumnWidth(const QFontMetrics &fm) { return fm.horizontalAdvance("000.0 KiB") + 20; }
+int TypeColumnWidth(const QFontMetrics &fm) { return fm.horizontalAdvance("vanligt textdokument") + 24; }
+int DateColumnWidth(const QFontMetrics &fm) { return fm.horizontalAdvance("2026-12-31 23:59") + 24; }
+
+} // namespace
+
+int FileNameColumnWidth(const QFontMetrics &fm) {
+  return fm.horizontalAdvance(QString::fromLatin1(kLongFileName)) + 40; // the file's icon and margins
+}
+
+QSize FileDialogSize(const QRect &available, const QFontMetrics &fm) {
+  // The side bar, the name, size, type and date columns, and the frame.
+  const int wished = kSideBarWidth + FileNameColumnWidth(fm) + SizeColumnWidth(fm) + TypeColumnWidth(fm) +
+                     DateColumnWidth(fm) + 60;
+  const QSize want(wished, 32 * fm.height());
+  return want.boundedTo(available.size() - QSize(40, 60));
+}
+
+int InputBoxWidth(const QFontMetrics &fm, const QString &title) {
+  // The title bar's buttons take about as much as six average characters.
+  return fm.horizontalAdvance(title) + 6 * fm.averageCharWidth() + 80;
 }
 
 // Qt's own dialog is used so that the patterns match without regard to case everywhere
 // ("*.ktr" also shows "A.KTR" written on Windows).
 void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool save) {
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setProxyModel(new TFileDates(&dlg));
   dlg.setWindowTitle(qs(req.Title));
   dlg.setDirectory(qs(StartFolder(req.InitialDir)));
   const std::string filter = QtFileFilter(req.Filter);
@@ -154,6 +215,21 @@ void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool sav
     dlg.selectNameFilter(qs(QtSelectedNameFilter(req.Filter, req.FilterIndex)));
   }
   dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
+  // With dates beside the names, and room for a harvester file's long name.
+  dlg.setViewMode(QFileDialog::Detail);
+  const QScreen *screen = dlg.parentWidget() ? dlg.parentWidget()->screen() : dlg.screen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
+  dlg.resize(FileDialogSize(available, dlg.fontMetrics()));
+  const QFontMetrics fm = dlg.fontMetrics();
+  if (auto *files = dlg.findChild<QTreeView *>("treeView")) {
+    files->header()->resizeSection(0, FileNameColumnWidth(fm));
+    files->header()->resizeSection(1, SizeColumnWidth(fm));
+    files->header()->resizeSection(2, TypeColumnWidth(fm));
+    files->header()->resizeSection(3, DateColumnWidth(fm));
+  }
+  // The side bar wide enough for a folder name such as "Skördardata".
+  if (auto *split = dlg.findChild<QSplitter *>("splitter"))
+    split->setSizes({kSideBarWidth, dlg.width() - kSideBarWidth});
   if (!req.DefaultExt.empty()) dlg.setDefaultSuffix(qs(req.DefaultExt));
   if (!req.FileName.empty()) dlg.selectFile(qs(req.FileName));
   if (save) {

@@ -10,6 +10,10 @@
 #include <vector>
 
 class QFileDialog;
+class QFontMetrics;
+class QRect;
+class QSize;
+class QString;
 class QWidget;
 
 class TQtDialogService : public IDialogService {
@@ -40,6 +44,13 @@ std::string QtSelectedNameFilter(const std::string &filter, int filterIndex);
 // The start folder of a file dialog: the given folder when it exists, else the home folder
 // (a stored "c:\" from the old program, a removed folder).
 std::string StartFolder(const std::string &initialDir);
+
+// The size of a file dialog in the detail view inside `available`: wide enough for a long
+// harvester file name and its size, type and date. The name column's width for that name.
+QSize FileDialogSize(const QRect &available, const QFontMetrics &fm);
+int FileNameColumnWidth(const QFontMetrics &fm);
+// The least width of an input box whose title bar shows `title` whole.
+int InputBoxWidth(const QFontMetrics &fm, const QString &title);
 
 // Sets a file dialog up for a request (title, start folder, filters and the selected one,
 // default extension, proposed name, open or save mode); showing it is the caller's part.

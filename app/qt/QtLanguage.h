@@ -1,14 +1,15 @@
 // Qt's own texts in the program's language: the standard buttons of message boxes and dialog
-// button boxes, and the labels of the file dialog. Swedish loads Qt's Swedish catalogue from
-// the system; that catalogue predates the standard-button texts Qt 6 asks for, so those come
-// from a small table of our own.
+// button boxes, the file dialog and the print dialog. Swedish loads Qt's Swedish catalogue from
+// the system; that catalogue predates many texts Qt 6 asks for (the standard buttons, "Look
+// in:", "Computer", the print dialog's "Name:" and "Output file:"), so those come from a table
+// of our own.
 #pragma once
 #include <QTranslator>
 
 #include <memory>
 
-// The Swedish texts of Qt's standard buttons (context "QPlatformTheme").
-class TStandardButtonTranslator : public QTranslator {
+// The Swedish texts Qt's catalogue lacks, by Qt's context and source text.
+class TQtSwedishTranslator : public QTranslator {
 public:
   QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
                     int n = -1) const override;
@@ -21,7 +22,8 @@ public:
   ~TQtLanguage();
   TQtLanguage(const TQtLanguage &) = delete;
   TQtLanguage &operator=(const TQtLanguage &) = delete;
-  // Installs the Swedish translators, or removes them for English. Repeating a language
+  // Installs the Swedish translators, or removes them for English, and makes the language's
+  // locale the default one (month and day names of the calendars). Repeating a language
   // changes nothing.
   void SetSwedish(bool swedish);
   bool Swedish() const { return swedish_; }
@@ -30,7 +32,7 @@ public:
 
 private:
   std::unique_ptr<QTranslator> catalogue_;
-  std::unique_ptr<TStandardButtonTranslator> buttons_;
+  std::unique_ptr<TQtSwedishTranslator> buttons_;
   bool catalogueLoaded_ = false;
   bool swedish_ = false;
 };

@@ -198,18 +198,18 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     if (i > 0) {
       const std::string version = OnFile(file, [&] { return HqcDocumentVersion(*loaded); });
       if (version.empty()) {
-        report.LeftOut.push_back({file, "no supported schema version"});
+        report.LeftOut.push_back({file, THqcLeftOutWhy::NoVersion, "", "", ""});
         continue;
       }
       if (GenerationOf(version) != policy.Generation) {
-        report.LeftOut.push_back({file, "schema version " + version + ", another generation than the first file's"});
+        report.LeftOut.push_back({file, THqcLeftOutWhy::OtherGeneration, version, "", ""});
         continue;
       }
     }
     const TDocParts doc = Parts(OnFile(file, [&] { return policy.Bind(*loaded); }), file);
     const std::string key = ObjectKey(doc);
     if (key != objectKey) {
-      report.LeftOut.push_back({file, "another harvesting object (\"" + key + "\", the first file's is \"" + objectKey + "\")"});
+      report.LeftOut.push_back({file, THqcLeftOutWhy::OtherObject, "", key, objectKey});
       continue;
     }
     for (std::size_t l = 0; l < std::size(kLists); ++l)
@@ -290,6 +290,20 @@ bool RunMerge(const TMergePolicy &policy, const std::vector<std::string> &files,
 }
 
 } // namespace
+
+std::string HqcLeftOutReason(const THqcLeftOut &l, bool swedish) {
+  switch (l.Why) {
+  case THqcLeftOutWhy::NoVersion:
+    return swedish ? "ingen schemaversion som programmet läser" : "no supported schema version";
+  case THqcLeftOutWhy::OtherGeneration:
+    return swedish ? "schemaversion " + l.Version + ", en annan generation än den första filens"
+                   : "schema version " + l.Version + ", another generation than the first file's";
+  case THqcLeftOutWhy::OtherObject:
+    return swedish ? "ett annat avverkningsobjekt (\"" + l.ObjectKey + "\", den första filens är \"" + l.FirstObject + "\")"
+                   : "another harvesting object (\"" + l.ObjectKey + "\", the first file's is \"" + l.FirstObject + "\")";
+  }
+  return {};
+}
 
 std::string HqcMergeOutputName(const std::string &firstFile) {
   const std::filesystem::path p(firstFile);

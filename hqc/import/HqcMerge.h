@@ -8,11 +8,24 @@
 #include <string>
 #include <vector>
 
-// A chosen file that was not merged, and why (a text the user reads).
+// Why a chosen file was not merged.
+enum class THqcLeftOutWhy {
+  NoVersion,       // its root declares no schema version the program reads
+  OtherGeneration, // a 2.x file beside a 3.x first file, or the other way round
+  OtherObject,     // another harvesting object than the first file's
+};
+
+// A chosen file that was not merged, and why.
 struct THqcLeftOut {
   std::string FileName;
-  std::string Reason;
+  THqcLeftOutWhy Why = THqcLeftOutWhy::NoVersion;
+  std::string Version;     // OtherGeneration: the file's schema version
+  std::string ObjectKey;   // OtherObject: the file's object key
+  std::string FirstObject; // OtherObject: the first file's object key
 };
+
+// The reason as the user reads it, in the window's language.
+std::string HqcLeftOutReason(const THqcLeftOut &leftOut, bool swedish);
 
 // What one merge did.
 struct THqcMergeReport {

@@ -108,7 +108,7 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
     std::string msg = Lang(ctx, "Sammanlagd fil skriven: ", "Merged file written: ") + report.OutputName;
     if (!report.LeftOut.empty()) {
       msg += Lang(ctx, "\nDessa filer lades inte till:", "\nThese files were left out:");
-      for (const THqcLeftOut &l : report.LeftOut) msg += "\n" + l.FileName + ": " + l.Reason;
+      for (const THqcLeftOut &l : report.LeftOut) msg += "\n" + l.FileName + ": " + HqcLeftOutReason(l, ctx.SwedishLanguage);
     }
     if (!problem.empty())
       msg += Lang(ctx, "\nDen sammanlagda filen går inte att läsa: ", "\nThe merged file cannot be read: ") + problem;

@@ -5,17 +5,26 @@
 #include "app/qt/GridView.h"
 #include "app/qt/QtLanguage.h"
 #include "app/qt/WrapTabs.h"
+#include "reports/AlarmGrids.h"
+#include "reports/AlarmRun.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <cstdlib>
@@ -41,7 +50,9 @@ protected:
   // The window at the size a user gives it, shown and laid out.
   void ShowAt(const QSize &size) {
     window->show();
-    Wait(50); // the window fits itself to the screen once shown
+    Wait(100); // the window fits itself to the screen once shown (maximized on the test's small one)
+    window->showNormal();
+    Wait(50);
     window->resize(size);
     Wait(50);
   }
@@ -74,6 +85,7 @@ TEST_F(WindowFitTest, TheWindowOpensInsideALaptopScreen) {
                                        << frame.height();
   EXPECT_EQ(frame.height(), kLaptop.height()) << "the design is taller than the laptop: as tall as it can be";
   EXPECT_EQ(window->minimumSize(), QSize(1024, 700 - 6)) << "1024 x 700, less what the frame takes of the height";
+  EXPECT_TRUE(window->windowState() & Qt::WindowMaximized) << "no room for 1024 x 700 in a frame: maximized";
 
   // A large screen gets the design's size, centred.
   const QRect big(0, 0, 1920, 1160);
@@ -81,6 +93,7 @@ TEST_F(WindowFitTest, TheWindowOpensInsideALaptopScreen) {
   EXPECT_EQ(window->width(), 1192);
   EXPECT_EQ(FrameOf(window->geometry()).center(), big.center());
   EXPECT_EQ(window->minimumSize(), QSize(1024, 700));
+  EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
 
   // A screen smaller than the smallest size (200 % scaling on a small screen): the window
   // still fits inside it.
@@ -156,6 +169,83 @@ TEST_F(WindowFitTest, NoHeaderIsWiderThanItsColumn) {
   }
 }
 
+// Where each tab-separated field of a line starts on the screen, empty fields left out; the
+// row name before the first tab is left out of value rows.
+std::vector<int> FieldStarts(QPlainTextEdit *edit, const QTextBlock &block, bool valueRow) {
+  std::vector<int> starts;
+  const QString text = block.text();
+  int start = 0;
+  for (const QString &field : text.split('\t')) {
+    if (!field.isEmpty() && !(valueRow && start == 0)) {
+      QTextCursor c(block);
+      c.setPosition(block.position() + start);
+      starts.push_back(edit->cursorRect(c).left());
+    }
+    start += static_cast<int>(field.size()) + 1;
+  }
+  return starts;
+}
+
+TEST_F(WindowFitTest, TheAlarmLevelsStandUnderTheirHeaders) {
+  TAlarmLimits limits;
+  SetDefaultAlarmLimits(limits);
+  form.RichEditAlarmSetting.SetLines(AlarmSettingLines(limits));
+  form.PageControl2.SetActivePage(&form.TabSheet4);
+  form.PageControl1.SetActivePage(&form.TabSheet3);
+  ShowAt(QSize(1366, 728));
+  auto *edit = Widget<QPlainTextEdit>("RichEditAlarmSetting");
+  // Each section: its header line, then value rows up to the next section.
+  std::vector<int> header;
+  int rows = 0;
+  for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+    const QString text = b.text();
+    if (text == "OPTIONS" || text == "ALARM LEVELS") {
+      b = b.next();
+      header = FieldStarts(edit, b, false);
+      ASSERT_FALSE(header.empty()) << text.toStdString();
+      continue;
+    }
+    if (text.isEmpty()) continue;
+    EXPECT_EQ(FieldStarts(edit, b, true), header) << "\"" << text.toStdString() << "\"";
+    ++rows;
+  }
+  EXPECT_EQ(rows, 3 + 6) << "three settings rows and a green and a red row per dimension";
+}
+
+TEST_F(WindowFitTest, TabsAreAsWideAsTheirTextsAfterALanguageSwitch) {
+  OpenFixture();
+  ShowAt(QSize(1366, 728));
+  // Each main page in front in turn, so that each tab bar is shown after the switch.
+  auto check = [&](const char *when) {
+    for (size_t i = 0; i < form.PageControl2.Pages.size(); ++i) {
+      form.PageControl2.SetActivePage(form.PageControl2.Pages[i]);
+      Wait(20);
+      for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+        if (!bar->isVisible()) continue;
+        for (int t = 0; t < bar->count(); ++t) {
+          if (!bar->isTabVisible(t)) continue;
+          // The text and the style's room around it, as the bar measures a tab.
+          const int needed = bar->fontMetrics().horizontalAdvance(bar->tabText(t)) +
+                             bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+          EXPECT_GE(bar->tabRect(t).width(), needed) << "\"" << bar->tabText(t).toStdString() << "\" " << when;
+        }
+      }
+    }
+  };
+  form.PageControl3.SetActivePage(&form.TabSheet11);
+  check("in Swedish");
+  // The switch while the result pages are hidden behind another page ("Stamprofil" becomes the
+  // longer "Stem profile"), and while they are in front.
+  form.PageControl2.SetActivePage(&form.TabSheet7);
+  Wait(20);
+  Widget<QAction>("Language1")->trigger();
+  check("after English");
+  form.PageControl2.SetActivePage(&form.TabSheet5);
+  Wait(20);
+  Widget<QAction>("Language1")->trigger();
+  check("after Swedish");
+}
+
 TEST_F(WindowFitTest, ALongCellShowsItsWholeTextAsAToolTip) {
   // The column is as wide as its header; the data cell below is longer.
   form.grdKtrFile.SetCell(0, 1, "/home/forester/harvester-files/2017/May/ktr_Komatsu931_MaxiXplorer_3_10_2.ktr");
@@ -178,9 +268,19 @@ TEST_F(WindowFitTest, QtsOwnTextsFollowTheLanguage) {
   if (probe.HasQtCatalogue()) {
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(), "Fil&namn:");
   }
+  // Texts of the file and print dialogs that Qt's catalogue lacks, and the calendars' names.
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "Leta i:");
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer").toStdString(), "Dator");
+  EXPECT_EQ(QCoreApplication::translate("QPrintWidget", "&Name:").toStdString(), "&Namn:");
+  EXPECT_EQ(QCoreApplication::translate("QPrintWidget", "Output &file:").toStdString(), "Utskrift till &fil:");
+  EXPECT_EQ(QLocale().monthName(5).toStdString(), "maj");
+  EXPECT_EQ(Widget<QDateEdit>("DatePBegin")->calendarWidget()->locale().monthName(5).toStdString(), "maj");
 
   Widget<QAction>("Language1")->trigger();
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(), "&Yes");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "Look in:");
+  EXPECT_EQ(QLocale().monthName(5).toStdString(), "May");
+  EXPECT_EQ(Widget<QDateEdit>("DatePBegin")->calendarWidget()->locale().monthName(5).toStdString(), "May");
   QMessageBox box(QMessageBox::Question, "Ardolin", "?", QMessageBox::Yes | QMessageBox::No);
   EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), "&No");
 }

@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QListView>
 
 #include <gtest/gtest.h>
@@ -160,6 +164,34 @@ TEST(QtFileDialogTest, PreparedDialogsListWhatTheFilterAdmits) {
     EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptOpen) << c.name;
     EXPECT_EQ(VisibleNames(dlg), c.want) << c.name;
   }
+}
+
+// The dialog lists a harvester file's whole name and its date as the program writes dates, in
+// either language.
+TEST(QtFileDialogTest, PreparedDialogsShowWholeNamesAndDates) {
+  EnsureApplication();
+  testsupport::TempDir dir;
+  const char *name = "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr";
+  testsupport::WriteFileBytes(dir.path() / name, "x");
+  {
+    QFile f(QString::fromStdString((dir.path() / name).string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2017, 5, 1), QTime(10, 30)), QFileDevice::FileModificationTime));
+  }
+  TOpenDialogRequest req;
+  req.Filter = kOpenKtr;
+  req.InitialDir = dir.path().string();
+  QFileDialog dlg;
+  PrepareFileDialog(dlg, req, false);
+  ASSERT_EQ(VisibleNames(dlg), name);
+  auto *view = dlg.findChild<QTreeView *>("treeView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(dlg.viewMode(), QFileDialog::Detail) << "the dates show beside the names";
+  const QModelIndex date = view->model()->index(0, 3, view->rootIndex());
+  EXPECT_EQ(date.data().toString().toStdString(), "2017-05-01 10:30");
+  EXPECT_GT(view->header()->sectionSize(0), view->fontMetrics().horizontalAdvance(name) + 16)
+      << "the name column holds the whole name beside its icon";
+  EXPECT_GE(dlg.width(), view->header()->sectionSize(0) + 180) << "and the side bar beside it";
 }
 
 TEST(QtFileDialogTest, SingleOpenAndSaveModes) {

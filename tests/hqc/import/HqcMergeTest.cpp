@@ -223,9 +223,12 @@ TEST_F(HqcMergeTest, FilesOfAnotherObjectOrGenerationAreLeftOutAndNamed) {
   ASSERT_TRUE(MergeHqcFilesV2p1({a, other, v3, same}, &report));
   ASSERT_EQ(report.LeftOut.size(), 2u);
   EXPECT_EQ(report.LeftOut[0].FileName, other);
-  EXPECT_NE(report.LeftOut[0].Reason.find("another harvesting object"), std::string::npos);
   EXPECT_EQ(report.LeftOut[1].FileName, v3);
-  EXPECT_NE(report.LeftOut[1].Reason.find("schema version 3.1"), std::string::npos);
+  // The reasons in the window's language, each naming what differs.
+  EXPECT_EQ(HqcLeftOutReason(report.LeftOut[0], false), "another harvesting object (\"Y\", the first file's is \"X\")");
+  EXPECT_EQ(HqcLeftOutReason(report.LeftOut[0], true), "ett annat avverkningsobjekt (\"Y\", den första filens är \"X\")");
+  EXPECT_EQ(HqcLeftOutReason(report.LeftOut[1], false), "schema version 3.1, another generation than the first file's");
+  EXPECT_EQ(HqcLeftOutReason(report.LeftOut[1], true), "schemaversion 3.1, en annan generation än den första filens");
   EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s4"}));
 }
 
