@@ -1,7 +1,7 @@
 // Program entry: the settings store and dialogs, the main window's form model with its
 // start-up, the About box, then the window and its message loop.
-#include "app/LanguageTexts.h"
 #include "app/FormMain.h"
+#include "app/LanguageTexts.h"
 #include "app/QtSettingsBackend.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtDialogService.h"
