@@ -16,10 +16,10 @@ namespace {
 std::string Reason(int error) { return std::strerror(error); }
 
 EReplaceFileError Failure(const std::string &target, const std::string &english, const std::string &swedish,
-                          int error) {
+                          int error, bool replacing = true) {
   const std::string reason = error ? " (" + Reason(error) + ")" : std::string();
-  return EReplaceFileError(target, target + ": " + english + reason + "; the file is unchanged",
-                           target + ": " + swedish + reason + "; filen är oförändrad");
+  return EReplaceFileError(target, target + ": " + english + reason + (replacing ? "; the file is unchanged" : ""),
+                           target + ": " + swedish + reason + (replacing ? "; filen är oförändrad" : ""));
 }
 
 // Eight random letters and digits: with the fixed part a name of 14 bytes, so a target whose own
@@ -159,15 +159,16 @@ std::string WriteNewFile(const std::string &folder, const std::string &prefix, c
                          std::string_view bytes) {
   std::string path;
   const int fd = CreateExclusive(folder, prefix, suffix, path);
-  const std::string named = folder + "/" + prefix + "…" + suffix;
-  if (fd < 0) throw Failure(named, "the file cannot be created", "filen kan inte skapas", errno);
+  if (fd < 0)
+    throw Failure(folder + "/" + prefix + "XXXXXXXX" + suffix, "the file cannot be created", "filen kan inte skapas",
+                  errno, false);
   int error = 0;
   WriteAll(fd, bytes, error);
   if (!error && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
   if (error) {
     unlink(path.c_str());
-    throw Failure(path, "the file cannot be written", "filen kan inte skrivas", error);
+    throw Failure(path, "the file cannot be written", "filen kan inte skrivas", error, false);
   }
   return path;
 }

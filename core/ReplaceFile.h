@@ -66,7 +66,8 @@ std::string WriteNewFile(const std::string &folder, const std::string &prefix, c
 std::string TemporaryFolder();
 
 // An advisory lock held on a file from the read of a read-modify-write to its replacement, so two
-// writers never both read the old file and one of them lose the other's work. A second writer
+// writers never both read the old file and one of them lose the other's work (the result database
+// is such a file, and its message says so). A second writer
 // waits up to `wait` for it and then gets EFileInUse. The lock is on the file itself: a writer
 // that got the lock on a file that was replaced in the meantime takes it again on the new file.
 class EFileInUse : public EReplaceFileError {
