@@ -47,7 +47,8 @@ void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileI
 // The table of a database text (entry 0 empty); `path` names the file in errors. A text that is
 // empty or blank, or has no file lines, gives an empty table (no entries at all). Throws for a
 // text that is not a database, is cut off, has a line of the wrong form, a field that does not
-// convert, or a record number that lies outside the records declared before it. The stems'
+// convert, a record number that lies outside the records declared before it, or fewer stem, log or
+// point lines than its counts announce (a file cut at a line end). The stems'
 // positions along the stem are rebuilt from the log lengths, which the layout keeps in butt to top
 // order.
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path);
