@@ -89,7 +89,7 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
   try {
     WriteResultDatabase(MainKtrFun, dbPath);
   } catch (const EResultDatabaseError &e) {
-    ReportResultDbProblem(ctx, e.what());
+    ReportResultDbProblem(ctx, e.Message(SwedishLanguage));
   }
 }
 

@@ -1,8 +1,10 @@
 // The two Excel reports of the main window: the period of the pickers goes into the selection,
-// the report is built in reports/, written to the temporary folder and opened.
+// the report is built in reports/, written to a new file of the temporary folder and opened, and
+// the status bar tells where the file is.
 #include "app/FormMain.h"
 
 #include "core/Numbers.h"
+#include "core/ReplaceFile.h"
 #include "ui/DialogService.h"
 
 #include <functional>
@@ -25,9 +27,14 @@ void RunExcelReport(TFormMain &f, const std::function<TXlWorkbook(TExcelReportCo
   // The pickers' period stays in the selection for later commands.
   f.MainKtrFun.SelCrit.BeginDate = f.DatePBegin.Date();
   f.MainKtrFun.SelCrit.EndDate = f.DatePEnd.Date();
+  const bool sv = f.SwedishLanguage;
   try {
     TExcelReportContext ctx = f.ExcelReportContext();
-    ShowWorkbook(build(ctx), stem);
+    const std::string path = ShowWorkbook(build(ctx), stem);
+    // The file is in the temporary folder under a name no one could guess: the user is told where.
+    f.StatusBar1.SetSimpleText((sv ? "Excel-rapporten skrevs till " : "The Excel report was written to ") + path);
+  } catch (const EReplaceFileError &e) {
+    ShowMessage(stem + ": " + e.Message(sv));
   } catch (const std::exception &e) {
     ShowMessage(stem + ": " + e.what());
   }

@@ -12,6 +12,7 @@
 // BuildRecords is the floor of any reader into these records: the same files, stems, logs, point
 // arrays and texts built from values already converted and in memory, line by line as the file
 // has them, with no text to read, split or convert. A reader cannot be faster than it.
+#include "core/ReplaceFile.h"
 #include "reports/ResultDatabaseFile.h"
 #include "ui/DialogService.h"
 
@@ -107,7 +108,7 @@ std::string ReadBytes(const std::string &path) {
   return bytes;
 }
 
-// Drops the file's pages from the page cache (they are clean: ReplaceFileSafely flushed them), so
+// Drops the file's pages from the page cache (they are clean: ReplaceFile flushed them), so
 // the next read goes to the disk; returns how many bytes of it are still cached.
 std::size_t DropFromCache(const fs::path &path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -310,7 +311,7 @@ TTimes WriteDatabaseOnce(const std::string &path, TScriptedDialogs &dialogs) {
 TTimes WriteBytesOnce(const std::string &path, const std::string &bytes) {
   fs::remove(path);
   const TTimer timer;
-  ReplaceFileSafely(path, bytes);
+  ReplaceFile(path, bytes);
   return timer.Stop();
 }
 
@@ -381,7 +382,7 @@ void Warm(benchmark::State &state, const char *what, const char *file) {
   const bool reads = std::strncmp(what, "read", 4) == 0 || std::strcmp(what, "build-records") == 0;
   const std::string bytes = DatabaseBytes();
   if (reads)
-    ReplaceFileSafely(path, bytes);
+    ReplaceFile(path, bytes);
   TScriptedDialogs dialogs;
   TDialogServiceScope scope(dialogs);
   double cpu = 0;
@@ -419,7 +420,7 @@ void Cold(benchmark::State &state, const char *what, const char *file) {
   const std::string path = DbPath(file).string();
   const bool reads = std::strncmp(what, "read", 4) == 0 || std::strcmp(what, "build-records") == 0;
   if (reads)
-    ReplaceFileSafely(path, DatabaseBytes());
+    ReplaceFile(path, DatabaseBytes());
   double cachedAtStart = 0, cpu = 0;
   for (auto _ : state) {
     if (reads)

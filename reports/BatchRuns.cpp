@@ -1,6 +1,7 @@
 // The two batch runs: per harvester and per file, each into one output file.
 #include "reports/BatchRuns.h"
 
+#include "core/ReplaceFile.h"
 #include "reports/GridTextFiles.h"
 #include "ui/DialogService.h"
 
@@ -14,32 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *Lang(bool swedish, const char *sv, const char *en) { return swedish ? sv : en; }
-
-// The output is written beside its target and renamed over it once complete, so a run that
-// stops half-way leaves an earlier file whole.
-class TReplacingOutput {
-public:
-  explicit TReplacingOutput(std::string target) : target_(std::move(target)), temp_(target_ + ".part") {}
-  ~TReplacingOutput() {
-    if (committed_) return;
-    // Only a file this run may have written goes; anything else of that name is not ours.
-    std::error_code ec;
-    if (fs::is_regular_file(temp_, ec)) fs::remove(temp_, ec);
-  }
-  TReplacingOutput(const TReplacingOutput &) = delete;
-  TReplacingOutput &operator=(const TReplacingOutput &) = delete;
-  const std::string &Temp() const { return temp_; }
-  void Commit() {
-    std::error_code ec;
-    fs::rename(temp_, target_, ec);
-    if (ec) throw EInOutError("Cannot replace file \"" + target_ + "\": " + ec.message());
-    committed_ = true;
-  }
-
-private:
-  std::string target_, temp_;
-  bool committed_ = false;
-};
 
 // BatchMode and the hourglass for the length of a run, taken back whatever way it ends.
 class TBatchModeScope {
@@ -63,10 +38,11 @@ private:
 
 void Cancelled(bool swedish) { ShowMessage(Lang(swedish, "Batch-körningen avbröts.", "The batch run was cancelled.")); }
 
-void Stopped(bool swedish, const std::exception &e) {
-  MessageDlg(std::string(Lang(swedish, "Batch-körningen avbröts: ", "The batch run stopped: ")) + e.what(),
+void Stopped(bool swedish, const std::string &problem) {
+  MessageDlg(std::string(Lang(swedish, "Batch-körningen avbröts: ", "The batch run stopped: ")) + problem,
              TMsgDlgType::mtError, TMsgButtons::OK);
 }
+void Stopped(bool swedish, const std::exception &e) { Stopped(swedish, std::string(e.what())); }
 
 // Asks for the gpx number; false (after a message) when the user cancels, leaves it empty where
 // it may not be, or types a character a file name or a result row cannot hold.
@@ -268,7 +244,9 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
     std::string target;
     if (!ChooseOutput(FolderPartOf(first) + HarvesterSummaryFileName(gpx), sv, listed, target)) return {};
 
-    TReplacingOutput out(target);
+    // The output replaces the target whole once the run is done; a target that cannot be written
+    // is refused before the run.
+    TReplaceFile out(target);
     TStringGrid summary("SummaryGrid", kSummaryCols, kSummaryRows);
     int row = 0;
     for (const THarvesterBatchRun &run : kHarvesterBatchRuns) {
@@ -280,7 +258,7 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
       AppendBatchSummaryRows(summary, row, gpx, ctx.grdAlarm, ctx.grdSummary, ctx.cmbSpcs.Text(),
                              ctx.CmbCtrlType.Text(), ctx.cmbStmType.Text());
     }
-    SaveGridToTextFile(summary, out.Temp(), ";");
+    out.Write(GridRowsText(summary, 0, ";"));
     out.Commit();
     const int rows = static_cast<int>(kHarvesterBatchRuns.size()) * kSummaryRowsPerRun;
     MessageDlg(std::string(Lang(sv, "Batch-körningen är klar.\nSammanställning: ",
@@ -291,6 +269,9 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
                    Lang(sv, " rader vardera).", " rows each)."),
                TMsgDlgType::mtInformation, TMsgButtons::OK);
     return target;
+  } catch (const EReplaceFileError &e) {
+    Stopped(sv, e.Message(sv));
+    return {};
   } catch (const std::exception &e) {
     Stopped(sv, e);
     return {};
@@ -386,7 +367,7 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
       ctx.MemoErrorLog.Clear();
       ResetErrorGrid(ctx.sgSDCErrorLog);
       ctx.MemoLog.Clear();
-      TReplacingOutput out(target);
+      TReplaceFile out(target);
       for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string &path = files[i];
         const std::string name = FileNameOnly(path);
@@ -424,13 +405,14 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
           without.push_back({name, reason});
         }
         rows += fileRows;
-        if (i == 0)
-          SaveGridToTextFile(ctx.grdFileRes, out.Temp(), ";");
-        else
-          AppendGridRowsToTextFile(ctx.grdFileRes, out.Temp(), ";");
+        // The first file's rows come with the heading.
+        out.Write(GridRowsText(ctx.grdFileRes, i == 0 ? 0 : 1, ";"));
       }
       out.Commit();
       written = true;
+    } catch (const EReplaceFileError &e) {
+      Stopped(sv, e.Message(sv));
+      target.clear();
     } catch (const std::exception &e) {
       Stopped(sv, e);
       target.clear();

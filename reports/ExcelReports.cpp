@@ -471,8 +471,7 @@ TXlWorkbook ExcelReport2(TExcelReportContext &ctx) {
 }
 
 std::string ShowWorkbook(const TXlWorkbook &wb, const std::string &stem) {
-  const std::string path = NewTemporaryWorkbookPath(stem);
-  wb.WriteXlsx(path);
+  const std::string path = WriteTemporaryWorkbook(wb, stem);
   OpenWorkbookFile(path);
   return path;
 }

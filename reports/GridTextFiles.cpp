@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,12 @@ void CloseChecked(FilePtr &f, const std::string &fileName) {
 }
 
 } // namespace
+
+std::string GridRowsText(const TStringGrid &grid, int firstRow, const std::string &separator) {
+  std::string text;
+  for (int r = std::max(firstRow, 0); r < grid.RowCount(); ++r) text += Utf8ToWindows1252(GridLine(grid, r, separator));
+  return text;
+}
 
 void SaveGridToTextFile(const TStringGrid &grid, const std::string &fileName, const std::string &separator) {
   FilePtr f(std::fopen(fileName.c_str(), "wb"));

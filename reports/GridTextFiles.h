@@ -15,6 +15,8 @@ public:
 // Creates the file (or empties it) and writes every row, row 0 first. Each cell is followed by
 // the separator; lines end with CR LF; text goes out as Windows-1252. Throws EInOutError.
 void SaveGridToTextFile(const TStringGrid &grid, const std::string &fileName, const std::string &separator);
+// Rows `firstRow` to the last as SaveGridToTextFile writes them: the bytes of a text file.
+std::string GridRowsText(const TStringGrid &grid, int firstRow, const std::string &separator);
 // Appends rows 1 to the last (not the heading row) to an existing file. Throws EInOutError,
 // also when the file does not exist.
 void AppendGridRowsToTextFile(const TStringGrid &grid, const std::string &fileName, const std::string &separator);

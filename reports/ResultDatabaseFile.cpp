@@ -1,6 +1,7 @@
 // The result database file: its text layout, reading it back, and adding files to it.
 #include "reports/ResultDatabaseFile.h"
 
+#include "core/ReplaceFile.h"
 #include "core/Selection.h"
 #include "core/TextCodec.h"
 #include "ui/DialogService.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -275,6 +277,11 @@ public:
     case TSection::Diam:
       break;
     }
+    // Every record the file announces must have its line: a file cut at a line end would
+    // otherwise read as complete, its missing points as zeros that the next write stores.
+    CheckAnnounced(stemLines_, stemBudget_, "stem lines", "its files announce");
+    CheckAnnounced(logLines_, logBudget_, "log lines", "its stems announce");
+    CheckAnnounced(pointLines_, pointBudget_, "diameter lines", "its logs announce");
     for (std::size_t i = 1; i < files_.size(); ++i)
       for (TXXStm &s : files_[i].stm)
         RebuildPositions(s);
@@ -288,6 +295,14 @@ public:
 private:
   // Done: a database without files, whose other sections are not read.
   enum class TSection { Start, File, Stm, Log, Diam, Done };
+
+  // Whether `lines` records were read of those the counts announced (the budget spent on them).
+  void CheckAnnounced(std::int64_t lines, std::int64_t budget, const char *what, const char *whose) const {
+    const std::int64_t announced = lineLimit_ - budget;
+    if (lines != announced)
+      throw Error(lineNo_, "the file has " + std::to_string(lines) + " " + what + " where " + whose + " " +
+                               std::to_string(announced) + " (it was cut off or damaged); it is not read");
+  }
 
   EResultDatabaseError ExpectSection(const char *name) const {
     return Error(lineNo_ + 1, std::string("the file ends before the section \"") + name + "\" (it was cut off)");
@@ -348,6 +363,7 @@ private:
   void StemLine(std::string_view line) {
     Fields(line, 7, "Stm");
     TXXStm &s = StemAt(1);
+    ++stemLines_;
     s.StmNo = Int64(3);
     s.Spcs = Int(4);
     s.noLogs = Count(5, logBudget_, "number of logs");
@@ -360,6 +376,7 @@ private:
   void LogLine(std::string_view line) {
     Fields(line, 19, "Log");
     TXXLog &l = LogAt(1);
+    ++logLines_;
     l.NoObsCtr = Count(4, pointBudget_, "number of points");
     l.LogID = Int(5);
     l.CtrToDiam = Int(6);
@@ -427,6 +444,7 @@ private:
         (checkText_ && !IsAscii(errorText) && !IsValidUtf8(errorText)))
       return false;
     pointBudget_ -= points;
+    ++logLines_;
     l->NoObsCtr = points;
     l->LogID = n[4];
     l->CtrToDiam = n[5];
@@ -480,6 +498,7 @@ private:
     if (n[3] < 0 || n[3] >= l->NoObsCtr)
       return false;
     Store(*l, n);
+    ++pointLines_;
     if (l != last_) {
       last_ = l;
       lastHead_.assign(p, head);
@@ -499,6 +518,7 @@ private:
     for (std::size_t k = 4; k < 8; ++k)
       n[k] = Int(k + 1);
     Store(l, n);
+    ++pointLines_;
     // The next lines of this log are known by its three fields as this line writes them.
     last_ = &l;
     lastHead_.assign(Text(1).data(), Text(4).data());
@@ -636,6 +656,8 @@ private:
   std::int64_t stemBudget_, logBudget_, pointBudget_;
   int maxFileNo_ = 0;
   int lineNo_ = 0;
+  std::int64_t stemLines_ = 0, logLines_ = 0, pointLines_ = 0; // record lines read
+
   TSection section_ = TSection::Start;
   std::vector<TXXFileID> files_;
   std::vector<std::string_view> fields_;
@@ -788,10 +810,16 @@ bool EnsureDatabaseFile(const std::string &path) {
       throw EResultDatabaseError(path + ": not a file (a folder, a pipe or a device)");
     return true;
   }
-  std::ofstream create(path, std::ios::binary);
-  if (!create)
-    throw EResultDatabaseError(path + ": the database cannot be created");
-  return false;
+  // Created only if it is still missing: a file another writer made meanwhile is never emptied.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    close(fd);
+    return false;
+  }
+  if (errno == EEXIST)
+    return true;
+  throw EResultDatabaseError(path + ": the database cannot be created (" + std::strerror(errno) + ")",
+                             path + ": databasen kan inte skapas (" + std::strerror(errno) + ")");
 }
 
 // Writes the text of the entries 1 .. last, stems left out skipped and the rest numbered on.
@@ -892,83 +920,26 @@ void WriteEntries(const std::vector<TDbEntry> &files, TDbText &out) {
   out.Hand();
 }
 
-// A write to the new file that failed, with its errno.
-struct TWriteFailed {
-  int Errno;
-};
-
-// Writes a new file through `fill` into a temporary file in the folder of `path`, flushes it to the
-// disk and renames it over `path`. Throws EResultDatabaseError naming the file when any step fails
-// (and whatever `fill` throws); the old file stays, and no temporary file is left.
-void ReplaceFileWith(const std::string &path, const std::function<void(const TPieceSink &)> &fill) {
-  // A link is followed, so the database it names is replaced and the link stays.
-  std::error_code ec;
-  fs::path target(path);
-  if (fs::is_symlink(target, ec))
-    target = fs::weakly_canonical(target, ec);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0)
-    throw EResultDatabaseError(path + ": the database cannot be written (" + std::strerror(errno) + ")");
-  auto fail = [&](const char *what, int error) {
-    close(fd);
-    unlink(temp.c_str());
-    return EResultDatabaseError(path + ": " + what + " (" + std::strerror(error) + "); the database is unchanged");
-  };
-  // The new file keeps the old one's permissions.
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0)
-    fchmod(fd, old.st_mode & 07777);
-  else
-    fchmod(fd, 0644);
-  // Each piece written is sent on to the disk at once, while the next one is formatted, so that
-  // the flush at the end has little left to wait for.
-  off_t written = 0;
-  const TPieceSink write = [fd, &written](std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR)
-          continue;
-        throw TWriteFailed{errno};
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    sync_file_range(fd, written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
-    written += static_cast<off_t>(bytes.size());
-  };
-  try {
-    fill(write);
-  } catch (const TWriteFailed &e) {
-    throw fail("the database cannot be written", e.Errno);
-  } catch (...) {
-    close(fd);
-    unlink(temp.c_str());
-    throw;
-  }
-  if (fsync(fd) != 0)
-    throw fail("the database cannot be written to the disk", errno);
-  if (close(fd) != 0) {
-    const std::string reason = std::strerror(errno);
-    unlink(temp.c_str());
-    throw EResultDatabaseError(path + ": the database cannot be written (" + reason + "); the database is unchanged");
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    unlink(temp.c_str());
-    throw EResultDatabaseError(path + ": the database cannot be replaced (" + reason + "); the database is unchanged");
-  }
+// Writes the entries' database text into `file`, formatted and handed on `pieceBytes` at a time.
+void WriteEntriesInto(TReplaceFile &file, const std::vector<TDbEntry> &entries, std::size_t pieceBytes) {
+  TDbText out(pieceBytes, [&file](std::string_view bytes) { file.Write(bytes); });
+  WriteEntries(entries, out);
 }
 
-// Writes the entries' database text safely over `path`, formatted and written `pieceBytes` at a
-// time.
+// The database error of a file that could not be replaced, in both languages.
+EResultDatabaseError DatabaseWriteError(const EReplaceFileError &e) {
+  return EResultDatabaseError(e.Message(false), e.Message(true));
+}
+
+// Writes the entries' database text safely over `path`.
 void WriteEntriesSafely(const std::string &path, const std::vector<TDbEntry> &entries, std::size_t pieceBytes) {
-  ReplaceFileWith(path, [&](const TPieceSink &write) {
-    TDbText out(pieceBytes, write);
-    WriteEntries(entries, out);
-  });
+  try {
+    TReplaceFile file(path);
+    WriteEntriesInto(file, entries, pieceBytes);
+    file.Commit();
+  } catch (const EReplaceFileError &e) {
+    throw DatabaseWriteError(e);
+  }
 }
 
 } // namespace
@@ -1078,10 +1049,21 @@ bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTabl
 }
 
 void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
-  // 1. The stored files; nothing is changed until the whole database has been read.
+  // 1. The stored files; nothing is changed until the whole database has been read. The database
+  // stays locked from this read to its replacement, so a second writer waits and then adds to
+  // what this one wrote; and a database that cannot be replaced is refused before any question.
   std::vector<TXXFileID> stored;
-  if (EnsureDatabaseFile(path))
-    stored = ReadResultDatabaseFile(path);
+  std::optional<TFileLock> lock;
+  std::optional<TReplaceFile> file;
+  try {
+    EnsureDatabaseFile(path);
+    lock.emplace(path, kResultDbLockWait);
+    file.emplace(path);
+  } catch (const EReplaceFileError &e) {
+    throw DatabaseWriteError(e);
+  }
+  // Read under the lock: what another writer added while this one waited is kept.
+  stored = ReadResultDatabaseFile(path);
   const bool newDatabase = stored.size() < 2;
 
   // 2. The table to write: the files being added, then the stored files they do not repeat.
@@ -1123,7 +1105,12 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
-  WriteEntriesSafely(path, table, kResultDbWritePieceBytes);
+  try {
+    WriteEntriesInto(*file, table, kResultDbWritePieceBytes);
+    file->Commit();
+  } catch (const EReplaceFileError &e) {
+    throw DatabaseWriteError(e);
+  }
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);
@@ -1166,8 +1153,13 @@ bool MayEmptyResultDatabase(const std::string &path) {
   return IsBlank(head) && in.eof();
 }
 
-void EmptyResultDatabase(const std::string &path) { ReplaceFileSafely(path, std::string_view()); }
-
-void ReplaceFileSafely(const std::string &path, std::string_view bytes) {
-  ReplaceFileWith(path, [&](const TPieceSink &write) { write(bytes); });
+void EmptyResultDatabase(const std::string &path) {
+  std::optional<TFileLock> lock;
+  try {
+    EnsureDatabaseFile(path);
+    lock.emplace(path, kResultDbLockWait);
+    ReplaceFile(path, std::string_view());
+  } catch (const EReplaceFileError &e) {
+    throw DatabaseWriteError(e);
+  }
 }

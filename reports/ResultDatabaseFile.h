@@ -3,6 +3,7 @@
 #pragma once
 #include "core/FileTable.h"
 
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -11,10 +12,21 @@
 
 // A database that cannot be read or written. what() names the file, the line where there is
 // one, and the problem; nothing in memory or on disk has changed when it is thrown.
+// Message gives it in the user's language where it has a Swedish form.
 class EResultDatabaseError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit EResultDatabaseError(const std::string &english) : std::runtime_error(english) {}
+  EResultDatabaseError(const std::string &english, const std::string &swedish)
+      : std::runtime_error(english), swedish_(swedish) {}
+  std::string Message(bool swedish) const { return swedish && !swedish_.empty() ? swedish_ : what(); }
+
+private:
+  std::string swedish_;
 };
+
+// How long a writer waits for another one that holds the database (from its read to its
+// replacement) before it gives up with "the database is in use".
+inline constexpr std::chrono::milliseconds kResultDbLockWait{3000};
 
 // The sizes of the pieces in which a database file is read and written: the disk works on the next
 // piece while one is parsed or formatted, and one buffer of the size serves the whole file. A
@@ -28,14 +40,15 @@ inline constexpr std::size_t kResultDbWritePieceBytes = std::size_t{1} << 20;
 // blanks, so no text breaks the layout.
 std::string ResultDatabaseText(const std::vector<TXXFileID> &files);
 
-// Writes the database text of a table safely over `path`, as ReplaceFileSafely does, formatted and
-// written `pieceBytes` at a time.
+// Writes the database text of a table over `path` through ReplaceFile (whole or not at all),
+// formatted and written `pieceBytes` at a time.
 void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileID> &files, std::size_t pieceBytes);
 
 // The table of a database text (entry 0 empty); `path` names the file in errors. A text that is
 // empty or blank, or has no file lines, gives an empty table (no entries at all). Throws for a
 // text that is not a database, is cut off, has a line of the wrong form, a field that does not
-// convert, or a record number that lies outside the records declared before it. The stems'
+// convert, a record number that lies outside the records declared before it, or fewer stem, log or
+// point lines than its counts announce (a file cut at a line end). The stems'
 // positions along the stem are rebuilt from the log lengths, which the layout keeps in butt to top
 // order.
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path);
@@ -58,8 +71,10 @@ bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTabl
 // Adds FileIDs to the database at `path`: a stored file that the table already holds (same name
 // without folder, same end date) is reported and left out; of two equal stems (number, type, date
 // and caliper) the stored one stays and the other is reported and removed. A new database asks for
-// its description. The whole table is written to a temporary file beside the database and renamed
-// over it, so a failure leaves the old database intact; FileIDs then holds the table written, and
+// its description. The database is locked from its read to its replacement (a second writer waits
+// up to kResultDbLockWait, then gets an error); a database the user cannot write is refused before
+// anything is asked. The whole table replaces the database through ReplaceFile, so a failure
+// leaves the old database intact; FileIDs then holds the table written, and
 // DbFileIDs the stored files as read. Throws EResultDatabaseError when the database cannot be read
 // or written; FileIDs and the file on disk are unchanged then.
 void WriteResultDatabase(TMainKtrFun &M, const std::string &path);
@@ -67,9 +82,6 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path);
 // Whether the file at `path` is a result database, empty, or missing: the files "Rensa db" may
 // empty.
 bool MayEmptyResultDatabase(const std::string &path);
-// Rewrites the database at `path` empty (0 bytes), safely as above. Throws when it cannot.
+// Rewrites the database at `path` empty (0 bytes), locked and safely as above. Throws when it
+// cannot (a read-only file among others).
 void EmptyResultDatabase(const std::string &path);
-
-// Writes `bytes` to a temporary file in the folder of `path`, flushes it to the disk and renames it
-// over `path`. Throws EResultDatabaseError naming the file when any step fails; the old file stays.
-void ReplaceFileSafely(const std::string &path, std::string_view bytes);

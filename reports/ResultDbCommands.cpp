@@ -54,7 +54,7 @@ bool ActivateResultDb(TResultDbContext &ctx, const std::string &path) {
   try {
     ReadResultDatabase(read, path, false);
   } catch (const EResultDatabaseError &e) {
-    ReportResultDbProblem(ctx, e.what());
+    ReportResultDbProblem(ctx, e.Message(ctx.SwedishLanguage));
     return false;
   }
   // The database's records become the data; a new or empty database leaves none.
@@ -118,6 +118,6 @@ void EmptyChosenResultDb(const TResultDbContext &ctx, const std::string &path) {
   try {
     EmptyResultDatabase(path);
   } catch (const EResultDatabaseError &e) {
-    ReportResultDbProblem(ctx, e.what());
+    ReportResultDbProblem(ctx, e.Message(ctx.SwedishLanguage));
   }
 }

@@ -1,12 +1,18 @@
 // The in-memory workbook (sheets, cells, formats, charts) and its one-pass writing to an .xlsx file with libxlsxwriter.
 #include "reports/XlsxWorkbook.h"
 
+#include "core/ReplaceFile.h"
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 
@@ -296,15 +302,18 @@ void WriteSheet(lxw_workbook *wb, const TXlSheet &s, TFormatCache &formats) {
 
 } // namespace
 
-void TXlWorkbook::WriteXlsx(const std::string &path) const {
+namespace {
+
+// The workbook written by libxlsxwriter to `path`, a file no one else can reach.
+void WriteWorkbookTo(const std::deque<TXlSheet> &sheets, const std::string &path) {
   lxw_workbook *wb = workbook_new(path.c_str());
   if (!wb) throw EXlWriteError("Could not create \"" + path + "\"");
   try {
     TFormatCache formats(wb);
-    for (const TXlSheet &s : sheets_) WriteSheet(wb, s, formats);
-    if (!sheets_.empty()) {
+    for (const TXlSheet &s : sheets) WriteSheet(wb, s, formats);
+    if (!sheets.empty()) {
       // The report opens on the first sheet with A1 selected.
-      lxw_worksheet *first = workbook_get_worksheet_by_name(wb, sheets_.front().Name.c_str());
+      lxw_worksheet *first = workbook_get_worksheet_by_name(wb, sheets.front().Name.c_str());
       if (first) {
         worksheet_activate(first);
         worksheet_set_selection(first, 0, 0, 0, 0);
@@ -312,29 +321,58 @@ void TXlWorkbook::WriteXlsx(const std::string &path) const {
     }
   } catch (...) {
     workbook_close(wb);
-    std::error_code ec;
-    fs::remove(path, ec);
     throw;
   }
   const lxw_error err = workbook_close(wb);
-  if (err != LXW_NO_ERROR) {
+  if (err != LXW_NO_ERROR) throw EXlWriteError(std::string("Could not write the workbook: ") + lxw_strerror(err));
+}
+
+// A folder of the user's own in the temporary folder, removed with everything in it when it goes.
+class TPrivateFolder {
+public:
+  TPrivateFolder() {
+    std::string pattern = TemporaryFolder() + "/ardolin-xlsx-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+      throw EXlWriteError("Could not create a private folder in " + TemporaryFolder() + ": " + std::strerror(errno));
+    path_ = pattern;
+  }
+  ~TPrivateFolder() {
     std::error_code ec;
-    fs::remove(path, ec);
-    throw EXlWriteError("Could not write \"" + path + "\": " + lxw_strerror(err));
+    fs::remove_all(path_, ec);
+  }
+  TPrivateFolder(const TPrivateFolder &) = delete;
+  TPrivateFolder &operator=(const TPrivateFolder &) = delete;
+  const std::string &Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+} // namespace
+
+std::string TXlWorkbook::XlsxBytes() const {
+  // libxlsxwriter writes only to a named file: that file lives in a folder of the user's own, so
+  // no one can put a link in its place, and is read back whole.
+  TPrivateFolder folder;
+  const std::string path = folder.Path() + "/workbook.xlsx";
+  WriteWorkbookTo(sheets_, path);
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) throw EXlWriteError("Could not read back the workbook written");
+  return bytes;
+}
+
+void TXlWorkbook::WriteXlsx(const std::string &path) const {
+  const std::string bytes = XlsxBytes();
+  try {
+    ReplaceFile(path, bytes);
+  } catch (const EReplaceFileError &e) {
+    throw EXlWriteError(e.what());
   }
 }
 
-std::string NewTemporaryWorkbookPath(const std::string &stem) {
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec);
-  if (ec) dir = "/tmp";
-  const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-  for (int n = 0;; ++n) {
-    fs::path p = dir / (stem + "-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "") + ".xlsx");
-    if (!fs::exists(p, ec)) return p.string();
-  }
+std::string WriteTemporaryWorkbook(const TXlWorkbook &wb, const std::string &stem) {
+  return WriteNewFile(TemporaryFolder(), stem + "-", ".xlsx", wb.XlsxBytes());
 }
 
 namespace {

@@ -125,7 +125,10 @@ public:
   TXlSheet &AddSheet(const std::string &name);
   std::deque<TXlSheet> &Sheets() { return sheets_; }
   const std::deque<TXlSheet> &Sheets() const { return sheets_; }
-  // Writes the whole workbook to `path`; on failure no file is left there. Throws EXlWriteError.
+  // The bytes of the .xlsx file. Throws EXlWriteError.
+  std::string XlsxBytes() const;
+  // Writes the whole workbook over `path` through ReplaceFile: replaced whole or not at all.
+  // Throws EXlWriteError, naming the file and the reason where the file could not be replaced.
   void WriteXlsx(const std::string &path) const;
 
 private:
@@ -135,8 +138,10 @@ private:
 // "A".."Z", "AA".. for a column number from 1.
 std::string XlColumnName(int col);
 
-// A new file name in the user's temporary folder, "<stem>-<n>.xlsx", that does not exist yet.
-std::string NewTemporaryWorkbookPath(const std::string &stem);
+// Writes the workbook to a new file "<stem>-<random>.xlsx" of the user's temporary folder, created
+// exclusively (never over a file or a link someone put there) and readable by the user alone;
+// returns its path.
+std::string WriteTemporaryWorkbook(const TXlWorkbook &wb, const std::string &stem);
 
 // Opens a written workbook in the user's spreadsheet program. The program installs the
 // desktop's opener; without one the paths are only collected (tests, the dump tool).

@@ -8,9 +8,10 @@
 #include "HarvestingQualityControl_V3p0.h"
 #include "HarvestingQualityControl_V3p1.h"
 
+#include "core/ReplaceFile.h"
+
 #include <charconv>
 #include <filesystem>
-#include <unistd.h>
 #include <unordered_set>
 
 using namespace xmlbind;
@@ -131,29 +132,14 @@ Ref<IXMLDocument> LoadFile(const std::string &file) {
   return OnFile(file, [&] { return TXMLDocument::LoadFromFile(file); });
 }
 
-// A temporary file beside the target, removed unless it was renamed over the target.
-class TTempFile {
-public:
-  explicit TTempFile(const std::string &target) {
-    const std::filesystem::path t(target);
-    path_ = (t.parent_path() / ("." + t.filename().string() + "." + std::to_string(getpid()) + ".tmp")).string();
+// Writes the merged document over `target`: replaced whole, flushed to the disk, or not at all.
+void SaveMergedDocument(const Ref<IXMLDocument> &doc, const std::string &target) {
+  try {
+    doc->SaveToFile(target);
+  } catch (const EReplaceFileError &e) {
+    throw EHqcMergeError(e.what());
   }
-  ~TTempFile() {
-    if (!path_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove(path_, ec);
-    }
-  }
-  const std::string &Path() const { return path_; }
-  void RenameTo(const std::string &target) {
-    std::error_code ec;
-    std::filesystem::rename(path_, target, ec);
-    if (ec) throw EHqcMergeError(target + ": the merged file cannot be written (" + ec.message() + ")");
-    path_.clear();
-  }
-private:
-  std::string path_;
-};
+}
 
 int GenerationOf(const std::string &version) { return version.empty() ? 0 : version[0] - '0'; }
 
@@ -238,13 +224,7 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     }
   }
 
-  TTempFile temp(report.OutputName);
-  try {
-    resultDoc->SaveToFile(temp.Path());
-  } catch (const std::exception &e) {
-    throw EHqcMergeError(report.OutputName + ": the merged file cannot be written (" + e.what() + ")");
-  }
-  temp.RenameTo(report.OutputName);
+  SaveMergedDocument(resultDoc, report.OutputName);
   return report;
 }
 

@@ -3,6 +3,7 @@
 // so no handle can outlive the nodes it points to.
 #include "hqc/model/XmlBinding.h"
 
+#include "core/ReplaceFile.h"
 #include "core/TextCodec.h"
 
 #include <libxml/parser.h>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <new>
 #include <sstream>
@@ -906,10 +908,14 @@ Ref<IXMLDocument> TXMLDocument::LoadFromFile(const std::string &fileName) {
   xmlDocPtr parsed = Parse(
       [&](xmlParserCtxtPtr ctxt) { return xmlCtxtReadFd(ctxt, fd.fd, nullptr, nullptr, kParseOptions); },
       [&](int line) {
+        // Only the start of the line is quoted, so only that much of it is kept: a file of one
+        // huge line is never read whole for its message.
+        constexpr std::size_t kQuoteBytes = 400;
         std::ifstream in(fileName, std::ios::binary);
-        std::string text, bytes;
-        for (int l = 1; l <= line && std::getline(in, text); ++l)
-          if (l == line) bytes = text;
+        for (int l = 1; l < line && in; ++l) in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        std::vector<char> start(kQuoteBytes + 1, '\0');
+        if (in) in.get(start.data(), static_cast<std::streamsize>(start.size()), '\n');
+        const std::string bytes(start.data(), static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
         return SourceLine(bytes, 1);
       });
   auto *doc = new TXMLDocument();
@@ -1039,9 +1045,14 @@ Ref<IXMLNode> TXMLDocument::GetDocBinding(const std::string &tag, const TClassIn
 }
 
 void TXMLDocument::SaveToFile(const std::string &fileName) {
+  // Saved straight into the new file of ReplaceFile, so the file is replaced whole or not at all.
   ErrorCapture capture;
-  int rc = xmlSaveFormatFileEnc(fileName.c_str(), doc_, "UTF-8", 1);
-  if (rc < 0) throw EXMLDocError("Cannot write file \"" + fileName + "\"");
+  TReplaceFile file(fileName);
+  xmlSaveCtxtPtr save = xmlSaveToFd(file.Fd(), "UTF-8", XML_SAVE_FORMAT);
+  const bool saved = save && xmlSaveDoc(save, doc_) >= 0;
+  const bool closed = save && xmlSaveClose(save) >= 0;
+  if (!saved || !closed) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", EIO);
+  file.Commit();
 }
 
 } // namespace xmlbind

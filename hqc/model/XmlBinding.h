@@ -283,6 +283,8 @@ public:
   virtual std::string FileName() const = 0;
   virtual Ref<IXMLNode> DocumentElement() = 0;
   virtual Ref<IXMLNode> Node() = 0;
+  // Writes the document over the file, as UTF-8, indented, through ReplaceFile (whole or not at
+  // all); throws EReplaceFileError naming the file and the reason.
   virtual void SaveToFile(const std::string &fileName) = 0;
   virtual Ref<IXMLNode> GetDocBinding(const std::string &tag, const TClassInfo &rootClass,
                                       const std::string &ns) = 0;

@@ -152,6 +152,28 @@ TEST(DumpTool, StoresFilesInADatabaseAndActivatesIt) {
   EXPECT_EQ(read["stm"][0]["Log"][0]["MchDiam"], written["stm"][0]["Log"][0]["MchDiam"]);
 }
 
+// A command that fails makes the tool fail: an Excel file that cannot be written (the document
+// still comes, naming the problem) and a database that is read-only.
+TEST(DumpTool, AFailedExcelOrDatabaseWriteFails) {
+  testsupport::TempDir dir;
+  const std::string a = KtrFixture("two_stems_line_form.ktr");
+  int rc = 0;
+  const std::string missing = (dir.path() / "missing" / "report.xlsx").string();
+  const json excel = json::parse(testsupport::RunDumpTool("--excel \"" + missing + "\" \"" + a + "\"", rc), nullptr, false);
+  EXPECT_NE(rc, 0);
+  ASSERT_TRUE(excel.is_object()) << "a document all the same";
+  EXPECT_NE(excel.value("excelError", "").find(missing), std::string::npos) << excel.dump();
+
+  const fs::path db = dir.path() / "db.txt";
+  testsupport::WriteFileBytes(db, "");
+  fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const json stored = json::parse(testsupport::RunDumpTool("--to-db \"" + db.string() + "\" \"" + a + "\"", rc));
+  EXPECT_NE(rc, 0);
+  ASSERT_EQ(stored["errors"].size(), 1u) << stored.dump();
+  EXPECT_NE(stored["errors"][0].get<std::string>().find("skrivskyddad"), std::string::npos) << stored.dump();
+  EXPECT_EQ(fs::file_size(db), 0u);
+}
+
 namespace {
 
 std::string AnalysisFixture(const char *name) {

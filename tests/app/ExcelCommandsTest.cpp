@@ -37,9 +37,14 @@ TEST_F(ExcelCommandsTest, ReportsAreWrittenAndOpened) {
   f.DatePBegin.SetDate(StrToDate("2024-01-01"));
   f.DatePEnd.SetDate(StrToDate("2024-03-31"));
   f.Excelrapport1.Click();
+  // The status bar tells where the file went, in the window's language.
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(f.StatusBar1.SimpleText(), (f.SwedishLanguage ? "Excel-rapporten skrevs till " : "The Excel report was written to ") + opened[0]);
+  f.Language1Click(&f.Language1);
   f.Excelrapport21.Click();
   SetWorkbookOpener(nullptr);
   ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(f.StatusBar1.SimpleText(), (f.SwedishLanguage ? "Excel-rapporten skrevs till " : "The Excel report was written to ") + opened[1]);
   EXPECT_NE(opened[0].find("Excel-rapport-"), std::string::npos);
   EXPECT_NE(opened[1].find("Excel-rapport_2-"), std::string::npos);
   for (const std::string &p : opened) {

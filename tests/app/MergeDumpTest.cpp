@@ -62,4 +62,51 @@ TEST(MergeDump, TwoCopiesReadBackWithEveryStemOfBoth) {
   }
 }
 
+// The tool moves only the file the merge wrote: after a failed merge a file of the merged file's
+// name that was there before (a stale output) stays where it is, and the tool fails.
+TEST(MergeDump, AFailedMergeFailsAndMovesNothing) {
+  testsupport::TempDir dir;
+  const fs::path a = dir.path() / "a.hqc", b = dir.path() / "b.hqc";
+  testsupport::WriteFileBytes(a, "not a document");
+  testsupport::WriteFileBytes(b, "not a document");
+  const fs::path stale = dir.path() / "HqcMerge_a.hqc";
+  testsupport::WriteFileBytes(stale, "an earlier merge");
+  const fs::path out = dir.path() / "merged.hqc";
+  int rc = 0;
+  const json doc = RunTool("--merge \"" + out.string() + "\" \"" + a.string() + "\" \"" + b.string() + "\"", rc);
+  EXPECT_NE(rc, 0) << doc.dump();
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(testsupport::ReadFileBytes(stale), "an earlier merge");
+}
+
+// A merged file that is read-only is refused, named with the reason; one whose name is as long as
+// a name may be is written.
+TEST(MergeDump, AReadOnlyMergedFileIsKeptAndALongNameIsWritten) {
+  const fs::path source = fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / "v21_four_stems.hqc";
+  const std::string bytes = testsupport::ReadFileBytes(source);
+  testsupport::TempDir dir;
+  const fs::path a = dir.path() / "a.hqc", b = dir.path() / "b.hqc";
+  testsupport::WriteFileBytes(a, bytes);
+  testsupport::WriteFileBytes(b, bytes);
+  const fs::path locked = dir.path() / "HqcMerge_a.hqc";
+  testsupport::WriteFileBytes(locked, "keep me");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::path out = dir.path() / "merged.hqc";
+  int rc = 0;
+  const json refused = RunTool("--merge \"" + out.string() + "\" \"" + a.string() + "\" \"" + b.string() + "\"", rc);
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(refused["merge"]["messages"].back().get<std::string>().find(locked.string() + ": the file is read-only"),
+            std::string::npos)
+      << refused.dump();
+  EXPECT_EQ(testsupport::ReadFileBytes(locked), "keep me");
+
+  // The merged file's name is "HqcMerge_" and the first name without ".hqc", then ".hqc": 255 bytes.
+  const fs::path longA = dir.path() / (std::string(242, 'l') + ".hqc");
+  testsupport::WriteFileBytes(longA, bytes);
+  const json merged = RunTool("--merge \"" + out.string() + "\" \"" + longA.string() + "\" \"" + b.string() + "\"", rc);
+  EXPECT_EQ(rc, 0) << merged.dump();
+  EXPECT_EQ(merged["merge"]["messages"].back(), "Sammanläggning ok!");
+  EXPECT_TRUE(fs::exists(out));
+}
+
 } // namespace

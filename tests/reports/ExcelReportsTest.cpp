@@ -3,9 +3,12 @@
 
 #include "core/Dates.h"
 #include "reports/XlsxTestReader.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -354,6 +357,33 @@ TEST(ShowWorkbook, WritesANewFileAndHandsItToTheOpener) {
   EXPECT_TRUE(fs::exists(a));
   fs::remove(a);
   fs::remove(b);
+}
+
+// The report goes to the shared temporary folder under a name no one can guess: a link placed
+// there under any name the report might take is never followed, and the file is the user's alone.
+TEST(ShowWorkbook, NeverWritesThroughALinkPlacedInTheTemporaryFolder) {
+  testsupport::TempDir dir;
+  const std::string previous = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  const fs::path victim = dir.path() / "victim";
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  for (long long ms = now; ms < now + 3000; ++ms)
+    fs::create_symlink(victim, dir.path() / ("Excel-rapport-" + std::to_string(ms) + ".xlsx"));
+  TXlWorkbook wb;
+  wb.AddSheet("S").SetNumber(1, 1, 5);
+  SetWorkbookOpener([](const std::string &) {});
+  const std::string path = ShowWorkbook(wb, "Excel-rapport");
+  SetWorkbookOpener(nullptr);
+  if (previous.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", previous.c_str(), 1);
+  EXPECT_FALSE(fs::exists(victim)) << "written through a link";
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(fs::path(path).parent_path(), dir.path());
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(XlWorkbook, AFailedWriteLeavesNoFile) {

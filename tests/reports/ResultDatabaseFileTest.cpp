@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <filesystem>
 #include <sys/resource.h>
 
@@ -325,7 +331,7 @@ TEST_F(ResultDatabaseTest, AWriteThatFailsLeavesTheOldDatabase) {
     WriteResultDatabase(M, db);
   } catch (const EResultDatabaseError &e) {
     failed = true;
-    EXPECT_NE(std::string(e.what()).find("the database is unchanged"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("the file is unchanged"), std::string::npos) << e.what();
   }
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previousHandler);
@@ -350,9 +356,6 @@ TEST_F(ResultDatabaseTest, ReadInPiecesOfAnySizeGivesTheTableOfTheWholeText) {
       {"CR LF", kSmallText, kSmallText},
       {"LF and a byte-order mark", "\xEF\xBB\xBF" + lf, kSmallText},
       {"a number of eleven digits", Replace(kSmallText, "1\t0\t0\t1\t290", "00000000001\t0\t0\t1\t290"), kSmallText},
-      {"more points declared than given", Replace(kSmallText, "\r\n1\t0\t1\t1\t2\t", "\r\n1\t0\t1\t3\t2\t"),
-       Replace(kSmallText, "\r\n1\t0\t1\t1\t2\t", "\r\n1\t0\t1\t3\t2\t") +
-           "1\t0\t1\t1\t0\t0\t0\t0\t\r\n1\t0\t1\t2\t0\t0\t0\t0\t\r\n"},
   };
   const std::string path = Path("db.txt");
   for (const Case &c : cases) {
@@ -481,8 +484,8 @@ TEST_F(ResultDatabaseTest, AWriteThatFailsAfterSomePiecesLeavesTheOldDatabase) {
   }
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previousHandler);
-  EXPECT_EQ(message.rfind(db + ": the database cannot be written (", 0), 0u) << message;
-  EXPECT_NE(message.find("the database is unchanged"), std::string::npos) << message;
+  EXPECT_EQ(message.rfind(db + ": the file cannot be written (", 0), 0u) << message;
+  EXPECT_NE(message.find("the file is unchanged"), std::string::npos) << message;
   EXPECT_EQ(testsupport::ReadFileBytes(db), kSmallText);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "no temporary file is left";
@@ -500,6 +503,176 @@ TEST_F(ResultDatabaseTest, OnlyADatabaseOrAnEmptyFileMayBeEmptied) {
   for (const Case &c : cases) EXPECT_EQ(MayEmptyResultDatabase(Path(c.name)), c.may) << c.name;
   EmptyResultDatabase(Path("db.txt"));
   EXPECT_EQ(fs::file_size(Path("db.txt")), 0u);
+}
+
+// A database the user cannot write (mode 444 in a writable folder) is neither added to nor
+// emptied: the message names it and says why.
+TEST_F(ResultDatabaseTest, AReadOnlyDatabaseIsRefusedAndKept) {
+  const std::string db = Path("db.txt");
+  testsupport::WriteFileBytes(db, kSmallText);
+  fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  M.FileIDs = {TXXFileID{}, File("b.ktr", "2023-03-01", "C1", {7})};
+  for (const bool empty : {false, true}) {
+    try {
+      empty ? EmptyResultDatabase(db) : WriteResultDatabase(M, db);
+      ADD_FAILURE() << (empty ? "emptied" : "written");
+    } catch (const EResultDatabaseError &e) {
+      EXPECT_EQ(std::string(e.what()).rfind(db + ": the file is read-only", 0), 0u) << e.what();
+      EXPECT_NE(e.Message(true).find("skrivskyddad"), std::string::npos) << e.Message(true);
+    }
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(db), kSmallText);
+  EXPECT_TRUE(dialogs.Shown.empty()) << "refused before any question";
+}
+
+// While one writer holds the database from its read to its replacement, a second waits and then
+// is told the database is in use; nothing is written.
+TEST_F(ResultDatabaseTest, ASecondWriterOfOneDatabaseIsToldItIsInUse) {
+  const std::string db = Path("db.txt");
+  testsupport::WriteFileBytes(db, kSmallText);
+  const int held = open(db.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  M.FileIDs = {TXXFileID{}, File("b.ktr", "2023-03-01", "C1", {7})};
+  try {
+    WriteResultDatabase(M, db);
+    ADD_FAILURE() << "written while another writer held the database";
+  } catch (const EResultDatabaseError &e) {
+    EXPECT_NE(std::string(e.what()).find("the database is in use"), std::string::npos) << e.what();
+  }
+  close(held);
+  EXPECT_EQ(testsupport::ReadFileBytes(db), kSmallText);
+}
+
+// Two writers at once: the second waits for the first and adds to what it wrote, so both files'
+// stems are stored.
+TEST_F(ResultDatabaseTest, TwoWritersAtOnceBothKeepTheirFiles) {
+  const std::string db = Path("db.txt");
+  WriteResultDatabaseFile(db, SmallTable(), kResultDbWritePieceBytes);
+  const int held = open(db.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  // The first writer read the database and replaces it while the second waits.
+  std::thread first([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<TXXFileID> both = SmallTable();
+    both.push_back(File("first.ktr", "2023-03-01", "C2", {11, 12}));
+    WriteResultDatabaseFile(db, both, kResultDbWritePieceBytes);
+    close(held);
+  });
+  M.FileIDs = {TXXFileID{}, File("second.ktr", "2023-03-02", "C3", {21})};
+  WriteResultDatabase(M, db);
+  first.join();
+  const std::vector<TXXFileID> stored = ReadResultDatabaseFile(db);
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i < stored.size(); ++i) names.push_back(stored[i].FileName.str());
+  EXPECT_EQ(names, (std::vector<std::string>{"second.ktr", "/data/a.ktr", "first.ktr"}));
+}
+
+// A database whose last lines are missing, or whose counts announce more records than it has
+// lines for, is refused with its name and line, and the next write leaves it as it is.
+TEST_F(ResultDatabaseTest, ADatabaseShortOfTheLinesItAnnouncesIsRefused) {
+  const std::string text(kSmallText);
+  const auto cutAfter = [&](int lines) {
+    std::size_t at = 0;
+    for (int k = 0; k < lines; ++k) at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+  };
+  const int all = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  std::string moreStems = text;
+  moreStems.replace(moreStems.find("\tM1\t1\t"), 6, "\tM1\t3\t");
+  struct Case {
+    const char *name;
+    std::string text;
+    const char *problem;
+  } cases[] = {
+      {"last point line missing", cutAfter(all - 1), "2 diameter lines where its logs announce 3"},
+      {"every point line missing", cutAfter(all - 3), "0 diameter lines where its logs announce 3"},
+      {"stem count past the stem lines", moreStems, "1 stem lines where its files announce 3"},
+  };
+  for (const Case &c : cases) {
+    const std::string db = Path("db.txt");
+    testsupport::WriteFileBytes(db, c.text);
+    try {
+      ReadResultDatabaseFile(db);
+      ADD_FAILURE() << c.name << ": read as complete";
+    } catch (const EResultDatabaseError &e) {
+      EXPECT_EQ(std::string(e.what()).rfind(db + ", line ", 0), 0u) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << c.name << ": " << e.what();
+    }
+    M.FileIDs = {TXXFileID{}, File("b.ktr", "2023-03-01", "C1", {7})};
+    EXPECT_THROW(WriteResultDatabase(M, db), EResultDatabaseError) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(db), c.text) << c.name << ": never written back";
+  }
+}
+
+// A database whose name is as long as a name may be is written, added to and emptied.
+TEST_F(ResultDatabaseTest, ADatabaseWithTheLongestNameIsWritten) {
+  const std::string db = Path((std::string(251, 'd') + ".txt").c_str());
+  WriteResultDatabaseFile(db, SmallTable(), kResultDbWritePieceBytes);
+  EXPECT_EQ(testsupport::ReadFileBytes(db), kSmallText);
+  M.FileIDs = {TXXFileID{}, File("b.ktr", "2023-03-01", "C1", {7})};
+  WriteResultDatabase(M, db);
+  EXPECT_EQ(ReadResultDatabaseFile(db).size(), 3u);
+  EmptyResultDatabase(db);
+  EXPECT_EQ(fs::file_size(db), 0u);
+}
+
+// A writer killed (kill -9) in the middle of writing a large database leaves the old database as
+// it was; the temporary file it was writing is the only trace.
+TEST_F(ResultDatabaseTest, AWriterKilledMidWriteLeavesTheOldDatabase) {
+  const std::string db = Path("db.txt");
+  testsupport::WriteFileBytes(db, kSmallText);
+  bool killed = false;
+  for (int attempt = 0; attempt < 3 && !killed; ++attempt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // About 50 MB of database: 2000 stems of 10 logs of 100 points.
+      TXXFileID f = File("large.ktr", "2023-05-01", "C9", {});
+      for (int j = 0; j < 2000; ++j) {
+        TXXStm s;
+        s.StmNo = j;
+        s.StmType = 1;
+        s.Date = "2023-05-01";
+        s.noLogs = 10;
+        s.Log.resize(10);
+        for (TXXLog &l : s.Log) {
+          l.NoObsCtr = 100;
+          for (auto *a : {&l.CtrDiam, &l.MchDiam, &l.AudDiam, &l.Height}) a->assign(100, 250);
+        }
+        f.stm.push_back(std::move(s));
+      }
+      f.noStms = 2000;
+      M.FileIDs = {TXXFileID{}, std::move(f)};
+      try {
+        WriteResultDatabase(M, db);
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(0);
+    }
+    // Killed as soon as its temporary file holds a first megabyte.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!killed && std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) break; // done before it could be killed
+      std::error_code ec;
+      for (const auto &e : fs::directory_iterator(dir.path(), ec))
+        if (e.path() != fs::path(db) && e.file_size(ec) >= (1u << 20)) {
+          kill(child, SIGKILL);
+          waitpid(child, &status, 0);
+          killed = WIFSIGNALED(status);
+          break;
+        }
+    }
+    if (!killed) testsupport::WriteFileBytes(db, kSmallText);
+  }
+  ASSERT_TRUE(killed) << "the writer was never caught in the middle of its write";
+  EXPECT_EQ(testsupport::ReadFileBytes(db), kSmallText);
+  EXPECT_EQ(ReadResultDatabaseFile(db).size(), 2u);
+  std::vector<std::string> others;
+  for (const auto &e : fs::directory_iterator(dir.path()))
+    if (e.path() != fs::path(db)) others.push_back(e.path().filename().string());
+  EXPECT_EQ(others.size(), 1u) << "the temporary file it was writing, and nothing else";
 }
 
 } // namespace

@@ -334,11 +334,12 @@ TEST_F(BatchRunsTest, AChosenMeasurementFileIsNeverTheOutput) {
       << "nothing else is written";
 }
 
-TEST_F(BatchRunsTest, AFailedWriteLeavesTheEarlierFileAndResetsTheWindow) {
+// An output the user cannot write (mode 444) is refused before the run, named with the reason;
+// the earlier file stays and the window is reset.
+TEST_F(BatchRunsTest, AReadOnlyOutputIsRefusedAndKept) {
   const fs::path out = tmp.path() / "summary.txt";
   testsupport::WriteFileBytes(out, "earlier run\r\n");
-  // The temporary file beside the target cannot be created: a folder holds its name.
-  fs::create_directory(tmp.path() / "summary.txt.part");
+  fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   for (const bool perFile : {true, false}) {
     dialogs.Shown.clear();
     Script("5", {Fixture("harvester_b.ktr")}, out.string());
@@ -347,12 +348,39 @@ TEST_F(BatchRunsTest, AFailedWriteLeavesTheEarlierFileAndResetsTheWindow) {
     else
       f.bttnBacthTivraClick(&f.bttnBacthTivra);
     const std::vector<std::string> messages = dialogs.MessageTexts();
-    ASSERT_EQ(messages.size(), 2u) << "the confirmation, then the failure; per file " << perFile;
-    EXPECT_EQ(messages[1].rfind("Batch-körningen avbröts: Cannot create file", 0), 0u) << messages[1];
+    ASSERT_EQ(messages.size(), 2u) << "the confirmation, then the refusal; per file " << perFile;
+    EXPECT_EQ(messages[1], "Batch-körningen avbröts: " + out.string() +
+                               ": filen är skrivskyddad och ersätts inte (Permission denied); filen är oförändrad");
     EXPECT_EQ(testsupport::ReadFileBytes(out), "earlier run\r\n");
-    EXPECT_TRUE(fs::is_directory(tmp.path() / "summary.txt.part")) << "what is not the run's own stays";
     ExpectStateReset();
   }
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+
+// The run writes through a temporary file of its own: a user's file named like the output with
+// ".part" added is never touched, and an output whose name is as long as a name may be is written.
+TEST_F(BatchRunsTest, TheOutputsTemporaryFileIsTheRunsOwn) {
+  const fs::path out = tmp.path() / "summary.txt";
+  const fs::path mine = tmp.path() / "summary.txt.part";
+  testsupport::WriteFileBytes(mine, "my own notes\r\n");
+  const fs::path longest = tmp.path() / (std::string(251, 's') + ".txt");
+  for (const fs::path &target : {out, longest})
+    for (const bool perFile : {true, false}) {
+      dialogs.Shown.clear();
+      fs::remove(target);
+      Script("5", {Fixture("harvester_b.ktr")}, target.string());
+      if (perFile)
+        f.bttnBatchClick(&f.bttnBatch);
+      else
+        f.bttnBacthTivraClick(&f.bttnBacthTivra);
+      EXPECT_TRUE(dialogs.MessageTexts().empty()) << target << " per file " << perFile;
+      EXPECT_GE(Lines(testsupport::ReadFileBytes(target)).size(), 2u) << target << " per file " << perFile;
+      ExpectStateReset();
+    }
+  EXPECT_EQ(testsupport::ReadFileBytes(mine), "my own notes\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 3)
+      << "the two outputs and the user's file, nothing else";
 }
 
 TEST_F(BatchRunsTest, BothRunsAreOnTheFileMenuInBothLanguages) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace hqctest;
 using xmlbind::Ref;
@@ -367,6 +371,42 @@ TEST(XmlBinding, AParseErrorOfABinaryFileIsReadableText) {
   for (unsigned char c : what) {
     EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(c) << " in: " << what;
   }
+}
+
+// A file of one huge line that is refused: its message quotes the start of the line, and the line
+// is not read whole for it (a process that read 200 MB would grow by as much).
+TEST(XmlBinding, TheMessageOfOneHugeLineReadsOnlyItsStart) {
+  Files files;
+  const std::string path = files.Write("<HarvestingQualityControl><Machine></Machin>");
+  std::filesystem::resize_file(path, 200ull << 20); // the rest of the line: zero bytes, sparse on disk
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string what;
+    try {
+      xmlbind::TXMLDocument::LoadFromFile(path);
+    } catch (const std::exception &e) {
+      what = e.what();
+    }
+    const ssize_t n = write(pipeFds[1], what.data(), what.size());
+    _exit(n == static_cast<ssize_t>(what.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string what;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) what.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  rusage used{};
+  ASSERT_EQ(wait4(child, &status, 0, &used), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(what.find("Line: 1"), std::string::npos) << what.substr(0, 300);
+  EXPECT_LT(what.size(), 1000u);
+  EXPECT_LT(used.ru_maxrss, before.ru_maxrss + 64 * 1024) << "kilobytes at most: the line was read whole";
 }
 
 TEST(XmlBinding, ExternalEntitiesAreNeverRead) {

@@ -15,14 +15,20 @@ template <class Fn> json DumpDbForm(TScriptedDialogs &dialogs, const DumpOptions
 }
 
 // "File to Db..." with these .ktr files into `db`; a new database gets `description`. The
-// document holds the table written.
+// document holds the table written, and under "errors" the error messages shown.
 inline json DumpFileToDb(const std::string &db, const std::vector<std::string> &paths, const std::string &description,
                          const DumpOptions &opt) {
   TScriptedDialogs dialogs;
   dialogs.OpenAnswers.push_back(paths);
   dialogs.InputAnswers.push_back(description);
   dialogs.SaveAnswers.push_back(db);
-  return DumpDbForm(dialogs, opt, [](TFormMain &form, json &) { form.SaveFile2Db.Click(); });
+  json doc = DumpDbForm(dialogs, opt, [](TFormMain &form, json &) { form.SaveFile2Db.Click(); });
+  // The error boxes shown: a database that could not be read or written.
+  json errors = json::array();
+  for (const TShownDialog &d : dialogs.Shown)
+    if (d.Type == TMsgDlgType::mtError) errors.push_back(d.Text);
+  doc["errors"] = errors;
+  return doc;
 }
 
 // "Activate Db" on `db`: the records read, the groups listed and the selection; with `report`

@@ -87,8 +87,10 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!toDb.empty()) {
-    std::cout << ktrdump::DumpText(ktrdump::DumpFileToDb(toDb, files, description, opt));
-    return 0;
+    const ktrdump::json doc = ktrdump::DumpFileToDb(toDb, files, description, opt);
+    std::cout << ktrdump::DumpText(doc);
+    // A database that could not be read or written is a failed command.
+    return doc.value("errors", ktrdump::json::array()).empty() ? 0 : 1;
   }
   if (!mergeOutput.empty()) {
     ktrdump::json doc;
@@ -113,10 +115,19 @@ int main(int argc, char **argv) {
   }
   // After the files are open, in this order: --report (the inputs named after their controls,
   // then "Generate report"; its views go to "report"), --overview, the Excel reports.
-  opt.AfterOpen.push_back([&report, &overview](TFormMain &form, ktrdump::json &doc) {
+  bool failed = false;
+  opt.AfterOpen.push_back([&report, &overview, &failed](TFormMain &form, ktrdump::json &doc) {
     if (report.Run) doc["report"] = ktrdump::RunReport(form, report);
     if (overview.Period >= 0) doc["overview"] = ktrdump::OverviewJson(form, overview.Period, overview.End);
-    if (!overview.Excel.empty() || !overview.Excel2.empty()) ktrdump::WriteExcelReports(form, overview);
+    // An Excel file that cannot be written is told in the document, and the tool fails.
+    if (!overview.Excel.empty() || !overview.Excel2.empty()) {
+      try {
+        ktrdump::WriteExcelReports(form, overview);
+      } catch (const std::exception &e) {
+        doc["excelError"] = e.what();
+        failed = true;
+      }
+    }
   });
   // The copy or print runs last, after the files are opened (and the report, when asked).
   std::unique_ptr<QApplication> app;
@@ -125,5 +136,5 @@ int main(int argc, char **argv) {
     opt.AfterOpen.push_back(ktrdump::OutputStep(output));
   }
   std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt));
-  return 0;
+  return failed ? 1 : 0;
 }

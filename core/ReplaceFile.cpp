@@ -1,0 +1,215 @@
+#include "core/ReplaceFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+EReplaceFileError Failure(const std::string &target, const std::string &english, const std::string &swedish,
+                          int error, bool replacing = true) {
+  const std::string reason = error ? " (" + Reason(error) + ")" : std::string();
+  return EReplaceFileError(target, target + ": " + english + reason + (replacing ? "; the file is unchanged" : ""),
+                           target + ": " + swedish + reason + (replacing ? "; filen är oförändrad" : ""));
+}
+
+// Eight random letters and digits: with the fixed part a name of 14 bytes, so a target whose own
+// name is near the 255-byte limit still gets a temporary file beside it.
+std::string RandomPart() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(getpid()) << 32};
+  std::string part(8, ' ');
+  for (char &c : part) c = kChars[random() % (sizeof kChars - 1)];
+  return part;
+}
+
+std::string FolderOf(const std::string &path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The process's umask, read without changing it (umask() would change it for every thread).
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 022;
+}
+
+// Creates `folder`/`prefix``random``suffix` exclusively, never through a link; the path in `path`.
+int CreateExclusive(const std::string &folder, const std::string &prefix, const std::string &suffix,
+                    std::string &path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = (folder == "/" ? "" : folder) + "/" + prefix + RandomPart() + suffix;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void WriteAll(int fd, std::string_view bytes, int &error) {
+  std::size_t done = 0;
+  error = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void SyncFolder(const std::string &folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd); // some file systems cannot flush a folder; the rename is done all the same
+  close(fd);
+}
+
+} // namespace
+
+EReplaceFileError::EReplaceFileError(const std::string &target, const std::string &english,
+                                     const std::string &swedish)
+    : std::runtime_error(english), target_(target), swedish_(swedish) {}
+
+TReplaceFile::TReplaceFile(const std::string &target) : target_(target), resolved_(target) {
+  if (target.empty()) throw Failure(target, "no file name given", "inget filnamn angivet", 0);
+  // A link is followed, so the file it names is replaced and the link stays.
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char *real = realpath(target.c_str(), nullptr)) {
+      resolved_ = real;
+      std::free(real);
+    }
+  }
+  mode_t mode = 0666 & ~CurrentUmask();
+  if (stat(resolved_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode))
+      throw Failure(target, "not a file (a folder, a pipe or a device); it is not replaced",
+                    "inte en fil (en mapp, en pipe eller en enhet); den ersätts inte", 0);
+    // A file nobody may write is the user's wish to keep it, even for a user who could.
+    if ((st.st_mode & 0222) == 0 || access(resolved_.c_str(), W_OK) != 0)
+      throw Failure(target, "the file is read-only and is not replaced",
+                    "filen är skrivskyddad och ersätts inte", EACCES);
+    mode = st.st_mode & 07777;
+  }
+  fd_ = CreateExclusive(FolderOf(resolved_), ".~", ".tmp", temp_);
+  if (fd_ < 0) throw Failure(target, "the file cannot be written", "filen kan inte skrivas", errno);
+  // Created readable by the user alone; widened to the target's permissions.
+  fchmod(fd_, mode);
+}
+
+TReplaceFile::~TReplaceFile() { Discard(); }
+
+void TReplaceFile::Discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void TReplaceFile::Fail(const char *english, const char *swedish, int error) {
+  Discard();
+  throw Failure(target_, english, swedish, error);
+}
+
+void TReplaceFile::Write(std::string_view bytes) {
+  if (fd_ < 0) Fail("the file cannot be written", "filen kan inte skrivas", EBADF);
+  int error = 0;
+  WriteAll(fd_, bytes, error);
+  if (error) Fail("the file cannot be written", "filen kan inte skrivas", error);
+  // Each piece is sent on to the disk at once, so the flush at the end has little left to wait for.
+  sync_file_range(fd_, written_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+  written_ += static_cast<long long>(bytes.size());
+}
+
+void TReplaceFile::Commit() {
+  if (fd_ < 0) Fail("the file cannot be written", "filen kan inte skrivas", EBADF);
+  if (fsync(fd_) != 0) Fail("the file cannot be written to the disk", "filen kan inte skrivas till disken", errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) Fail("the file cannot be written", "filen kan inte skrivas", errno);
+  if (rename(temp_.c_str(), resolved_.c_str()) != 0)
+    Fail("the file cannot be replaced", "filen kan inte ersättas", errno);
+  temp_.clear();
+  SyncFolder(FolderOf(resolved_));
+}
+
+void ReplaceFile(const std::string &target, std::string_view bytes) {
+  TReplaceFile file(target);
+  file.Write(bytes);
+  file.Commit();
+}
+
+std::string WriteNewFile(const std::string &folder, const std::string &prefix, const std::string &suffix,
+                         std::string_view bytes) {
+  std::string path;
+  const int fd = CreateExclusive(folder, prefix, suffix, path);
+  if (fd < 0)
+    throw Failure(folder + "/" + prefix + "XXXXXXXX" + suffix, "the file cannot be created", "filen kan inte skapas",
+                  errno, false);
+  int error = 0;
+  WriteAll(fd, bytes, error);
+  if (!error && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && !error) error = errno;
+  if (error) {
+    unlink(path.c_str());
+    throw Failure(path, "the file cannot be written", "filen kan inte skrivas", error, false);
+  }
+  return path;
+}
+
+std::string TemporaryFolder() {
+  const char *tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? std::string(tmp) : std::string("/tmp");
+}
+
+TFileLock::TFileLock(const std::string &path, std::chrono::milliseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw Failure(path, "the file cannot be opened", "filen kan inte öppnas", errno);
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        const int error = errno;
+        close(fd_);
+        throw Failure(path, "the file cannot be locked", "filen kan inte låsas", error);
+      }
+      if (std::chrono::steady_clock::now() >= until) {
+        close(fd_);
+        throw EFileInUse(path,
+                         path + ": the database is in use by another writer; try again when it is done. Nothing "
+                                "was written",
+                         path + ": databasen används av en annan skrivning; försök igen när den är klar. Inget "
+                                "skrevs");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The writer before may have replaced the file while this one waited: the lock must be on the
+    // file that is there now.
+    struct stat held {}, now {};
+    if (fstat(fd_, &held) == 0 && stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+        held.st_ino == now.st_ino)
+      return;
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+TFileLock::~TFileLock() {
+  if (fd_ >= 0) close(fd_); // closing the last descriptor releases the lock
+}

@@ -1,0 +1,89 @@
+// The one way the program writes a file: the new bytes go to a temporary file of its own beside
+// the target, are flushed to the disk and renamed over the target, so the target is replaced
+// whole or not at all. Every writer (result database, merged file, batch outputs, Excel files)
+// goes through here.
+#pragma once
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A file that could not be written. The target is as it was, and no temporary file is left.
+// what() is the English message; Message gives it in the user's language. Both name the target
+// and the system's reason.
+class EReplaceFileError : public std::runtime_error {
+public:
+  EReplaceFileError(const std::string &target, const std::string &english, const std::string &swedish);
+  const std::string &Target() const { return target_; }
+  std::string Message(bool swedish) const { return swedish ? swedish_ : what(); }
+
+private:
+  std::string target_, swedish_;
+};
+
+// A file being replaced. The constructor refuses a target the user cannot write (a file without
+// write permission, a folder, a device) and creates the temporary file exclusively, with a short
+// random name, in the target's folder; Write adds bytes; Commit flushes them to the disk, renames
+// the file over the target and flushes the folder. Until Commit has succeeded the target is
+// untouched, and an object destroyed without it removes its temporary file.
+//
+// A target that is a symbolic link has the file the link names replaced; the link stays.
+class TReplaceFile {
+public:
+  explicit TReplaceFile(const std::string &target);
+  ~TReplaceFile();
+  TReplaceFile(const TReplaceFile &) = delete;
+  TReplaceFile &operator=(const TReplaceFile &) = delete;
+
+  void Write(std::string_view bytes);
+  // The open temporary file, for a writer that writes through a descriptor; Commit closes it.
+  int Fd() const { return fd_; }
+  // The temporary file's path (tests look for what a killed writer leaves).
+  const std::string &TempPath() const { return temp_; }
+  void Commit();
+  // A failure of this file: `what` in English and Swedish, with the system's reason for errno.
+  [[noreturn]] void Fail(const char *english, const char *swedish, int error);
+
+private:
+  void Discard();
+  std::string target_;   // as the caller named it, for messages
+  std::string resolved_; // the file replaced: the target, or the file its link names
+  std::string temp_;
+  int fd_ = -1;
+  long long written_ = 0;
+};
+
+// Replaces the file at `target` by `bytes`, as TReplaceFile does.
+void ReplaceFile(const std::string &target, std::string_view bytes);
+
+// A new file "<prefix><random><suffix>" created exclusively (never over a file or a link already
+// there) in `folder`, readable by the user alone, holding `bytes` flushed to the disk. Returns its
+// path. For files in a shared folder such as the temporary folder.
+std::string WriteNewFile(const std::string &folder, const std::string &prefix, const std::string &suffix,
+                         std::string_view bytes);
+
+// The user's temporary folder: $TMPDIR, or /tmp.
+std::string TemporaryFolder();
+
+// An advisory lock held on a file from the read of a read-modify-write to its replacement, so two
+// writers never both read the old file and one of them lose the other's work (the result database
+// is such a file, and its message says so). A second writer
+// waits up to `wait` for it and then gets EFileInUse. The lock is on the file itself: a writer
+// that got the lock on a file that was replaced in the meantime takes it again on the new file.
+class EFileInUse : public EReplaceFileError {
+public:
+  using EReplaceFileError::EReplaceFileError;
+};
+
+class TFileLock {
+public:
+  // Locks the existing file at `path`. Throws EFileInUse when another writer keeps it longer
+  // than `wait`, EReplaceFileError when the file cannot be opened.
+  TFileLock(const std::string &path, std::chrono::milliseconds wait);
+  ~TFileLock();
+  TFileLock(const TFileLock &) = delete;
+  TFileLock &operator=(const TFileLock &) = delete;
+
+private:
+  int fd_ = -1;
+};
