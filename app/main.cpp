@@ -5,6 +5,7 @@
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtDialogService.h"
 #include "app/qt/QtOutputService.h"
+#include "app/qt/QtProgressView.h"
 #include "core/SppFun.h"
 #include "reports/XlWorkbook.h"
 #include "ui/Controls.h"
@@ -73,6 +74,9 @@ int main(int argc, char **argv) {
     ProgramStart(form);
     TMainWindow window(form);
     dialogs.SetParent(&window);
+    // Long commands show their progress over the window, which repaints while they run.
+    TQtProgressView progress(&window);
+    SetProgressView(&progress);
     // Copies and printouts go to Qt's clipboard and printer; the window says when they are done.
     TQtOutputService output;
     output.SetWindow(&window);
@@ -84,6 +88,7 @@ int main(int argc, char **argv) {
     window.show();
     rc = app.exec();
     dialogs.SetParent(nullptr);
+    SetProgressView(nullptr);
   }
 
   Screen().OnCursorChange = nullptr;

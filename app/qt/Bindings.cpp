@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -30,6 +32,77 @@ public:
 private:
   TControl &c_;
   int id_ = 0;
+};
+
+// Runs `refresh` once after a burst of changes of its control, queued: a command that changes
+// a control many times (a check list item per file read) pays for one refresh.
+class TQueuedSubscription : public QObject {
+public:
+  TQueuedSubscription(QObject *owner, TControl &c, std::function<void()> refresh)
+      : QObject(owner), c_(c), refresh_(std::move(refresh)) {
+    id_ = c_.Subscribe([this] {
+      if (pending_) return;
+      pending_ = true;
+      QMetaObject::invokeMethod(this, [this] { pending_ = false; refresh_(); }, Qt::QueuedConnection);
+    });
+  }
+  ~TQueuedSubscription() override { c_.Unsubscribe(id_); }
+  TQueuedSubscription(const TQueuedSubscription &) = delete;
+  TQueuedSubscription &operator=(const TQueuedSubscription &) = delete;
+private:
+  TControl &c_;
+  std::function<void()> refresh_;
+  int id_ = 0;
+  bool pending_ = false;
+};
+
+// Follows a memo at the cost of what changed: the lines added since the last refresh are
+// appended, and only a rewrite (emptied, a line changed, new text) sets the whole text again.
+// A burst of changes (reading a file adds some 80 lines) is shown in one refresh, queued as the
+// grids do, so a long command pays nothing per line.
+class TMemoFollower : public QObject {
+public:
+  TMemoFollower(QPlainTextEdit *w, TMemo &c) : QObject(w), w_(w), c_(c) {
+    Refresh();
+    id_ = c_.Subscribe([this] { Queue(); });
+  }
+  ~TMemoFollower() override { c_.Unsubscribe(id_); }
+  TMemoFollower(const TMemoFollower &) = delete;
+  TMemoFollower &operator=(const TMemoFollower &) = delete;
+
+private:
+  void Queue() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+  }
+  void Refresh() {
+    pending_ = false;
+    const int count = c_.Count();
+    if (!synced_ || c_.Rewrites() != rewrites_ || count < shown_) {
+      w_->setPlainText(QStr(c_.Text()));
+    } else if (count > shown_) {
+      QString added;
+      for (int i = shown_; i < count; ++i) {
+        if (i > 0) added += QLatin1Char('\n');
+        added += QStr(c_.Line(i));
+      }
+      QTextCursor end(w_->document());
+      end.movePosition(QTextCursor::End);
+      end.insertText(added);
+    }
+    synced_ = true;
+    rewrites_ = c_.Rewrites();
+    shown_ = count;
+    ApplyCommonState(w_, c_);
+  }
+
+  QPlainTextEdit *w_;
+  TMemo &c_;
+  int id_ = 0;
+  bool pending_ = false, synced_ = false;
+  unsigned rewrites_ = 0;
+  int shown_ = 0;
 };
 
 QDate QDateOf(double d) {
@@ -213,11 +286,8 @@ QPlainTextEdit *BindMemo(TMemo &c, QWidget *parent) {
   w->setObjectName(QStr(c.Name));
   w->setReadOnly(true);
   w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  FollowControl(w, c, [w, &c] {
-    const QString text = QStr(c.Text());
-    if (w->toPlainText() != text) w->setPlainText(text);
-    ApplyCommonState(w, c);
-  });
+  w->setUndoRedoEnabled(false); // read only: an undo history would only grow
+  new TMemoFollower(w, c);
   return w;
 }
 
@@ -235,7 +305,8 @@ QPushButton *BindButton(TButton &c, QWidget *parent) {
 QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent) {
   auto *w = new QListWidget(parent);
   w->setObjectName(QStr(c.Name));
-  FollowControl(w, c, [w, &c] {
+  // Queued: opening files adds and ticks an item per file.
+  auto refresh = [w, &c] {
     QSignalBlocker block(w);
     if (w->count() != c.Count()) {
       w->clear();
@@ -252,7 +323,9 @@ QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent) {
     }
     w->setCurrentRow(c.ItemIndex());
     ApplyCommonState(w, c);
-  });
+  };
+  refresh();
+  new TQueuedSubscription(w, c, refresh);
   QObject::connect(w, &QListWidget::itemChanged, w, [w, &c](QListWidgetItem *item) {
     const int i = w->row(item);
     if (i < 0) return;
