@@ -6,7 +6,7 @@
 // Prints the medians of the rounds and the ratios the window may cost.
 //
 //   bench_window [rounds]        (5 by default)
-//   bench_window --once window|headless open|db FILES   one cold command, for timing whole processes
+//   bench_window --once window|headless open|db FILES   one form: the command cold, then warm
 #include "app/MainKtrFrm.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtProgressView.h"
@@ -141,7 +141,9 @@ int main(int argc, char **argv) {
     const bench::TSampleCopies copies(kSample, std::atoi(argv[4]), "ardolin-bench-window-");
     if (copies.Files().empty()) return 2;
     TBench b(side);
-    std::printf("%.3f\n", b.Run(command, copies.Files(), copies.Dir() / "db.txt"));
+    const double cold = b.Run(command, copies.Files(), copies.Dir() / "db.txt");
+    const double warm = b.Run(command, copies.Files(), copies.Dir() / "db.txt");
+    std::printf("cold %.3f s, warm %.3f s\n", cold, warm);
     SetSettingsBackend(nullptr);
     return 0;
   }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,16 +60,25 @@ private:
 // Follows a memo at the cost of what changed: the lines added since the last refresh are
 // appended, and only a rewrite (emptied, a line changed, new text) sets the whole text again.
 // A burst of changes (reading a file adds some 80 lines) is shown in one refresh, queued as the
-// grids do, so a long command pays nothing per line.
+// grids do, so a long command pays nothing per line. A memo on a page the user does not see
+// in the shown window catches up when its page is shown: reading 2,000 files writes 170,000
+// log lines, which nobody reads while they come.
 class TMemoFollower : public QObject {
 public:
   TMemoFollower(QPlainTextEdit *w, TMemo &c) : QObject(w), w_(w), c_(c) {
     Refresh();
     id_ = c_.Subscribe([this] { Queue(); });
+    w_->installEventFilter(this);
   }
   ~TMemoFollower() override { c_.Unsubscribe(id_); }
   TMemoFollower(const TMemoFollower &) = delete;
   TMemoFollower &operator=(const TMemoFollower &) = delete;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == w_ && event->type() == QEvent::Show && stale_) Refresh();
+    return QObject::eventFilter(watched, event);
+  }
 
 private:
   void Queue() {
@@ -78,6 +88,12 @@ private:
   }
   void Refresh() {
     pending_ = false;
+    ApplyCommonState(w_, c_);
+    if (synced_ && !w_->isVisible() && w_->window()->isVisible()) {
+      stale_ = true;
+      return;
+    }
+    stale_ = false;
     const int count = c_.Count();
     if (!synced_ || c_.Rewrites() != rewrites_ || count < shown_) {
       w_->setPlainText(QStr(c_.Text()));
@@ -94,13 +110,12 @@ private:
     synced_ = true;
     rewrites_ = c_.Rewrites();
     shown_ = count;
-    ApplyCommonState(w_, c_);
   }
 
   QPlainTextEdit *w_;
   TMemo &c_;
   int id_ = 0;
-  bool pending_ = false, synced_ = false;
+  bool pending_ = false, synced_ = false, stale_ = false;
   unsigned rewrites_ = 0;
   int shown_ = 0;
 };

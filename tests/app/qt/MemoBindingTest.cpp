@@ -1,15 +1,18 @@
 // The memo binding: the widget shows the memo's lines once the queued refresh has run, lines
-// added at the end are appended to what it shows, and any other change shows the text anew.
+// added at the end are appended to what it shows, any other change shows the text anew, and a
+// memo on a page not shown catches up when the page is shown.
 #include "app/qt/Bindings.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +82,30 @@ TEST_F(MemoBindingTest, AnyOtherChangeShowsTheTextAnew) {
     Settle();
     EXPECT_EQ(Shown(), c.shown) << c.name;
   }
+}
+
+TEST(MemoBindingOnAPage, AMemoOnAPageNotShownCatchesUpWhenItsPageIs) {
+  EnsureApp();
+  TMemo memo("MemoLog");
+  QTabWidget pages;
+  pages.addTab(new QWidget, "Files");
+  auto *logPage = new QWidget;
+  QPlainTextEdit *log = BindMemo(memo, logPage);
+  pages.addTab(logPage, "Log");
+  pages.show();
+  QApplication::processEvents();
+  for (int i = 0; i < 3; ++i) memo.Add("line " + std::to_string(i));
+  QApplication::processEvents();
+  EXPECT_EQ(log->toPlainText().toStdString(), "") << "nobody sees the page: nothing is laid out yet";
+  memo.SetText("new\ntext");
+  memo.Add("added");
+  QApplication::processEvents();
+  pages.setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(log->toPlainText().toStdString(), "new\ntext\nadded");
+  memo.Add("seen");
+  QApplication::processEvents();
+  EXPECT_EQ(log->toPlainText().toStdString(), "new\ntext\nadded\nseen");
 }
 
 TEST_F(MemoBindingTest, VisibilityFollowsTheMemo) {
