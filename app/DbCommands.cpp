@@ -70,7 +70,9 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
 
   TResultDbContext ctx = ResultDbContext();
   TKtrVarGrid grid;
-  std::optional<TBusyCursor> busy(std::in_place);
+  // Busy from the first file read to the database written; the save dialog asks with the
+  // normal pointer.
+  TBusyCursor busy;
   std::optional<TProgress> progress(std::in_place, SwedishLanguage ? "Läser filer till databasen" : "Reading files for the database",
                                     static_cast<int>(chosen.size()));
   // The interpretation writes each file's machine and dates into a file list; these files are
@@ -85,7 +87,6 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
   progress.reset();
   ReadWarnings.Show(SwedishLanguage);
 
-  // The cursor is normal again however the command ends.
   TOpenDialogRequest save;
   save.Title = "Add ktr-data to database";
   save.Filter = kDbFilter;
@@ -93,7 +94,6 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
   save.InitialDir = DatabaseFolder();
   std::string dbPath;
   if (!Dialogs().SaveDialog(save, dbPath) || dbPath.empty()) return;
-  TProgress writing(SwedishLanguage ? "Skriver databasen" : "Writing the database", 0);
   try {
     WriteResultDatabase(MainKtrFun, dbPath);
   } catch (const EResultDatabaseError &e) {
