@@ -17,7 +17,6 @@
 class TReadWarnings {
 public:
   void Add(const std::string &text, const std::string &file);
-  bool Empty() const { return warnings_.empty(); }
   // One message box per text, naming its files (folders left out), in the order first met;
   // then empty.
   void Show(bool swedishLanguage);
