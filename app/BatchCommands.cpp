@@ -7,6 +7,7 @@
 #include "core/Selection.h"
 #include "core/TextCodec.h"
 #include "ui/DialogService.h"
+#include "ui/Progress.h"
 
 THarvesterBatchContext TFormMain::HarvesterBatchContext() {
   THarvesterBatchContext ctx{MainKtrFun,   grdKtrFile,    cmbSpcs,   cmbStmType,   CmbCtrlType,     grdAlarm, grdSummary,
@@ -115,11 +116,15 @@ std::string TFormMain::BatchNoRowsReason() {
 }
 
 void TFormMain::bttnBacthTivraClick(TControl *) {
+  TBusyCursor busy;
+  TProgress progress("Batch", 0);
   THarvesterBatchContext ctx = HarvesterBatchContext();
   RunHarvesterBatch(ctx);
 }
 
 void TFormMain::bttnBatchClick(TControl *) {
+  TBusyCursor busy;
+  TProgress progress("Batch", 0);
   TFileBatchContext ctx = FileBatchContext();
   RunFileBatch(ctx);
 }

@@ -7,9 +7,11 @@
 #include "core/Numbers.h"
 #include "reports/ResultDatabaseFile.h"
 #include "ui/DialogService.h"
+#include "ui/Progress.h"
 #include "ui/RegistrySettings.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -68,17 +70,23 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
 
   TResultDbContext ctx = ResultDbContext();
   TKtrVarGrid grid;
+  // Busy from the first file read to the database written; the save dialog asks with the
+  // normal pointer.
+  TBusyCursor busy;
+  std::optional<TProgress> progress(std::in_place, SwedishLanguage ? "Läser filer till databasen" : "Reading files for the database",
+                                    static_cast<int>(chosen.size()));
   // The interpretation writes each file's machine and dates into a file list; these files are
   // not the window's listed files, so they get a list of their own.
   TStringGrid fileList("grdKtrFile", 6, static_cast<int>(chosen.size()) + 2);
   TKtrContext ktr{MainKtrFun,   grid,        fileList,    MemoLog,
                   MemoErrorLog, sgSDCErrorLog, StemCount, PrevAptVar2,
                   PrevAptVar13, chbIgnoreZeroDiam.Checked(), chbIgnoreZeroCtrPos.Checked(), SwedishLanguage,
-                  BatchMode};
+                  BatchMode,    &ReadWarnings};
+  ReadWarnings = {};
   ReadKtrFilesForDb(ctx, ktr, chosen);
+  progress.reset();
+  ReadWarnings.Show(SwedishLanguage);
 
-  // The cursor is normal again however the command ends.
-  TBusyCursor busy;
   TOpenDialogRequest save;
   save.Title = "Add ktr-data to database";
   save.Filter = kDbFilter;
@@ -101,6 +109,8 @@ void TFormMain::btnActivateDBClick(TControl *) {
   req.InitialDir = DatabaseFolder();
   std::string dbPath;
   if (!Dialogs().SaveDialog(req, dbPath) || dbPath.empty()) return;
+  TBusyCursor busy;
+  TProgress progress(SwedishLanguage ? "Aktiverar databasen" : "Activating the database", 0);
   TResultDbContext ctx = ResultDbContext();
   ActivateResultDb(ctx, dbPath);
 }

@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "core/ReplaceFile.h"
 #include "ui/DialogService.h"
+#include "ui/Progress.h"
 
 #include <functional>
 
@@ -24,6 +25,7 @@ namespace {
 void RunExcelReport(TFormMain &f, const std::function<TXlWorkbook(TExcelReportContext &)> &build,
                     const std::string &stem) {
   TBusyCursor busy;
+  TProgress progress(stem, 0);
   // The pickers' period stays in the selection for later commands.
   f.MainKtrFun.SelCrit.BeginDate = f.DatePBegin.Date();
   f.MainKtrFun.SelCrit.EndDate = f.DatePEnd.Date();

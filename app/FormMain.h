@@ -58,6 +58,8 @@ public:
   Integer CurStemNo = 0;
   Integer StemCount = 0;
   std::string PrevAptVar2, PrevAptVar13;
+  // The reading's warnings of the command that runs, shown once when it ends.
+  TReadWarnings ReadWarnings;
 
   // ---- Module state the handlers work on ----
   TMainKtrFun MainKtrFun;

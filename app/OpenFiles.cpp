@@ -11,6 +11,7 @@
 #include "ktr/KtrReader.h"
 #include "reports/GridTextFiles.h"
 #include "ui/DialogService.h"
+#include "ui/Progress.h"
 #include "ui/RegistrySettings.h"
 
 #include <exception>
@@ -91,7 +92,8 @@ TKtrContext TFormMain::KtrContext(TKtrVarGrid &grid) {
                      chbIgnoreZeroDiam.Checked(),
                      chbIgnoreZeroCtrPos.Checked(),
                      SwedishLanguage,
-                     BatchMode};
+                     BatchMode,
+                     &ReadWarnings};
 }
 
 bool TFormMain::InterpretKtrFile(TKtrVarGrid &grid, std::string &text) {
@@ -191,6 +193,8 @@ void TFormMain::Open1Click(TControl *) {
 
   // 4. The rest runs under the busy cursor, which goes whatever way the command ends.
   TBusyCursor busy;
+  TProgress progress(SwedishLanguage ? "Öppnar filer" : "Opening files", grdKtrFile.RowCount() - 2);
+  ReadWarnings = {};
   btnGenerateReport.SetEnabled(true);
   GenRep1.SetEnabled(true);
   StatusBar1.SetSimpleText("Senaste katalog: " + FolderOf(chosen.back()));
@@ -309,7 +313,8 @@ void TFormMain::Open1Click(TControl *) {
   // 17.
   LblChkBxL.SetCaption("Filnamn:");
 
-  // 18. Warnings about the HQC files.
+  // 18. The reading's warnings, each once for the whole open; then those about the HQC files.
+  ReadWarnings.Show(SwedishLanguage);
   if (!sppFlag)
     ShowMessage(SwedishLanguage ? "Standardiserad rot-avsmalning (spp) används inte i alla hqc-filer!"
                                 : "Standardized butt end extrapolatio (spp) not used in all hqc-files!");

@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "reports/AlarmRun.h"
 #include "reports/AlarmView.h"
+#include "ui/Progress.h"
 
 TAlarmRunContext TFormMain::AlarmRunContext() {
   TAlarmRunContext ctx{MainKtrFun, Alarm, grdAlarm, grdSummary, grdAlarmId, RichEditAlarmSetting};
@@ -25,6 +26,8 @@ TAlarmRunContext TFormMain::AlarmRunContext() {
 
 void TFormMain::btnAlarmClick(TControl *) {
   // The user's period (pickers and selection) is left as it was: the run moves only its own copy.
+  TBusyCursor busy;
+  TProgress progress(SwedishLanguage ? "Översikt" : "Overview", 0);
   TAlarmRunContext ctx = AlarmRunContext();
   RunAlarmOverview(ctx);
 }

@@ -1,17 +1,21 @@
 // "Generate report" and the duplicate stem check of the result pass, over this window's controls.
 #include "app/FormMain.h"
 
+#include "ui/Progress.h"
+
 TReportRunContext TFormMain::ReportRunContext() {
   TReportRunSteps steps;
   steps.ApplyLogSelection = [this] { ApplyLogSelection(); };
   steps.SaveSettings = [this] { SaveSettings(); };
   steps.cmbDimChange = [this](TControl *sender) { cmbDimChange(sender); };
   steps.chkBxLMachineClick = [this](TControl *sender) { chkBxLMachineClick(sender); };
-  steps.ShowResults = [this] { ShowResults(); };
-  steps.ShowResultsPerFile = [this] { ShowResultsPerFile(); };
-  steps.ShowResultsPerStem = [this] { ShowResultsPerStem(); };
-  steps.ShowTopRootVolumes = [this] { ShowTopRootVolumes(); };
-  steps.btnAlarmClick = [this](TControl *sender) { btnAlarmClick(sender); };
+  // Each part of the report is a step of its progress.
+  const bool sv = SwedishLanguage;
+  steps.ShowResults = [this, sv] { ProgressStep(sv ? "Resultat" : "Results"); ShowResults(); };
+  steps.ShowResultsPerFile = [this, sv] { ProgressStep(sv ? "Resultat per fil" : "Results per file"); ShowResultsPerFile(); };
+  steps.ShowResultsPerStem = [this, sv] { ProgressStep(sv ? "Resultat per stam" : "Results per stem"); ShowResultsPerStem(); };
+  steps.ShowTopRootVolumes = [this, sv] { ProgressStep(sv ? "Topp- och rotvolymer" : "Top and root volumes"); ShowTopRootVolumes(); };
+  steps.btnAlarmClick = [this, sv](TControl *sender) { ProgressStep(sv ? "Översikt" : "Overview"); btnAlarmClick(sender); };
   steps.bttnUpClick = [this](TControl *sender) { bttnUpClick(sender); };
   steps.ScaleChartAxes = [this] { ScaleChartAxes(); };
   steps.BestFitMethod = [this] { return BestFitMethod(); };
@@ -48,6 +52,7 @@ TDuplicateCheckContext TFormMain::DuplicateCheckContext() {
 }
 
 void TFormMain::GenRep1Click(TControl *sender) {
+  TProgress progress(SwedishLanguage ? "Rapport" : "Report", 0);
   TReportRunContext ctx = ReportRunContext();
   ::GenRep1Click(ctx, sender);
 }

@@ -6,6 +6,7 @@
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtDialogService.h"
 #include "app/qt/QtOutputService.h"
+#include "app/qt/QtProgressView.h"
 #include "core/BarkModelsAndVolumes.h"
 #include "reports/XlsxWorkbook.h"
 #include "ui/Controls.h"
@@ -74,6 +75,9 @@ int main(int argc, char **argv) {
     });
     TMainWindow window(form);
     dialogs.SetParent(&window);
+    // Long commands show their progress over the window, which repaints while they run.
+    TQtProgressView progress(&window);
+    SetProgressView(&progress);
     // Copies and printouts go to Qt's clipboard and printer; the window says when they are done.
     TQtOutputService output;
     output.SetWindow(&window);
@@ -86,6 +90,7 @@ int main(int argc, char **argv) {
     rc = app.exec();
     dialogs.SetParent(nullptr);
     SetWorkbookOpener(nullptr);
+    SetProgressView(nullptr);
   }
 
   Screen().OnCursorChange = nullptr;

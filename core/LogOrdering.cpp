@@ -1,4 +1,4 @@
-// Butt-to-top ordering of the logs of every stem in the file table.
+// Butt-to-top ordering of the logs of the stems of the file just read.
 #include "core/LogOrdering.h"
 
 #include <algorithm>
@@ -84,7 +84,9 @@ int LogOrderRank(const TMainKtrFun &M, int file, int stem, int log) {
 }
 
 void SortStemLogs(TMainKtrFun &M) {
-  for (int file = 1; file <= M.HighFile(); ++file)
-    for (TXXStm &s : M.FileIDs[static_cast<std::size_t>(file)].stm)
-      SortLogsOfStem(s);
+  const int file = M.CurFileNo;
+  if (file < 1 || file > M.HighFile())
+    return;
+  for (TXXStm &s : M.FileIDs[static_cast<std::size_t>(file)].stm)
+    SortLogsOfStem(s);
 }

@@ -2,6 +2,8 @@
 #include "ktr/KtrImport.h"
 
 #include "core/Numbers.h"
+#include "core/Selection.h"
+#include "ui/Progress.h"
 
 namespace {
 
@@ -75,6 +77,8 @@ bool ReadAndInterpretKtrFile(TKtrReader &reader, TKtrContext &ctx, const std::st
   TMainKtrFun &M = ctx.M;
   if (M.CurFileNo < 1 || M.CurFileNo >= M.FileIDs.size())
     return false;
+  // Each file read is a step of the command that reads it (open, File to Db, batch).
+  ProgressStep(std::string(FileNameWithoutFolder(path)));
   TKtrFileSlot *slot = reader.Slots[1].get();
   if (slot)
     slot->Name = path;

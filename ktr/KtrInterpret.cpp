@@ -4,11 +4,13 @@
 #include "core/Dates.h"
 #include "core/LogOrdering.h"
 #include "core/Numbers.h"
+#include "core/Selection.h"
 #include "ktr/KtrInterpreter.h"
 #include "ktr/KtrReader.h"
 #include "ui/DialogService.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -104,6 +106,44 @@ void ReportKtrFileProblem(TKtrContext &ctx, const std::string &problem) {
   if (!ctx.BatchMode)
     MessageDlg("Problem med filen: " + ExtractKtrFileName(path) + "\r\n\r\nProblem\r\n" + problem,
                TMsgDlgType::mtError, TMsgButtons::OK);
+}
+
+void TReadWarnings::Add(const std::string &text, const std::string &file) {
+  auto w = std::find_if(warnings_.begin(), warnings_.end(), [&](const Warning &x) { return x.Text == text; });
+  if (w == warnings_.end()) {
+    warnings_.push_back({text, {}});
+    w = std::prev(warnings_.end());
+  }
+  if (std::find(w->Files.begin(), w->Files.end(), file) == w->Files.end())
+    w->Files.push_back(file);
+}
+
+void TReadWarnings::Show(bool swedishLanguage) {
+  // A box that lists hundreds of files would not fit the screen; the log lines name them all.
+  constexpr std::size_t kListed = 15;
+  std::vector<Warning> warnings;
+  warnings.swap(warnings_);
+  for (const Warning &w : warnings) {
+    std::string text = w.Text + "\r\n";
+    for (std::size_t i = 0; i < w.Files.size() && i < kListed; ++i)
+      text += "\r\n" + std::string(FileNameWithoutFolder(w.Files[i]));
+    if (w.Files.size() > kListed) {
+      const std::string more = std::to_string(w.Files.size() - kListed);
+      text += "\r\n" + (swedishLanguage ? "och " + more + " filer till" : "and " + more + " more files");
+    }
+    ShowMessage(text);
+  }
+}
+
+void WarnWhileReading(TKtrContext &ctx, const std::string &text, const std::string &alone) {
+  if (ctx.BatchMode)
+    return;
+  if (!ctx.Warnings) {
+    ShowMessage(alone.empty() ? text : alone);
+    return;
+  }
+  const TMainKtrFun &M = ctx.M;
+  ctx.Warnings->Add(text, M.CurFileNo < M.FileIDs.size() ? M.FileIDs[M.CurFileNo].FileName.str() : std::string());
 }
 
 bool InterpretKtrFile(TKtrContext &ctx, std::string &text) {

@@ -9,6 +9,24 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+// The warnings of one command that reads many files: each text once, with the files it
+// concerns, shown in one box per text when the command ends; reading hundreds of files is then
+// not held up by a box per stem or per file.
+class TReadWarnings {
+public:
+  void Add(const std::string &text, const std::string &file);
+  // One message box per text, naming its files (folders left out), in the order first met;
+  // then empty.
+  void Show(bool swedishLanguage);
+private:
+  struct Warning {
+    std::string Text;
+    std::vector<std::string> Files;
+  };
+  std::vector<Warning> warnings_;
+};
 
 // What the interpretation reads and writes besides the variable rows. The main window hands
 // in its controls, option states, flags and unit globals.
@@ -26,7 +44,13 @@ struct TKtrContext {
   bool IgnoreZeroCtrPos = false; // chbIgnoreZeroCtrPos checked
   bool SwedishLanguage = true;
   bool BatchMode = false;
+  // Where the message boxes of the reading go; without it each is shown at once.
+  TReadWarnings *Warnings = nullptr;
 };
+
+// A message box of the reading (not in batch mode): `text` is collected for the file being read
+// when the context has a collector; else the box shows at once, with `alone` when it is given.
+void WarnWhileReading(TKtrContext &ctx, const std::string &text, const std::string &alone = {});
 
 // A problem that makes a file unreadable; what() names the problem for the user.
 class EKtrFileError : public std::runtime_error {

@@ -128,8 +128,7 @@ void TKtrInterpreter::Logs(TXXStm &S) {
   perLog(Find(291, ign ? 5 : 6, sr), &TXXLog::AudToDiam, 0, 0);
   pairPerLog(Find(291, 9, sr), Find(291, 10, sr), &TXXLog::AudToDiam1, &TXXLog::AudToDiam2);
   if (Find(291, 5, sr) == -1) {
-    if (!ctx_.BatchMode)
-      ShowMessage("Toppdiametrar saknas!");
+    WarnWhileReading(ctx_, "Toppdiametrar saknas!");
     AddSdcRow("Toppdiametrar saknas (var291_t5)", S.Site.str(), S.Date.str(), std::to_string(S.StmNo));
   }
   perLog(Find(291, 5, sr), &TXXLog::MchToDiam, 0, 0);
@@ -233,8 +232,8 @@ void TKtrInterpreter::Logs(TXXStm &S) {
           g.MchDiam[static_cast<std::size_t>(u)] = IntAt(r, k);
         } catch (const EKtrFileError &) {
           const std::string msg = "Error var373_t5\rFile: " + E().FileName.str() + "\rStem no: " + std::to_string(S.StmNo);
-          if (!ctx_.BatchMode)
-            ShowMessage(msg);
+          // Collected, the box names the file; each failing stem is in the error log.
+          WarnWhileReading(ctx_, "Error var373_t5", msg);
           ErrorLog(msg);
         }
       }

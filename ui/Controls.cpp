@@ -22,6 +22,7 @@ void TMemo::SetLine(int i, const std::string &line) {
   auto &l = lines_[static_cast<size_t>(i)];
   if (l == line) return;
   l = line;
+  ++rewrites_;
   Changed();
 }
 

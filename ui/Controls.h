@@ -18,13 +18,17 @@ public:
   const std::string &Line(int i) const;
   void Add(const std::string &line) { lines_.push_back(line); Changed(); }
   void SetLine(int i, const std::string &line);
-  void Clear() { if (!lines_.empty()) { lines_.clear(); Changed(); } }
-  void SetLines(std::vector<std::string> lines) { lines_ = std::move(lines); Changed(); }
+  void Clear() { if (!lines_.empty()) { lines_.clear(); ++rewrites_; Changed(); } }
+  void SetLines(std::vector<std::string> lines) { lines_ = std::move(lines); ++rewrites_; Changed(); }
   // All lines joined by "\n".
   std::string Text() const;
   void SetText(const std::string &text);
+  // Counts the changes other than adding a line at the end: a view that shows the first k lines
+  // and saw the same count is brought up to date by adding lines k .. Count() - 1.
+  unsigned Rewrites() const { return rewrites_; }
 private:
   std::vector<std::string> lines_;
+  unsigned rewrites_ = 0;
 };
 using TRichEdit = TMemo;
 
@@ -232,11 +236,14 @@ private:
 };
 TScreen &Screen();
 
-// Resets the busy cursor when a command leaves, whatever the way out.
+// Puts back the cursor of before when a command leaves, whatever the way out: a command run
+// by another (a batch opens files) leaves the outer one busy.
 class TBusyCursor {
 public:
-  TBusyCursor() { Screen().SetCursor(TCursor::crHourGlass); }
-  ~TBusyCursor() { Screen().SetCursor(TCursor::crDefault); }
+  TBusyCursor() : before_(Screen().Cursor()) { Screen().SetCursor(TCursor::crHourGlass); }
+  ~TBusyCursor() { Screen().SetCursor(before_); }
   TBusyCursor(const TBusyCursor &) = delete;
   TBusyCursor &operator=(const TBusyCursor &) = delete;
+private:
+  TCursor before_;
 };

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -31,6 +34,91 @@ public:
 private:
   TControl &c_;
   int id_ = 0;
+};
+
+// Runs `refresh` once after a burst of changes of its control, queued: a command that changes
+// a control many times (a check list item per file read) pays for one refresh.
+class TQueuedSubscription : public QObject {
+public:
+  TQueuedSubscription(QObject *owner, TControl &c, std::function<void()> refresh)
+      : QObject(owner), c_(c), refresh_(std::move(refresh)) {
+    id_ = c_.Subscribe([this] {
+      if (pending_) return;
+      pending_ = true;
+      QMetaObject::invokeMethod(this, [this] { pending_ = false; refresh_(); }, Qt::QueuedConnection);
+    });
+  }
+  ~TQueuedSubscription() override { c_.Unsubscribe(id_); }
+  TQueuedSubscription(const TQueuedSubscription &) = delete;
+  TQueuedSubscription &operator=(const TQueuedSubscription &) = delete;
+private:
+  TControl &c_;
+  std::function<void()> refresh_;
+  int id_ = 0;
+  bool pending_ = false;
+};
+
+// Follows a memo at the cost of what changed: the lines added since the last refresh are
+// appended, and only a rewrite (emptied, a line changed, new text) sets the whole text again.
+// A burst of changes (reading a file adds some 80 lines) is shown in one refresh, queued as the
+// grids do, so a long command pays nothing per line. A memo on a page the user does not see
+// in the shown window catches up when its page is shown: reading 2,000 files writes 170,000
+// log lines, which nobody reads while they come.
+class TMemoFollower : public QObject {
+public:
+  TMemoFollower(QPlainTextEdit *w, TMemo &c) : QObject(w), w_(w), c_(c) {
+    Refresh();
+    id_ = c_.Subscribe([this] { Queue(); });
+    w_->installEventFilter(this);
+  }
+  ~TMemoFollower() override { c_.Unsubscribe(id_); }
+  TMemoFollower(const TMemoFollower &) = delete;
+  TMemoFollower &operator=(const TMemoFollower &) = delete;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == w_ && event->type() == QEvent::Show && stale_) Refresh();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void Queue() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+  }
+  void Refresh() {
+    pending_ = false;
+    ApplyCommonState(w_, c_);
+    if (synced_ && !w_->isVisible() && w_->window()->isVisible()) {
+      stale_ = true;
+      return;
+    }
+    stale_ = false;
+    const int count = c_.Count();
+    if (!synced_ || c_.Rewrites() != rewrites_ || count < shown_) {
+      w_->setPlainText(QStr(c_.Text()));
+    } else if (count > shown_) {
+      QString added;
+      for (int i = shown_; i < count; ++i) {
+        if (i > 0) added += QLatin1Char('\n');
+        added += QStr(c_.Line(i));
+      }
+      QTextCursor end(w_->document());
+      end.movePosition(QTextCursor::End);
+      end.insertText(added);
+    }
+    synced_ = true;
+    rewrites_ = c_.Rewrites();
+    shown_ = count;
+  }
+
+  QPlainTextEdit *w_;
+  TMemo &c_;
+  int id_ = 0;
+  bool pending_ = false, synced_ = false, stale_ = false;
+  unsigned rewrites_ = 0;
+  int shown_ = 0;
 };
 
 QDate QDateOf(double d) {
@@ -214,11 +302,8 @@ QPlainTextEdit *BindMemo(TMemo &c, QWidget *parent) {
   w->setObjectName(QStr(c.Name));
   w->setReadOnly(true);
   w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  FollowControl(w, c, [w, &c] {
-    const QString text = QStr(c.Text());
-    if (w->toPlainText() != text) w->setPlainText(text);
-    ApplyCommonState(w, c);
-  });
+  w->setUndoRedoEnabled(false); // read only: an undo history would only grow
+  new TMemoFollower(w, c);
   return w;
 }
 
@@ -236,7 +321,8 @@ QPushButton *BindButton(TButton &c, QWidget *parent) {
 QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent) {
   auto *w = new QListWidget(parent);
   w->setObjectName(QStr(c.Name));
-  FollowControl(w, c, [w, &c] {
+  // Queued: opening files adds and ticks an item per file.
+  auto refresh = [w, &c] {
     QSignalBlocker block(w);
     if (w->count() != c.Count()) {
       w->clear();
@@ -253,7 +339,9 @@ QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent) {
     }
     w->setCurrentRow(c.ItemIndex());
     ApplyCommonState(w, c);
-  });
+  };
+  refresh();
+  new TQueuedSubscription(w, c, refresh);
   QObject::connect(w, &QListWidget::itemChanged, w, [w, &c](QListWidgetItem *item) {
     const int i = w->row(item);
     if (i < 0) return;

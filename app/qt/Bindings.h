@@ -38,6 +38,8 @@ QComboBox *BindComboBox(TComboBox &c, QWidget *parent = nullptr);
 QLineEdit *BindEdit(TEdit &c, QWidget *parent = nullptr);
 QSpinBox *BindUpDown(TUpDown &upDown, TEdit &edit, QWidget *parent = nullptr);
 QDateEdit *BindDatePicker(TDateTimePicker &c, QWidget *parent = nullptr);
+// Shows the memo's lines; changes arrive queued, after the command that made them (or while
+// it lets the window repaint).
 QPlainTextEdit *BindMemo(TMemo &c, QWidget *parent = nullptr);
 QPushButton *BindButton(TButton &c, QWidget *parent = nullptr);
 QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent = nullptr);

@@ -1,6 +1,8 @@
 // The dialog service of the window: message boxes, input boxes and file dialogs shown by Qt.
 #include "app/qt/QtDialogService.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +19,22 @@
 #include <algorithm>
 
 namespace {
+
+// A question is answered with the normal pointer, though the command that asks runs busy; the
+// busy pointer comes back with the answer.
+class TNormalCursorWhileAsking {
+public:
+  TNormalCursorWhileAsking() {
+    for (; QApplication::overrideCursor(); ++taken_) QApplication::restoreOverrideCursor();
+  }
+  ~TNormalCursorWhileAsking() {
+    for (int i = 0; i < taken_; ++i) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  TNormalCursorWhileAsking(const TNormalCursorWhileAsking &) = delete;
+  TNormalCursorWhileAsking &operator=(const TNormalCursorWhileAsking &) = delete;
+private:
+  int taken_ = 0;
+};
 
 std::string trim(const std::string &s) {
   const size_t b = s.find_first_not_of(" \t");
@@ -136,6 +154,7 @@ int ModalResultOf(QMessageBox::StandardButton pressed, TMsgButtons buttons) {
 }
 
 int TQtDialogService::MessageDlg(const std::string &text, TMsgDlgType type, TMsgButtons buttons) {
+  TNormalCursorWhileAsking normal;
   const TQtMessageBoxSetup s = QtMessageBoxSetup(type, buttons);
   QMessageBox box(s.Icon, QString::fromLatin1(dialogTitle()), qs(text), s.Buttons, parent_);
   box.setDefaultButton(s.Default);
@@ -145,6 +164,7 @@ int TQtDialogService::MessageDlg(const std::string &text, TMsgDlgType type, TMsg
 }
 
 bool TQtDialogService::InputQuery(const std::string &caption, const std::string &prompt, std::string &value) {
+  TNormalCursorWhileAsking normal;
   QInputDialog dlg(parent_);
   dlg.setWindowTitle(qs(caption));
   dlg.setLabelText(qs(prompt));
@@ -244,6 +264,7 @@ void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool sav
 }
 
 bool TQtDialogService::OpenDialog(const TOpenDialogRequest &req, std::vector<std::string> &files) {
+  TNormalCursorWhileAsking normal;
   QFileDialog dlg(parent_);
   PrepareFileDialog(dlg, req, false);
   if (dlg.exec() != QDialog::Accepted) return false;
@@ -255,6 +276,7 @@ bool TQtDialogService::OpenDialog(const TOpenDialogRequest &req, std::vector<std
 }
 
 bool TQtDialogService::SaveDialog(const TOpenDialogRequest &req, std::string &file) {
+  TNormalCursorWhileAsking normal;
   QFileDialog dlg(parent_);
   PrepareFileDialog(dlg, req, true);
   if (dlg.exec() != QDialog::Accepted) return false;

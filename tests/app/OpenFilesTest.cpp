@@ -5,6 +5,7 @@
 #include "app/FormMain.h"
 #include "core/Dates.h"
 #include "support/TestSupport.h"
+#include "tools/ardolin-dump/OpenDumpJson.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -177,6 +178,59 @@ TEST_F(OpenFilesTest, TheHqcWarningsAreShownOnceForTheWholeRun) {
   dialogs.Shown.clear();
   Open({KtrFixture("two_stems_line_form.ktr")});
   EXPECT_TRUE(dialogs.MessageTexts().empty()) << "neither HQC warning without HQC files";
+}
+
+TEST_F(OpenFilesTest, AReadingWarningIsShownOnceNamingItsFiles) {
+  // Two stems of one file and the one stem of another lack the machine's top diameters
+  // (var291_t5); the third file has them.
+  Open({KtrFixture("missing_vars_auditor.ktr"), KtrFixture("two_stems_line_form.ktr"), Fixture("no_operator.ktr")});
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"Toppdiametrar saknas!\r\n\r\nmissing_vars_auditor.ktr\r\nno_operator.ktr"});
+  // The error log keeps one row per stem.
+  int rows = 0;
+  for (int r = 1; r < f.sgSDCErrorLog.RowCount(); ++r) rows += f.sgSDCErrorLog.Cell(0, r) == "Toppdiametrar saknas (var291_t5)";
+  EXPECT_EQ(rows, 3);
+
+  // Each open reads every listed file again: the warning comes again, once.
+  dialogs.Shown.clear();
+  Open({Fixture("operators.ktr")});
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"Toppdiametrar saknas!\r\n\r\nmissing_vars_auditor.ktr\r\nno_operator.ktr"});
+}
+
+TEST_F(OpenFilesTest, AWarningOfManyFilesNamesTheFirstAndCountsTheRest) {
+  testsupport::TempDir dir;
+  std::vector<fs::path> files;
+  for (int i = 1; i <= 17; ++i) {
+    files.push_back(dir.path() / ("f" + std::to_string(100 + i) + ".ktr"));
+    fs::copy_file(Fixture("no_operator.ktr"), files.back());
+  }
+  Open(files);
+  std::string want = "Toppdiametrar saknas!\r\n";
+  for (int i = 1; i <= 15; ++i) want += "\r\nf" + std::to_string(100 + i) + ".ktr";
+  want += "\r\noch 2 filer till";
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{want});
+}
+
+TEST_F(OpenFilesTest, OpeningOneAtATimeOrAllAtOnceGivesTheSameRecords) {
+  // Logs are ordered once per stem, when its file is read: a file's records do not depend on
+  // how many files are opened with it or after it.
+  const fs::path files[] = {KtrFixture("two_stems_line_form.ktr"), Fixture("operators.ktr"),
+                            KtrFixture("missing_vars_auditor.ktr"), HqcFixture("v21_four_stems.hqc")};
+  std::vector<ktrdump::json> alone;
+  for (const fs::path &p : files) {
+    Open({p});
+    alone.push_back(ktrdump::FilesJson(f.MainKtrFun));
+    f.Clearfiles1Click(&f.Clearfiles1);
+  }
+  for (const fs::path &p : files) Open({p});
+  const ktrdump::json oneAtATime = ktrdump::FilesJson(f.MainKtrFun);
+  f.Clearfiles1Click(&f.Clearfiles1);
+  Open({files[0], files[1], files[2], files[3]});
+  const ktrdump::json allAtOnce = ktrdump::FilesJson(f.MainKtrFun);
+  ASSERT_EQ(allAtOnce.size(), 4u);
+  EXPECT_EQ(oneAtATime, allAtOnce);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(allAtOnce[i], alone[i][0]) << files[i];
 }
 
 TEST_F(OpenFilesTest, ABadFileIsReportedMarkedAndTheOthersAreRead) {

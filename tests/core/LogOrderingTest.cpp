@@ -32,10 +32,11 @@ TXXStm MakeStem(const std::vector<LogSpec> &specs) {
   return s;
 }
 
-// A table with one file (element 1) holding the given stems.
+// A table with one file (element 1), just read, holding the given stems.
 TMainKtrFun OneFile(std::vector<TXXStm> stems) {
   TMainKtrFun m;
   m.FileIDs.resize(2);
+  m.CurFileNo = 1;
   m.FileIDs[1].stm = std::move(stems);
   m.FileIDs[1].noStms = static_cast<Integer>(m.FileIDs[1].stm.size());
   return m;
@@ -171,10 +172,11 @@ TEST(LogOrdering, RebuiltStemKeepsItsFieldsButNotTheDuplicateMark) {
   EXPECT_TRUE(m.FileIDs[2].stm.empty());
   EXPECT_EQ(m.FileIDs[2].Machine, "H1");
 
-  // Each later run covers the whole table again: the mark set since is lost once more.
+  // Reading a later file leaves this file's stems as they are, the mark set since included.
   m.FileIDs[1].stm[0].DuplicateStem = true;
+  m.CurFileNo = 2;
   SortStemLogs(m);
-  EXPECT_FALSE(m.FileIDs[1].stm[0].DuplicateStem);
+  EXPECT_TRUE(m.FileIDs[1].stm[0].DuplicateStem);
   EXPECT_EQ(Ids(m.FileIDs[1].stm[0]), (std::vector<Integer>{2, 1}));
 }
 
@@ -190,11 +192,59 @@ TEST(LogOrdering, ElementZeroIsNeverAFile) {
   EXPECT_TRUE(m.FileIDs[0].stm[0].DuplicateStem);
 }
 
-TEST(LogOrdering, EveryFileOfTheTableIsOrdered) {
+TEST(LogOrdering, OnlyTheFileJustReadIsOrdered) {
   TMainKtrFun m = OneFile({MakeStem({{1, 150, {160}, 1}, {2, 310, {320}, 1}})});
   m.FileIDs.push_back(m.FileIDs[1]);
   m.FileIDs[2].stm[0].Log[0].LogID = 7;
+  m.CurFileNo = 2;
   SortStemLogs(m);
-  EXPECT_EQ(Ids(m.FileIDs[1].stm[0]), (std::vector<Integer>{2, 1}));
+  EXPECT_EQ(Ids(m.FileIDs[1].stm[0]), (std::vector<Integer>{1, 2})) << "file 1 was ordered when it was read";
   EXPECT_EQ(Ids(m.FileIDs[2].stm[0]), (std::vector<Integer>{2, 7}));
+  m.CurFileNo = 3; // past the table: nothing to order
+  SortStemLogs(m);
+  EXPECT_EQ(Ids(m.FileIDs[1].stm[0]), (std::vector<Integer>{1, 2}));
+}
+
+TEST(LogOrdering, OrderingAnOrderedStemAgainLeavesIt) {
+  // Stems whose logs all carry operator points, as the readers give them; the order after the
+  // first ordering is worked by hand.
+  struct Case {
+    const char *name;
+    std::vector<LogSpec> logs;
+    std::vector<Integer> orderedIds;
+  };
+  const Case cases[] = {
+      {"top to butt", {{1, 150, {160}, 2}, {2, 220, {240}, 2}, {3, 310, {330}, 2}}, {3, 2, 1}},
+      {"equal top diameters", {{1, 200, {210}, 2}, {2, 300, {310}, 2}, {3, 200, {205}, 2}}, {2, 1, 3}},
+      {"a missing top between its neighbours", {{1, 280, {300}, 3}, {2, 0, {250}, 3}, {3, 180, {200}, 3}}, {1, 2, 3}},
+      // Log 1 has rank 1 where it stands first (only 300 is thicker) and still rank 1 once
+      // second (300 before it, 250 and 200 no thicker).
+      {"a missing top given first", {{1, 0, {250}, 3}, {2, 180, {200}, 3}, {3, 280, {300}, 3}}, {3, 1, 2}},
+      {"no machine diameters", {{1, 0, {}, 2}, {2, 0, {}, 1}}, {1, 2}},
+  };
+  for (const auto &c : cases) {
+    TMainKtrFun m = OneFile({MakeStem(c.logs)});
+    SortStemLogs(m);
+    EXPECT_EQ(Ids(m.FileIDs[1].stm[0]), c.orderedIds) << c.name;
+    SortStemLogs(m);
+    EXPECT_EQ(Ids(m.FileIDs[1].stm[0]), c.orderedIds) << c.name << ", ordered again";
+  }
+}
+
+TEST(LogOrdering, AStemIsOrderedOnceWhateverIsReadAfterIt) {
+  // A log without a machine top diameter is ranked by where the logs with operator points stand,
+  // so a second ordering can move it: log 2 (no top, first diameter 350, no points) has rank 0
+  // where it stands second (the reference is 250, then 0 from log 3 without machine points),
+  // and rank 1 once it stands first (350 < 9999). Ordered again, the stem would read 3, 2, 1.
+  TMainKtrFun m = OneFile({MakeStem({{1, 150, {250}, 1}, {2, 0, {350}, 0}, {3, 300, {}, 1}})});
+  SortStemLogs(m);
+  const std::vector<Integer> once{2, 3, 1};
+  ASSERT_EQ(Ids(m.FileIDs[1].stm[0]), once);
+  for (int file = 2; file <= 4; ++file) {
+    m.FileIDs.push_back(TXXFileID{});
+    m.FileIDs.back().stm.push_back(MakeStem({{1, 150, {160}, 1}}));
+    m.CurFileNo = static_cast<std::uint16_t>(file);
+    SortStemLogs(m);
+    EXPECT_EQ(Ids(m.FileIDs[1].stm[0]), once) << "after file " << file;
+  }
 }

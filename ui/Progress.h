@@ -1,0 +1,30 @@
+// Progress of a long command, told from the command's own loop. A view shows it and lets the
+// window repaint meanwhile; headless nothing listens and a step costs next to nothing.
+#pragma once
+#include <string>
+
+class TProgressView {
+public:
+  virtual ~TProgressView() = default;
+  // A command starts: `steps` steps, 0 when the number is not known.
+  virtual void Begin(const std::string &caption, int steps) = 0;
+  // `done` steps are done; the next works on `item` (a file name, or what the step does).
+  virtual void Step(int done, const std::string &item) = 0;
+  virtual void End() = 0;
+};
+// The view that shows progress, or none.
+void SetProgressView(TProgressView *view);
+
+// One command's progress while it runs; it ends however the command leaves. Only the outermost
+// is shown: a command that runs others (a batch opens files) keeps its caption, and their steps
+// go to it.
+class TProgress {
+public:
+  TProgress(const std::string &caption, int steps);
+  ~TProgress();
+  TProgress(const TProgress &) = delete;
+  TProgress &operator=(const TProgress &) = delete;
+};
+
+// The running command starts its next step, on `item`; nothing when no command runs.
+void ProgressStep(const std::string &item);
