@@ -10,6 +10,7 @@
 
 #include "core/ReplaceFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <unordered_set>
@@ -133,12 +134,21 @@ Ref<IXMLDocument> LoadFile(const std::string &file) {
 }
 
 // Writes the merged document over `target`: replaced whole, flushed to the disk, or not at all.
-void SaveMergedDocument(const Ref<IXMLDocument> &doc, const std::string &target) {
+// The number of bytes written.
+std::int64_t SaveMergedDocument(const Ref<IXMLDocument> &doc, const std::string &target) {
   try {
-    doc->SaveToFile(target);
+    return doc->SaveToFile(target);
   } catch (const EReplaceFileError &e) {
     throw EHqcMergeError(e.what());
   }
+}
+
+// The file has every byte the document was saved as: the saver wrote them all and nothing else
+// came since (the merged file is then checked on the document itself).
+bool HoldsAllWritten(const std::string &file, std::int64_t written) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  return !ec && written > 0 && size == static_cast<std::uintmax_t>(written);
 }
 
 int GenerationOf(const std::string &version) { return version.empty() ? 0 : version[0] - '0'; }
@@ -167,9 +177,13 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     Ref<IXMLNode> anchor = FirstChild(result.Machine, kLists[kSpeciesList].Tag);
     speciesPosition = children->IndexOf(anchor ? anchor : result.ControlValues);
   }
+  // From the end, so that no removal moves the children still to be looked at.
   for (std::size_t l = 0; l < std::size(kLists); ++l) {
-    Ref<IXMLNode> parent = ListParent(result, l, policy);
-    for (const Ref<IXMLNode> &item : ChildElements(parent, kLists[l].Tag)) parent->ChildNodes()->Remove(item);
+    Ref<IXMLNodeList> children = ListParent(result, l, policy)->ChildNodes();
+    for (std::int32_t i = children->Count() - 1; i >= 0; --i) {
+      Ref<IXMLNode> c = children->Nodes(i);
+      if (c->NodeType() == TNodeType::Element && c->LocalName() == kLists[l].Tag) children->Delete(i);
+    }
   }
 
   // Each file is read once; its items wait in one staging element per list so that every
@@ -200,31 +214,29 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     }
     for (std::size_t l = 0; l < std::size(kLists); ++l)
       for (const Ref<IXMLNode> &item : ChildElements(ListParent(doc, l, policy), kLists[l].Tag))
-        staging[l]->ChildNodes()->Add(item);
+        staging[l]->ChildNodes()->Take(item); // the file's document is not used again
   }
+  // Each list in its final order, the first item of a key kept (for 3.x species groups, which
+  // go in each before the ones taken earlier, that is the one taken last); the others stay behind
+  // in the staging element and leave with it.
   for (std::size_t l = 0; l < std::size(kLists); ++l) {
+    const bool reversed = l == kSpeciesList && policy.SpeciesGroupsInMachine;
+    std::vector<Ref<IXMLNode>> items = ChildElements(staging[l], kLists[l].Tag);
+    if (reversed) std::reverse(items.begin(), items.end());
     Ref<IXMLNode> parent = ListParent(result, l, policy);
-    for (const Ref<IXMLNode> &item : ChildElements(staging[l], kLists[l].Tag)) {
-      if (l == kSpeciesList && policy.SpeciesGroupsInMachine)
-        parent->ChildNodes()->Insert(speciesPosition, item); // each before the ones taken earlier
-      else
-        parent->ChildNodes()->Add(item);
+    Ref<IXMLNodeList> children = parent->ChildNodes();
+    std::unordered_set<std::string> seen;
+    std::int32_t position = speciesPosition;
+    for (const Ref<IXMLNode> &item : items) {
+      const std::optional<std::string> key = ItemKey(item, kLists[l]);
+      if (key && !seen.insert(*key).second) continue;
+      if (reversed) children->Insert(position++, item);
+      else children->Add(item);
     }
     resultRoot->ChildNodes()->Remove(staging[l]);
   }
 
-  // Duplicates: the first item of a key in the list's order stays.
-  for (std::size_t l = 0; l < std::size(kLists); ++l) {
-    if (kLists[l].KeyKind == TKeyKind::None) continue;
-    Ref<IXMLNode> parent = ListParent(result, l, policy);
-    std::unordered_set<std::string> seen;
-    for (const Ref<IXMLNode> &item : ChildElements(parent, kLists[l].Tag)) {
-      const std::optional<std::string> key = ItemKey(item, kLists[l]);
-      if (key && !seen.insert(*key).second) parent->ChildNodes()->Remove(item);
-    }
-  }
-
-  SaveMergedDocument(resultDoc, report.OutputName);
+  if (HoldsAllWritten(report.OutputName, SaveMergedDocument(resultDoc, report.OutputName))) report.Written = resultDoc;
   return report;
 }
 

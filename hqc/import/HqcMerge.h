@@ -31,6 +31,9 @@ std::string HqcLeftOutReason(const THqcLeftOut &leftOut, bool swedish);
 struct THqcMergeReport {
   std::string OutputName;
   std::vector<THqcLeftOut> LeftOut;
+  // The document the merged file was written from, when the file is known to hold all of it, so
+  // that it can be checked without reading the file back; nothing otherwise.
+  xmlbind::Ref<xmlbind::IXMLDocument> Written;
 };
 
 // A merge that could not be completed; what() names the file and the problem. Nothing was

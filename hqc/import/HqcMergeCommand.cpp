@@ -23,8 +23,11 @@ bool SameFile(const std::string &a, const std::string &b) {
 
 // Reads the merged file as "Open file..." would; the reader's complaint, or "" when it reads.
 // The merge copies elements without reading them, so a damaged input that still loads as XML
-// makes a merged file that cannot be opened, the good files' stems with it.
-std::string MergedFileProblem(const std::string &file, const std::string &version) {
+// makes a merged file that cannot be opened, the good files' stems with it. When the merge
+// knows the file holds all of the document it wrote, the reader reads that document instead of
+// loading the file again.
+std::string MergedFileProblem(const THqcMergeReport &report, const std::string &version) {
+  const std::string &file = report.OutputName;
   TMainKtrFun m;
   m.FileIDs.resize(2);
   m.CurFileNo = 1;
@@ -36,7 +39,12 @@ std::string MergedFileProblem(const std::string &file, const std::string &versio
   THqcContext ctx{m, fileList, log, errors, sdc, diam, length, spp, zacco};
   ctx.BatchMode = true;
   try {
-    ReadHqcFile(ctx, version);
+    if (report.Written) {
+      HqcDocumentVersion(*report.Written); // the root is one the readers know, as a load checks
+      ReadHqcDocument(ctx, *report.Written, version);
+    } else {
+      ReadHqcFile(ctx, version);
+    }
   } catch (const std::exception &e) {
     return e.what();
   }
@@ -98,7 +106,8 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
                TMsgDlgType::mtError, TMsgButtons::OK);
     return "";
   }
-  const std::string problem = MergedFileProblem(report.OutputName, version);
+  const std::string problem = MergedFileProblem(report, version);
+  report.Written = nullptr;
   if (report.LeftOut.empty() && problem.empty()) {
     // The user learns where the merged file went without looking for it.
     MessageDlg(Lang(ctx, "Sammanläggning ok!", "Merge ok!") + "\n" +

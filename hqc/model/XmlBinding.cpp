@@ -69,6 +69,16 @@ const char *EffectiveNs(const xmlNode *n) {
 
 IXMLNode *WrapperOf(const xmlNode *n) { return n ? static_cast<IXMLNode *>(n->_private) : nullptr; }
 
+// Forgets the nodes of an element and its descendants; they are built again when asked for.
+void Unbind(xmlNode *n) {
+  n->_private = nullptr;
+  for (xmlNode *c = n->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) Unbind(c);
+    else c->_private = nullptr;
+  if (n->type == XML_ELEMENT_NODE)
+    for (xmlAttr *a = n->properties; a; a = a->next) a->_private = nullptr;
+}
+
 void Touch(xmlNode *parent) {
   if (IXMLNode *w = WrapperOf(parent)) w->TouchChildren();
 }
@@ -579,7 +589,7 @@ Ref<IXMLNode> IXMLNodeList::First() { return Count() > 0 ? Nodes(0) : nullptr; }
 Ref<IXMLNode> IXMLNodeList::Last() { return Count() > 0 ? Nodes(Count() - 1) : nullptr; }
 
 std::int32_t IXMLNodeList::IndexOf(const Ref<IXMLNode> &node) {
-  if (!node) return -1;
+  if (!node || node->XmlNode()->parent != owner_->XmlNode()) return -1;
   Refresh();
   for (std::size_t i = 0; i < cache_.size(); ++i)
     if (cache_[i] == node->XmlNode()) return static_cast<std::int32_t>(i);
@@ -614,10 +624,12 @@ void IXMLNodeList::Insert(std::int32_t index, const Ref<IXMLNode> &node) {
     xmlNode *copy = xmlDocCopyNode(n, d->XmlDoc(), 1);
     if (!copy) throw EXMLDocError("Out of memory");
     LinkBefore(host, ref, copy);
+    Inserted(index, copy);
     if (copy->type == XML_ELEMENT_NODE) xmlReconciliateNs(d->XmlDoc(), copy);
     return;
   }
   if (n == ref) return;
+  const bool moveWithin = n->parent == host; // its old place is in this list too
   if (n->parent) {
     Touch(n->parent);
     xmlUnlinkNode(n);
@@ -625,12 +637,125 @@ void IXMLNodeList::Insert(std::int32_t index, const Ref<IXMLNode> &node) {
     d->Reattach(n);
   }
   LinkBefore(host, ref, n);
+  if (!moveWithin) Inserted(index, n);
   if (n->type == XML_ELEMENT_NODE) xmlReconciliateNs(d->XmlDoc(), n);
+  // A node moved under a parent that gives its tag another class is presented by that class
+  // from now on, and its children by the classes it gives them; handles to the old nodes still
+  // read the same elements.
+  if (IXMLNode *w = WrapperOf(n); w && &w->ClassInfo() != owner_->ClassForChild(n)) Unbind(n);
 }
 
 std::int32_t IXMLNodeList::Add(const Ref<IXMLNode> &node) {
   Insert(-1, node);
   return Count() - 1;
+}
+
+namespace {
+
+bool SameNs(const xmlNs *a, const xmlNs *b) {
+  if (!a || !b) return a == b;
+  return xmlStrEqual(a->href, b->href) && xmlStrEqual(a->prefix, b->prefix);
+}
+
+// Whether moving the element gives what a copy into another document gives (its namespace
+// declared on it, its descendants in that namespace): the elements below it declare no
+// namespace and all have its namespace, no attribute has one, and it holds only elements, texts,
+// comments and processing instructions.
+bool MovesLikeACopy(const xmlNode *top) {
+  if (!IsElement(top)) return false;
+  for (const xmlNs *d = top->nsDef; d; d = d->next)
+    if (top->ns && xmlStrEqual(d->prefix, top->ns->prefix) && !xmlStrEqual(d->href, top->ns->href)) return false;
+  std::vector<const xmlNode *> todo{top};
+  while (!todo.empty()) {
+    const xmlNode *n = todo.back();
+    todo.pop_back();
+    if (n->type == XML_ELEMENT_NODE) {
+      if (n != top && n->nsDef) return false;
+      if (!SameNs(n->ns, top->ns)) return false;
+      for (const xmlAttr *a = n->properties; a; a = a->next)
+        if (a->ns) return false;
+      for (const xmlNode *c = n->children; c; c = c->next) todo.push_back(c);
+    } else if (n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE && n->type != XML_COMMENT_NODE &&
+               n->type != XML_PI_NODE) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The names and texts of a tree that its old document's dictionary holds, put in the new
+// document's dictionary (names) or in memory of their own (texts), as a copy would have them.
+void MoveStrings(xmlNode *n, xmlDictPtr from, xmlDictPtr to) {
+  auto name = [&](const xmlChar *&s) {
+    if (s && from && xmlDictOwns(from, s) > 0) s = to ? xmlDictLookup(to, s, -1) : xmlStrdup(s);
+  };
+  auto text = [&](xmlChar *&s) {
+    if (s && from && xmlDictOwns(from, s) > 0) s = xmlStrdup(s);
+  };
+  name(n->name);
+  text(n->content);
+  if (n->type == XML_ELEMENT_NODE)
+    for (xmlAttr *a = n->properties; a; a = a->next) {
+      name(a->name);
+      for (xmlNode *c = a->children; c; c = c->next) MoveStrings(c, from, to);
+    }
+  for (xmlNode *c = n->children; c; c = c->next) MoveStrings(c, from, to);
+}
+
+// Gives every element of the tree the namespace ns.
+void SetTreeNs(xmlNode *n, xmlNs *ns) {
+  if (n->type != XML_ELEMENT_NODE) return;
+  n->ns = ns;
+  for (xmlNode *c = n->children; c; c = c->next) SetTreeNs(c, ns);
+}
+
+} // namespace
+
+std::int32_t IXMLNodeList::Take(const Ref<IXMLNode> &node) {
+  TXMLDocument *d = owner_->Doc();
+  xmlNode *n = node ? node->XmlNode() : nullptr;
+  if (!n || node.doc() == d || attributes_ || owner_->XmlNode()->type != XML_ELEMENT_NODE || !MovesLikeACopy(n)) {
+    const std::int32_t index = Add(node);
+    if (n && node.doc() != d && n->parent) node.doc()->Detach(n);
+    return index;
+  }
+  // A copy declares the element's namespace on it, unless it declares it itself.
+  if (n->parent) {
+    Touch(n->parent);
+    xmlUnlinkNode(n);
+  } else {
+    node.doc()->Reattach(n);
+  }
+  Unbind(n);
+  if (n->ns) {
+    xmlNs *own = nullptr;
+    for (xmlNs *def = n->nsDef; def && !own; def = def->next)
+      if (xmlStrEqual(def->prefix, n->ns->prefix)) own = def;
+    if (!own) own = xmlNewNs(n, n->ns->href, n->ns->prefix);
+    if (!own) throw EXMLDocError("Out of memory");
+    SetTreeNs(n, own);
+  }
+  MoveStrings(n, node.doc()->XmlDoc()->dict, d->XmlDoc()->dict);
+  xmlSetTreeDoc(n, d->XmlDoc());
+  const std::int32_t index = Count();
+  LinkBefore(owner_->XmlNode(), nullptr, n);
+  Inserted(index, n);
+  xmlReconciliateNs(d->XmlDoc(), n);
+  return index;
+}
+
+// The list's own change, made in the cache too, so that building a long list by appending is not
+// quadratic. Any other change of the children since the last look leaves the cache to be rebuilt.
+void IXMLNodeList::Inserted(std::int32_t index, _xmlNode *n) {
+  if (!valid_ || stamp_ + 1 != owner_->ChildStamp()) return;
+  cache_.insert(cache_.begin() + index, n);
+  stamp_ = owner_->ChildStamp();
+}
+
+void IXMLNodeList::Deleted(std::int32_t index) {
+  if (!valid_ || stamp_ + 1 != owner_->ChildStamp()) return;
+  cache_.erase(cache_.begin() + index);
+  stamp_ = owner_->ChildStamp();
 }
 
 std::int32_t IXMLNodeList::Remove(const Ref<IXMLNode> &node) {
@@ -642,6 +767,7 @@ std::int32_t IXMLNodeList::Remove(const Ref<IXMLNode> &node) {
 void IXMLNodeList::Delete(std::int32_t index) {
   xmlNode *n = At(index);
   owner_->Doc()->Detach(n);
+  Deleted(index);
 }
 
 void IXMLNodeList::Delete(const std::string &name) {
@@ -971,7 +1097,7 @@ void *TXMLDocument::Allocate(std::size_t size, std::size_t align) {
   auto pad = [&] { return (align - reinterpret_cast<std::uintptr_t>(free_) % align) % align; };
   if (!free_ || left_ < size + pad()) {
     const std::size_t blockSize = std::max<std::size_t>(256 * 1024, size + align);
-    blocks_.push_back(std::make_unique<unsigned char[]>(blockSize));
+    blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(blockSize)); // nodes are built in it
     free_ = blocks_.back().get();
     left_ = blockSize;
   }
@@ -1044,7 +1170,7 @@ Ref<IXMLNode> TXMLDocument::GetDocBinding(const std::string &tag, const TClassIn
   return Ref<IXMLNode>(Wrap(root, cls), this);
 }
 
-void TXMLDocument::SaveToFile(const std::string &fileName) {
+std::int64_t TXMLDocument::SaveToFile(const std::string &fileName) {
   // Saved straight into the new file of ReplaceFile, so the file is replaced whole or not at all.
   ErrorCapture capture;
   TReplaceFile file(fileName);
@@ -1052,7 +1178,10 @@ void TXMLDocument::SaveToFile(const std::string &fileName) {
   const bool saved = save && xmlSaveDoc(save, doc_) >= 0;
   const bool closed = save && xmlSaveClose(save) >= 0;
   if (!saved || !closed) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", EIO);
+  struct stat written {};
+  if (fstat(file.Fd(), &written) != 0) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", errno);
   file.Commit();
+  return static_cast<std::int64_t>(written.st_size);
 }
 
 } // namespace xmlbind

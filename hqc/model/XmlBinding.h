@@ -218,6 +218,11 @@ public:
   // Appends a node; a node of another document is copied in, one of this document moved.
   std::int32_t Add(const Ref<IXMLNode> &node);
   void Insert(std::int32_t index, const Ref<IXMLNode> &node);
+  // Appends a node of another document and removes it there: the same as Add and then removing
+  // it from its own document, saved alike, but without copying it where that can be shown to
+  // give the same document. Handles to it or its descendants in its old document must not be
+  // used afterwards.
+  std::int32_t Take(const Ref<IXMLNode> &node);
   std::int32_t Remove(const Ref<IXMLNode> &node);
   void Delete(std::int32_t index);
   void Delete(const std::string &name);
@@ -225,6 +230,8 @@ public:
 private:
   friend class IXMLNode;
   void Refresh();
+  void Inserted(std::int32_t index, _xmlNode *n);
+  void Deleted(std::int32_t index);
   _xmlNode *At(std::int32_t index);
   IXMLNode *owner_;
   bool attributes_;
@@ -284,8 +291,8 @@ public:
   virtual Ref<IXMLNode> DocumentElement() = 0;
   virtual Ref<IXMLNode> Node() = 0;
   // Writes the document over the file, as UTF-8, indented, through ReplaceFile (whole or not at
-  // all); throws EReplaceFileError naming the file and the reason.
-  virtual void SaveToFile(const std::string &fileName) = 0;
+  // all); the number of bytes written. Throws EReplaceFileError naming the file and the reason.
+  virtual std::int64_t SaveToFile(const std::string &fileName) = 0;
   virtual Ref<IXMLNode> GetDocBinding(const std::string &tag, const TClassInfo &rootClass,
                                       const std::string &ns) = 0;
 };
@@ -306,7 +313,7 @@ public:
   std::string FileName() const override { return fileName_; }
   Ref<IXMLNode> DocumentElement() override;
   Ref<IXMLNode> Node() override;
-  void SaveToFile(const std::string &fileName) override;
+  std::int64_t SaveToFile(const std::string &fileName) override;
   Ref<IXMLNode> GetDocBinding(const std::string &tag, const TClassInfo &rootClass,
                               const std::string &ns) override;
 

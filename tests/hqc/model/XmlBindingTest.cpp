@@ -490,3 +490,44 @@ TEST(XmlBinding, NodeListsMoveAndCopyNodes) {
   EXPECT_EQ(cvA->ChildNodes()->IndexOf(cvA->Stem()->Items(1)), 1);
   EXPECT_EQ(ErrorOf<xmlbind::EListError>([&] { cvA->ChildNodes()->Nodes(2); }), "List index out of bounds (2).  TXMLNodeList range is 0..1");
 }
+
+TEST(XmlBinding, NodeMovedFromAnUntypedHolderIsTypedByItsNewParent) {
+  Files files;
+  auto a = V31::LoadHarvestingQualityControlV3p1(files.Write(ControlValuesDoc("<Stem><StemKey>1</StemKey></Stem>")));
+  auto b = V31::LoadHarvestingQualityControlV3p1(files.Write(ControlValuesDoc("<Stem><StemKey>2</StemKey></Stem>")));
+  auto cvA = a->Machine()->Items(0)->ControlValues();
+  // Copied into an element no class knows, the stem is first seen there as a plain node.
+  Ref<xmlbind::IXMLNode> holder = a->AddChild("Holder");
+  holder->ChildNodes()->Add(b->Machine()->Items(0)->ControlValues()->Stem()->Items(0));
+  Ref<xmlbind::IXMLNode> plain = holder->ChildNodes()->Nodes(0);
+  EXPECT_EQ(std::string(plain->ClassName()), std::string(xmlbind::GenericNodeClass.name));
+  cvA->ChildNodes()->Add(plain);
+  ASSERT_EQ(cvA->Stem()->Count(), 2);
+  EXPECT_EQ(cvA->Stem()->Items(1)->StemKey(), 2);
+  EXPECT_EQ(holder->ChildNodes()->Count(), 0);
+}
+
+TEST(XmlBinding, NodeListFollowsItsOwnAddsInsertsAndDeletes) {
+  Files files;
+  auto root = V31::LoadHarvestingQualityControlV3p1(files.Write(ControlValuesDoc("")));
+  Ref<xmlbind::IXMLNode> from = root->AddChild("From"), to = root->AddChild("To");
+  for (int i = 0; i < 6; ++i) from->AddChild("N")->SetText(std::to_string(i));
+  Ref<xmlbind::IXMLNodeList> list = to->ChildNodes();
+  // Each step through the list, then the list read against the document's own order.
+  EXPECT_EQ(list->Add(from->ChildNodes()->Nodes(0)), 0);                    // 0
+  EXPECT_EQ(list->Add(from->ChildNodes()->Nodes(0)), 1);                    // 0 1
+  list->Insert(0, from->ChildNodes()->Nodes(0));                            // 2 0 1
+  list->Insert(2, from->ChildNodes()->Nodes(0));                            // 2 0 3 1
+  list->Delete(1);                                                          // 2 3 1
+  EXPECT_EQ(list->Remove(from->ChildNodes()->Nodes(0)), -1);                // not a child of the list
+  EXPECT_EQ(list->Add(from->ChildNodes()->Nodes(0)), 3);                    // 2 3 1 4
+  EXPECT_EQ(list->Remove(list->Nodes(2)), 2);                               // 2 3 4
+  to->AddChild("N")->SetText("x");                                          // 2 3 4 x, not through the list
+  list->Insert(1, from->ChildNodes()->Nodes(0));                            // 2 5 3 4 x
+  std::string texts, walked;
+  for (std::int32_t i = 0; i < list->Count(); ++i) texts += list->Nodes(i)->Text();
+  for (Ref<xmlbind::IXMLNode> n = list->First(); n; n = n->NextSibling()) walked += n->Text();
+  EXPECT_EQ(texts, "2534x");
+  EXPECT_EQ(walked, "2534x");
+  EXPECT_EQ(list->IndexOf(list->Last()), 4);
+}
