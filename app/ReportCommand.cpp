@@ -7,7 +7,8 @@ TReportRunContext TFormMain::ReportRunContext() {
   steps.SaveSettings = [this] { SaveSettings(); };
   steps.cmbDimChange = [this](TControl *sender) { cmbDimChange(sender); };
   steps.chkBxLMachineClick = [this](TControl *sender) { chkBxLMachineClick(sender); };
-  steps.ShowResults = [this] { ShowResults(); };
+  steps.CheckDuplicateStems = [this] { CheckDuplicateStems(); };
+  steps.ShowResults = [this] { ShowResultsOfMarkedStems(); };
   steps.ShowResultsPerFile = [this] { ShowResultsPerFile(); };
   steps.ShowResultsPerStem = [this] { ShowResultsPerStem(); };
   steps.ShowTopRootVolumes = [this] { ShowTopRootVolumes(); };
