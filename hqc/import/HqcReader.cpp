@@ -118,6 +118,8 @@ void ReadNamedHqcFile(TMainKtrFun &M, const std::string &FileName, TStringGrid &
   TMemo unusedErrorLog{"MemoErrorLog"};
   THqcContext ctx{M, grdKtrFile, MemoLog, unusedErrorLog, sgSDCErrorLog, sgDiamCalibration, sgLengthCalibration,
                   sppFlag, zaccoFlag, ignoreZeroDiam, ignoreZeroCtrPos, false};
+  // Called without a window, they take the language the settings hold.
+  ctx.SwedishLanguage = TRegIniFile().ReadBool("Preferens", "Swedish", true);
   M.FileIDs.at(M.CurFileNo).FileName = FileName;
   ReadHqcFile(ctx, version);
 }
