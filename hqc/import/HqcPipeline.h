@@ -12,7 +12,6 @@
 #include "core/TextCodec.h"
 #include "reports/StrGrdFunctions.h"
 #include "ui/DialogService.h"
-#include "ui/RegistrySettings.h"
 
 #include <array>
 #include <climits>

@@ -5,6 +5,7 @@
 #include "hqc/import/HqcPipeline.h"
 #include "hqc/import/HqcValidate.h"
 #include "hqc/import/HqcVersion.h"
+#include "ui/RegistrySettings.h"
 
 #include "HarvestingQualityControl_V2p0_no_documentation.h"
 #include "HarvestingQualityControl_V2p1_no_documentation.h"
