@@ -150,3 +150,16 @@ bool CheckDuplicateStems(TDuplicateCheckContext &ctx) {
   }
   return duplicateCount > 0;
 }
+
+std::vector<bool> DuplicateMarks(const TMainKtrFun &M) {
+  std::vector<bool> marks;
+  for (int f = 1; f <= M.HighFile(); ++f)
+    for (const TXXStm &s : M.FileIDs[static_cast<std::size_t>(f)].stm) marks.push_back(s.DuplicateStem);
+  return marks;
+}
+
+void SetDuplicateMarks(TMainKtrFun &M, const std::vector<bool> &marks) {
+  std::size_t k = 0;
+  for (int f = 1; f <= M.HighFile(); ++f)
+    for (TXXStm &s : M.FileIDs[static_cast<std::size_t>(f)].stm) s.DuplicateStem = k < marks.size() && marks[k++];
+}

@@ -6,6 +6,8 @@
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 
+#include <vector>
+
 // What the check reads and writes of the main window.
 struct TDuplicateCheckContext {
   TMainKtrFun &M;
@@ -25,3 +27,8 @@ struct TDuplicateCheckContext {
 // excludes it). Stems of one file are never copies of each other. Returns true when the first
 // part marked a stem; then a message box says so.
 bool CheckDuplicateStems(TDuplicateCheckContext &ctx);
+
+// Every stem's DuplicateStem in file and stem order, and the same put back: the result views
+// clear the marks before they size the data grid, and a run that has decided them puts them back.
+std::vector<bool> DuplicateMarks(const TMainKtrFun &M);
+void SetDuplicateMarks(TMainKtrFun &M, const std::vector<bool> &marks);

@@ -215,6 +215,10 @@ bool RunAnalysis(TReportRunContext &ctx) {
   Integer interval = StrToInt(ctx.edtInterval.Text());
   const Integer intervalStart = StrToInt(ctx.edtIntervalStart.Text());
   const std::string op = ctx.Steps.OperatorForAnalysis ? ctx.Steps.OperatorForAnalysis() : std::string("All");
+  // The duplicates are decided first: the class deviation and every later pass of this run leave
+  // out the same copies, not those an earlier report marked.
+  if (ctx.Steps.CheckDuplicateStems)
+    ctx.Steps.CheckDuplicateStems();
   CalcClassDeviation(M, outlierInt, interval, intervalStart, ctx.cmbDim.ItemIndex(), ctx.cmbSpcs.ItemIndex(),
                      ctx.cmbStmType.ItemIndex(), ctx.CmbCtrlType.ItemIndex(), op, method);
 

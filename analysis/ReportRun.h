@@ -18,6 +18,9 @@ struct TReportRunSteps {
   std::function<void()> SaveSettings;
   std::function<void(TControl *)> cmbDimChange;
   std::function<void(TControl *)> chkBxLMachineClick;
+  // Marks the extra copies of stems that several files carry, before any pass reads the marks.
+  std::function<void()> CheckDuplicateStems;
+  // The result views, over the marks the run decided.
   std::function<void()> ShowResults;
   std::function<void()> ShowResultsPerFile;
   std::function<void()> ShowResultsPerStem;

@@ -326,8 +326,10 @@ public:
   // Checks the control data, computes log volumes and the class deviation, fills the results;
   // false stops the report.
   bool RunAnalysis();
-  // Draws the result grids and charts of the last analysis.
+  // Draws the result grids and charts of the last analysis; the duplicate check runs first.
   void ShowResults();
+  // The same over the duplicate marks just decided, which the class deviation has used.
+  void ShowResultsOfMarkedStems();
   // What the result views read and write of this window.
   TResultsContext ResultsContext();
   // Marks later copies of selected stems as duplicates; true when any was marked.

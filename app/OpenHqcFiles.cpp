@@ -16,7 +16,8 @@ THqcContext TFormMain::HqcContext(bool &sppFlag, bool &zaccoFlag) {
                      zaccoFlag,
                      chbIgnoreZeroDiam.Checked(),
                      chbIgnoreZeroCtrPos.Checked(),
-                     BatchMode};
+                     BatchMode,
+                     SwedishLanguage};
 }
 
 void TFormMain::ReadHqcListedFile(const std::string &name, bool &sppFlag, bool &zaccoFlag) {

@@ -9,9 +9,10 @@ TReportRunContext TFormMain::ReportRunContext() {
   steps.SaveSettings = [this] { SaveSettings(); };
   steps.cmbDimChange = [this](TControl *sender) { cmbDimChange(sender); };
   steps.chkBxLMachineClick = [this](TControl *sender) { chkBxLMachineClick(sender); };
+  steps.CheckDuplicateStems = [this] { CheckDuplicateStems(); };
   // Each part of the report is a step of its progress.
   const bool sv = SwedishLanguage;
-  steps.ShowResults = [this, sv] { ProgressStep(sv ? "Resultat" : "Results"); ShowResults(); };
+  steps.ShowResults = [this, sv] { ProgressStep(sv ? "Resultat" : "Results"); ShowResultsOfMarkedStems(); };
   steps.ShowResultsPerFile = [this, sv] { ProgressStep(sv ? "Resultat per fil" : "Results per file"); ShowResultsPerFile(); };
   steps.ShowResultsPerStem = [this, sv] { ProgressStep(sv ? "Resultat per stam" : "Results per stem"); ShowResultsPerStem(); };
   steps.ShowTopRootVolumes = [this, sv] { ProgressStep(sv ? "Topp- och rotvolymer" : "Top and root volumes"); ShowTopRootVolumes(); };

@@ -34,3 +34,10 @@ void TFormMain::ShowResults() {
   TResultsContext ctx = ResultsContext();
   ::ShowResults(ctx);
 }
+
+void TFormMain::ShowResultsOfMarkedStems() {
+  TResultsContext ctx = ResultsContext();
+  const std::vector<bool> marks = DuplicateMarks(MainKtrFun);
+  ctx.CheckDuplicateStems = [this, &marks] { SetDuplicateMarks(MainKtrFun, marks); };
+  ::ShowResults(ctx);
+}

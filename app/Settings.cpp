@@ -155,9 +155,12 @@ void TFormMain::UpDown2Click(TControl *, TUDBtnType) {
   const Integer outlierInt = StrToInt(edtOutlierInt.Text());
   Integer interval = StrToInt(edtInterval.Text());
   const Integer intervalStart = StrToInt(edtIntervalStart.Text());
+  // As in a report: the duplicates first, so that the class deviation leaves out the copies the
+  // results leave out.
+  CheckDuplicateStems();
   CalcClassDeviation(MainKtrFun, outlierInt, interval, intervalStart, cmbDim.ItemIndex(), cmbSpcs.ItemIndex(),
                      cmbStmType.ItemIndex(), CmbCtrlType.ItemIndex(), OperatorForAnalysis(), method);
-  ShowResults();
+  ShowResultsOfMarkedStems();
 }
 
 void TFormMain::UpDown4Click(TControl *, TUDBtnType) {

@@ -90,9 +90,11 @@ void FormatAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, TStringGri
       if (d < 2) grdAlarm.SetCell(c, b + 6, AlarmFixed(res.FitShare[d][j], 3, 1));
     }
 
-  // 7: overview values.
+  // 7: overview values. A period without stems has none: its cells stay empty and uncoloured,
+  // where zeros would read as a machine that measured without error.
   for (int d = 0; d < kAlarmDims; ++d)
     for (int j = 0; j < kAlarmPeriods; ++j) {
+      if (res.NoStems[j] == 0) continue;
       const int b = 6 * d, c = PeriodCol(j);
       grdSummary.SetCell(c, b + 1, AlarmFixed(res.MeanDev[d][j], 4, 2));
       if (d > 1) continue;
@@ -109,6 +111,7 @@ void FormatAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, TStringGri
 
   // 8: stems, rejected logs, missing diameters.
   for (int j = 0; j < kAlarmPeriods; ++j) {
+    if (res.NoStems[j] == 0) continue;
     const int c = PeriodCol(j);
     grdSummary.SetCell(c, 15, AlarmFixed(res.NoStems[j], 3, 0));
     grdSummary.SetCell(c, 17, AlarmFixed(res.RejLogShare[j], 3, 0));

@@ -32,7 +32,7 @@ struct TMergePolicy {
 };
 
 // The five lists a merge replaces, in the order of its passes.
-enum class TKeyKind { Integer, Text, None };
+enum class TKeyKind { Integer, Text, Setting, None };
 struct TListSpec {
   const char *Tag;
   const char *KeyTag;
@@ -42,13 +42,14 @@ const TListSpec kLists[] = {
     {"SpeciesGroupDefinition", "SpeciesGroupKey", TKeyKind::Integer},
     {"ProductDefinition", "ProductKey", TKeyKind::Integer},
     {"ObjectDefinition", "ObjectKey", TKeyKind::Integer},
-    {"ControlStemSettings", "RandomSettingDateTime", TKeyKind::Text},
+    {"ControlStemSettings", "RandomSettingDateTime", TKeyKind::Setting},
     {"Stem", nullptr, TKeyKind::None}, // stems are never removed
 };
 constexpr std::size_t kSpeciesList = 0;
 
 // ---- Read-only look-ups: a merge must not add to a document what it only reads. ----
 
+// The element children of a tag, or all of them without one.
 std::vector<Ref<IXMLNode>> ChildElements(const Ref<IXMLNode> &parent, const char *tag) {
   std::vector<Ref<IXMLNode>> out;
   if (!parent) return out;
@@ -56,7 +57,7 @@ std::vector<Ref<IXMLNode>> ChildElements(const Ref<IXMLNode> &parent, const char
   const std::int32_t n = list->Count();
   for (std::int32_t i = 0; i < n; ++i) {
     Ref<IXMLNode> c = list->Nodes(i);
-    if (c->NodeType() == TNodeType::Element && c->LocalName() == tag) out.push_back(c);
+    if (c->NodeType() == TNodeType::Element && (!tag || c->LocalName() == tag)) out.push_back(c);
   }
   return out;
 }
@@ -91,6 +92,14 @@ std::optional<std::string> ItemKey(const Ref<IXMLNode> &item, const TListSpec &s
   if (!keyNode) return std::nullopt;
   const std::string text = ReadText(keyNode);
   if (spec.KeyKind == TKeyKind::Text) return "t" + text;
+  if (spec.KeyKind == TKeyKind::Setting) {
+    // Machines write one setting per species group under one time stamp: a setting is a repeat
+    // only when every field of it is the same, each field's name and text kept apart.
+    std::string key = "s";
+    for (const Ref<IXMLNode> &field : ChildElements(item, nullptr))
+      key += field->LocalName() + '\x1f' + ReadText(field) + '\x1e';
+    return key;
+  }
   // Integer keys compare by value ("07" equals "7"); a key that is no number compares as text.
   const std::string t = Trim(text);
   long long v = 0;

@@ -12,10 +12,10 @@
 #include "core/TextCodec.h"
 #include "reports/GridTextFiles.h"
 #include "ui/DialogService.h"
-#include "ui/RegistrySettings.h"
 
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -91,8 +91,8 @@ public:
       : ctx_(ctx), M_(ctx.M), root_(root), fileName_(FileNameWithoutFolder(File().FileName.str())) {}
 
   void Run() {
-    // 1. The language of the headings is the one the settings hold.
-    swedish_ = TRegIniFile().ReadBool("Preferens", "Swedish", true);
+    // 1. The headings are in the language the window shows: a switch is stored only later.
+    swedish_ = ctx_.SwedishLanguage;
     File().FileExt = "HQC";
     auto machines = root_->Machine();
     if (machines->Count() == 0) throw EHqcReadError("the document has no Machine element");
@@ -322,6 +322,7 @@ private:
   void ReadScotsPineLatitude(const Ref<IXMLNode> &bark, TXXStm &S) {
     Ref<IXMLNode> pine = Child(bark, "Fenwarde2004ScotsPine");
     std::string text;
+    bool fromCoordinates = false;
     if constexpr (V::LatitudeFallback) {
       if (Has(pine, "Latitude")) {
         text = ChildText(pine, "Latitude");
@@ -330,6 +331,7 @@ private:
         Ref<IXMLNode> first = stems->Count() > 0 ? Ref<IXMLNode>(stems->Items(0)) : Ref<IXMLNode>();
         if (Ref<IXMLNode> coords = Child(first, "StemCoordinates")) {
           text = ChildText(coords, "Latitude");
+          fromCoordinates = true;
         } else {
           // One message for the file, not one per stem.
           if (!latitudeReported_) {
@@ -344,7 +346,11 @@ private:
       text = ChildText(pine, "Latitude");
     }
     Within("Fenwarde2004ScotsPine/Latitude", [&] {
-      S.BarkLat = HqcRoundToInteger(StrToFloat(text) / 100000.0L, "the Scots pine latitude");
+      // The bark function gives hundred-thousandths of a degree; stem coordinates give degrees,
+      // and a value beyond 90 there can only be in the bark function's unit.
+      const Extended value = StrToFloat(text);
+      const bool degrees = fromCoordinates && std::fabs(value) <= 90;
+      S.BarkLat = HqcRoundToInteger(degrees ? value : value / 100000.0L, "the Scots pine latitude");
     });
   }
 
@@ -614,7 +620,6 @@ private:
         }
       });
     }
-    LayLogsEndToEnd(S);
 
     // Volumes and keys: on bark, then under bark.
     for (const char *category : {"m3sob", "m3sub"}) {
@@ -679,6 +684,8 @@ private:
         L.Height[0] = L.MchToLen > 20 ? L.MchToLen - 20 : 0;
       }
     }
+    // Last, when everything the butt-to-top order reads is in place.
+    LayLogsEndToEnd(S);
   }
 
   static Integer *TopField(TXXLog &L, TMeasurer who, TDirection dir) {
@@ -751,11 +758,15 @@ private:
                  {problem, fileName_, S.Site.str(), S.Date.str(), IntToStr(S.StmNo), S.OperatorName + " " + S.OperatorID});
   }
 
-  // Butt and top positions of each measurer: the logs laid end to end from 0.
+  // Butt and top positions of each measurer: the logs laid end to end from 0 at the butt, in the
+  // order they take once sorted butt to top. Some machines list a stem's logs from the top down,
+  // and the bark model and the breast-height search read these positions.
   static void LayLogsEndToEnd(TXXStm &S) {
+    const std::vector<int> order = ButtToTopOrder(S);
     auto lay = [&](Integer TXXLog::*length, Integer TXXLog::*butt, Integer TXXLog::*top) {
       std::int64_t at = 0;
-      for (TXXLog &L : S.Log) {
+      for (const int i : order) {
+        TXXLog &L = S.Log[static_cast<std::size_t>(i)];
         const std::int64_t end = at + L.*length;
         if (end > INT32_MAX || end < INT32_MIN) throw ERangeError("Integer overflow: the logs' lengths add up past the range");
         L.*butt = static_cast<Integer>(at);

@@ -5,6 +5,7 @@
 #include "hqc/import/HqcPipeline.h"
 #include "hqc/import/HqcValidate.h"
 #include "hqc/import/HqcVersion.h"
+#include "ui/RegistrySettings.h"
 
 #include "HarvestingQualityControl_V2p0_no_documentation.h"
 #include "HarvestingQualityControl_V2p1_no_documentation.h"
@@ -118,6 +119,8 @@ void ReadNamedHqcFile(TMainKtrFun &M, const std::string &FileName, TStringGrid &
   TMemo unusedErrorLog{"MemoErrorLog"};
   THqcContext ctx{M, grdKtrFile, MemoLog, unusedErrorLog, sgSDCErrorLog, sgDiamCalibration, sgLengthCalibration,
                   sppFlag, zaccoFlag, ignoreZeroDiam, ignoreZeroCtrPos, false};
+  // Called without a window, they take the language the settings hold.
+  ctx.SwedishLanguage = TRegIniFile().ReadBool("Preferens", "Swedish", true);
   M.FileIDs.at(M.CurFileNo).FileName = FileName;
   ReadHqcFile(ctx, version);
 }

@@ -26,6 +26,7 @@ struct THqcContext {
   bool IgnoreZeroDiam = false;      // chbIgnoreZeroDiam: manual diameters become the machine's
   bool IgnoreZeroCtrPos = false;    // chbIgnoreZeroCtrPos: passed on, not used by the readers
   bool BatchMode = false;           // no message boxes for failed files
+  bool SwedishLanguage = true;      // the language of the log's headings: the one the window shows
 };
 
 // A document the readers cannot read; what() names the problem for the user.

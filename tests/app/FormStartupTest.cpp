@@ -106,10 +106,11 @@ TEST_F(StartupTest, GridSizesAfterStartUp) {
       for (int r = 0; r < c.grid->RowCount(); ++r) EXPECT_EQ(c.grid->RowHeight(r), c.rowHeight) << c.grid->Name;
     }
   }
-  // The overview grids show the zeros of a run that has not happened yet.
+  // The alarm list shows the zeros of a run that has not happened yet; the overview has no
+  // stems in any period, so no values.
   EXPECT_EQ(f.grdAlarm.Cell(2, 1), "100");
   EXPECT_EQ(f.grdAlarm.Cell(3, 1), "0");
-  EXPECT_EQ(f.grdSummary.Cell(3, 1), "0.00");
+  EXPECT_EQ(f.grdSummary.Cell(3, 1), "");
   EXPECT_EQ(f.Alarm.AlarmLimits.BestFit[2][1], 55);
 }
 

@@ -5,6 +5,8 @@
 #include "app/FormMain.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -72,6 +74,49 @@ TEST_F(GenerateReportTest, ResultsPerFileRecomputeTheVolumesOfTheSelectedStems) 
   ASSERT_EQ(f.grdFileRes.Cell(15, 1), "22");
   EXPECT_NEAR(f.MainKtrFun.FileIDs.at(2).stm.at(0).Log.at(0).MchVol, 306.65, 0.01);
   EXPECT_EQ(f.grdFileRes.Cell(26, 1), "307");
+}
+
+// Every cell of every grid, every label and every chart point of the window, by name.
+std::map<std::string, std::vector<std::string>> WhatTheWindowShows(const TFormMain &f,
+                                                                    const std::set<std::string> &leftOut) {
+  std::map<std::string, std::vector<std::string>> shown;
+  for (const std::string &name : f.ControlNames()) {
+    if (leftOut.count(name)) continue;
+    std::vector<std::string> &v = shown[name];
+    if (const auto *g = f.Find<TStringGrid>(name)) {
+      for (int r = 0; r < g->RowCount(); ++r)
+        for (int c = 0; c < g->ColCount(); ++c) v.push_back(g->Cell(c, r));
+    } else if (const auto *l = f.Find<TLabel>(name)) {
+      v.push_back(l->Caption());
+    } else if (const auto *chart = f.Find<TChart>(name)) {
+      for (int s = 0; s < chart->SeriesCount(); ++s)
+        for (const TChartPoint &p : chart->Series(s)->Points())
+          v.push_back(std::to_string(p.X) + " " + std::to_string(p.Y) + " " + p.Label);
+    } else {
+      shown.erase(name);
+    }
+  }
+  return shown;
+}
+
+// Two overlapping exports share stems 100 and 104 (tests/analysis/fixtures/EXPECTED.md). The
+// copies are left out of the best fit as of every other pass from the first report on: eight
+// stems of one log, each with two points and a top diameter, give n = 24; the ten read would
+// give 30. A second report shows the same.
+TEST_F(GenerateReportTest, TheSameReportTwiceShowsTheSameInEveryGrid) {
+  Open({RunFixture("dup1.ktr"), RunFixture("dup2.ktr")});
+  f.rbtLinearLen.SetChecked(true);
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  EXPECT_NE(f.lblRegrLine.Caption().find("(n=24)"), std::string::npos) << f.lblRegrLine.Caption();
+  // Each run moves the stem profile on by one: both are looked at on the first stem. The error
+  // log gathers the rows of every run.
+  f.bttnBottomClick(&f.bttnBottom);
+  const std::set<std::string> leftOut = {"sgSDCErrorLog"};
+  const auto first = WhatTheWindowShows(f, leftOut);
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  f.bttnBottomClick(&f.bttnBottom);
+  const auto second = WhatTheWindowShows(f, leftOut);
+  for (const auto &[name, cells] : first) EXPECT_EQ(second.at(name), cells) << name;
 }
 
 TEST_F(GenerateReportTest, F6WithoutControlDataStopsWithItsMessages) {

@@ -233,6 +233,29 @@ TEST_F(OpenFilesTest, OpeningOneAtATimeOrAllAtOnceGivesTheSameRecords) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(allAtOnce[i], alone[i][0]) << files[i];
 }
 
+// The headings the HQC reader writes into the log are in the language the window shows, also
+// right after a switch that nothing has stored yet.
+TEST_F(OpenFilesTest, HqcLogHeadingsAreInTheLanguageTheWindowShows) {
+  const auto has = [this](const std::string &line) {
+    const auto &lines = f.MemoLog.Lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  ASSERT_TRUE(f.SwedishLanguage);
+  f.Language1Click(&f.Language1);
+  Open({HqcFixture("v21_four_stems.hqc")});
+  EXPECT_TRUE(has("Species group settings"));
+  EXPECT_TRUE(has("Sampling settings"));
+  EXPECT_FALSE(has("Inställningar trädslag "));
+
+  f.Clearfiles1Click(&f.Clearfiles1);
+  f.MemoLog.Clear();
+  f.Language1Click(&f.Language1);
+  Open({HqcFixture("v21_four_stems.hqc")});
+  EXPECT_TRUE(has("Inställningar trädslag "));
+  EXPECT_TRUE(has("Inställningar slumpning "));
+  EXPECT_FALSE(has("Species group settings"));
+}
+
 TEST_F(OpenFilesTest, ABadFileIsReportedMarkedAndTheOthersAreRead) {
   testsupport::TempDir dir;
   const fs::path missing = dir.path() / "gone.ktr";

@@ -58,7 +58,7 @@ TEST_F(OverviewCommandsTest, WeeksOfTheSelectionAndThePeriodLeftAsItWas) {
   EXPECT_EQ(f.grdSummary.Cell(3, 15), "2");
   EXPECT_EQ(f.grdSummary.Cell(4, 15), "1");
   EXPECT_EQ(f.grdSummary.Cell(5, 15), "1");
-  EXPECT_EQ(f.grdSummary.Cell(6, 15), "0");
+  EXPECT_EQ(f.grdSummary.Cell(6, 15), "") << "a week without stems is empty";
   // Week 11: one stem's differences 1, 1, 0.
   EXPECT_EQ(f.grdAlarm.Cell(4, 1), "3");
   EXPECT_EQ(f.grdAlarm.Cell(4, 3), "0.7");

@@ -65,22 +65,43 @@ TEST(FormatAlarmGrids, SizesAndDefaultLevels) {
   for (int r = 1; r < 19; ++r) EXPECT_EQ(g.alarm.Cell(2, r), red[r]) << "grdAlarm row " << r;
 }
 
-TEST(FormatAlarmGrids, ZerosAtStartUpInEveryPeriodColumn) {
-  Grids g;
-  g.Format();
-  for (int c = 3; c < 16; ++c) {
-    const char *alarmRows[] = {"", "0", "0.0", "0.0", "0.0", "0.0", "0.0", "0", "0.0", "0.0", "0.0", "0.0", "0.0",
-                               "0", "0.0", "0.0", "0.0", "0.0", ""};
-    for (int r = 1; r < 19; ++r) EXPECT_EQ(g.alarm.Cell(c, r), alarmRows[r]) << "grdAlarm " << c << "," << r;
-    const char *summaryRows[] = {"", "0.00", "0.00", "0.0", "0.00", "0.00", "", "0.00", "0.00", "0.0",
-                                 "0.00", "",     "",     "0.00", "",    "0",    "", "0",    "0"};
-    for (int r = 1; r < 19; ++r) EXPECT_EQ(g.summary.Cell(c, r), summaryRows[r]) << "grdSummary " << c << "," << r;
+// A period without stems shows no values in the overview, and so no colour either: zeros there
+// would read as a machine that measured without error (the calibration potential 0.0 is green).
+// The alarm list keeps its zeros, which are never coloured. Right after start-up no period has
+// stems.
+TEST(FormatAlarmGrids, APeriodWithoutStemsIsEmptyInTheOverview) {
+  const char *alarmZeros[] = {"", "0", "0.0", "0.0", "0.0", "0.0", "0.0", "0", "0.0", "0.0", "0.0", "0.0", "0.0",
+                              "0", "0.0", "0.0", "0.0", "0.0", ""};
+  {
+    Grids g;
+    g.Format();
+    for (int c = 3; c < 16; ++c)
+      for (int r = 1; r < 19; ++r) {
+        EXPECT_EQ(g.alarm.Cell(c, r), alarmZeros[r]) << "grdAlarm " << c << "," << r;
+        EXPECT_EQ(g.summary.Cell(c, r), "") << "grdSummary " << c << "," << r;
+        EXPECT_FALSE(g.summary.CellStyle(c, r).Underline) << "grdSummary " << c << "," << r;
+      }
   }
+  // Period 1 has stems whose values are all 0, period 2 has none.
+  Grids g;
+  g.state.AlarmResults.NoStems[0] = g.state.AlarmResults.NoStems[1] = 3;
+  g.Format();
+  const char *withStems[] = {"", "0.00", "0.00", "0.0", "0.00", "0.00", "", "0.00", "0.00", "0.0",
+                             "0.00", "",     "",     "0.00", "",    "3",    "", "0",    "0"};
+  for (int r = 1; r < 19; ++r) {
+    EXPECT_EQ(g.summary.Cell(4, r), withStems[r]) << "period 1, row " << r;
+    EXPECT_EQ(g.summary.Cell(5, r), "") << "period 2, row " << r;
+    EXPECT_EQ(g.alarm.Cell(5, r), alarmZeros[r]) << "grdAlarm period 2, row " << r;
+  }
+  EXPECT_EQ(g.summary.CellStyle(4, 3).FontColor, 0x008000) << "a potential of 0 with stems stays green";
+  EXPECT_EQ(g.summary.CellStyle(5, 3).FontColor, clDefault);
+  EXPECT_FALSE(g.summary.CellStyle(5, 3).Underline);
 }
 
 TEST(FormatAlarmGrids, ValueFormatsAndSpecialCases) {
   Grids g;
   TAlarmResults &a = g.state.AlarmResults;
+  a.NoStems.fill(1);
   a.MeanDev[0][0] = 7.25f;
   a.ZeroShare[0][1] = 60;
   a.FitShare[0][1] = 56.8f; // potential -3.2 shows as 0.0

@@ -77,6 +77,7 @@ TEST(AlarmMarks, OverviewAgainstTheLevels) {
       {"a potential of -2 is green", [](TAlarmResults &r) { r.ZeroShare[0][1] = 80; r.FitShare[0][1] = 78; }, 4, 3,
        TAlarmMark::Green},
       {"no potential at all is green", [](TAlarmResults &) {}, 4, 9, TAlarmMark::Green},
+      {"a period without stems is not judged", [](TAlarmResults &r) { r.NoStems[1] = 0; }, 4, 9, TAlarmMark::None},
       {"a potential of 12 is red", [](TAlarmResults &r) { r.ZeroShare[0][1] = 60; r.FitShare[0][1] = 72; }, 4, 3,
        TAlarmMark::Red},
       {"a potential of 7 is neither", [](TAlarmResults &r) { r.ZeroShare[1][1] = 60; r.FitShare[1][1] = 67; }, 4, 9,
@@ -87,6 +88,7 @@ TEST(AlarmMarks, OverviewAgainstTheLevels) {
   };
   for (const Case &c : cases) {
     Grids g;
+    g.state.AlarmResults.NoStems.fill(4); // every period has stems
     c.set(g.state.AlarmResults);
     g.Format();
     const TAlarmMark got = SummaryCellMark(g.summary, c.col, c.row, g.state);

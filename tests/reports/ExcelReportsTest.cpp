@@ -83,6 +83,7 @@ struct Report {
     r.ZeroShare[1][0] = 70;
     r.FitShare[1][0] = 75;   // potential 5: not red
     r.NoStems[0] = 2;
+    r.NoStems[1] = 2; // period 2 has no stems
     r.SelRandClassDiff[0].fill(99);
     FormatAlarmGrids(grdAlarm, grdSummary, grdAlarmId, Alarm, M.SelCrit);
     grdSummary.SetCell(3, 0, "Medel");
@@ -130,7 +131,7 @@ TEST(ExcelReport, OverviewSheetCopiesTheGridWithRedMarksAndCharts) {
   struct Mark { const char *cell, *value; bool red; } marks[] = {
       {"C3", "-3.5", true},  {"D3", "0", false},   {"C4", "45", true},  {"C5", "15", true},
       {"C9", "1.5", false},  {"C10", "70", false}, {"C11", "5", false}, {"D15", "3.25", true},
-      {"E10", "0", false},   {"C17", "2", false},
+      {"C17", "2", false},
   };
   for (const Mark &m : marks) {
     const Reader::Cell c = x.At(1, m.cell);
@@ -139,6 +140,8 @@ TEST(ExcelReport, OverviewSheetCopiesTheGridWithRedMarksAndCharts) {
   }
   // The class difference rows are empty where no class had enough values.
   EXPECT_FALSE(x.At(1, "C6").Present);
+  // A period without stems is empty, not a perfect machine.
+  for (const char *cell : {"E3", "E4", "E5", "E9", "E10", "E11", "E15", "E17"}) EXPECT_FALSE(x.At(1, cell).Present) << cell;
 
   const std::vector<std::string> charts = x.ChartsOf(1);
   ASSERT_EQ(charts.size(), 2u);

@@ -214,6 +214,36 @@ TEST_F(HqcMergeTest, TheFirstFilesHeaderStays) {
   }
 }
 
+// Machines write one setting per species group under one time stamp: those are different
+// settings and all stay; a setting repeated field for field (the same file merged with itself, or
+// an export that overlaps another) stays once.
+TEST_F(HqcMergeTest, ControlStemSettingsOfOneTimeStampAreKeptPerSpeciesGroup) {
+  const auto setting = [](const std::string &when, const std::string &group, const std::string &frequency) {
+    return "<ControlStemSettings><RandomFrequency>" + frequency + "</RandomFrequency><RandomSettingDateTime>" + when +
+           "</RandomSettingDateTime><SpeciesGroupUserID>" + group + "</SpeciesGroupUserID></ControlStemSettings>";
+  };
+  const std::string t1 = "2017-07-05T21:32:46.2728807+02:00", t2 = "2017-07-05T23:12:57.5008026+02:00";
+  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + setting(t1, "SE1_Tall", "50") +
+                                            setting(t1, "SE1_Gran", "50") + setting(t1, "SE1_Björk", "50") +
+                                            setting(t2, "SE1_Gran", "40") + Stem(1, "s1")));
+  // The second file repeats two of the first one's settings and adds one of the same time and
+  // species group whose frequency differs.
+  const std::string b = Write("b.hqc", Doc2(Object(7, "X") + setting(t1, "SE1_Gran", "50") +
+                                            setting(t2, "SE1_Gran", "40") + setting(t2, "SE1_Gran", "30") +
+                                            Stem(2, "s2")));
+  ASSERT_TRUE(MergeHqcFilesV2p1({a}, nullptr));
+  EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "ControlStemSettings", "SpeciesGroupUserID"),
+            (std::vector<std::string>{"SE1_Tall", "SE1_Gran", "SE1_Björk", "SE1_Gran"}));
+
+  ASSERT_TRUE(MergeHqcFilesV2p1({a, b}, nullptr));
+  const std::string out = Path("HqcMerge_a.hqc");
+  EXPECT_EQ(Values(out, "ControlStemSettings", "RandomSettingDateTime"), (std::vector<std::string>{t1, t1, t1, t2, t2}));
+  EXPECT_EQ(Values(out, "ControlStemSettings", "SpeciesGroupUserID"),
+            (std::vector<std::string>{"SE1_Tall", "SE1_Gran", "SE1_Björk", "SE1_Gran", "SE1_Gran"}));
+  EXPECT_EQ(Values(out, "ControlStemSettings", "RandomFrequency"),
+            (std::vector<std::string>{"50", "50", "50", "40", "30"}));
+}
+
 TEST_F(HqcMergeTest, FilesOfAnotherObjectOrGenerationAreLeftOutAndNamed) {
   const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
   const std::string other = Write("other.hqc", Doc2(Object(7, "Y") + Stem(2, "s2")));

@@ -153,6 +153,58 @@ TEST(HqcReaderV21, LogsOfTheRandomStem) {
   EXPECT_EQ(l2.AudStemDefect, -1);
 }
 
+// Some machines list a stem's logs from the top down. The logs are ordered butt first after
+// reading, and the positions along the stem follow that order: listed either way, the butt log
+// (top 251) lies from 0 to its length and the top log follows it.
+TEST(HqcReaderV21, PositionsFollowTheButtToTopOrderWhicheverWayTheLogsAreListed) {
+  testsupport::TempDir dir;
+  std::string text = testsupport::ReadFileBytes(Fixture("v21_four_stems.hqc"));
+  const std::size_t first = text.find("<Log>"), second = text.find("<Log>", first + 1);
+  const std::size_t end = text.find("</Log>", second) + 6;
+  ASSERT_NE(first, std::string::npos);
+  const std::string butt = text.substr(first, second - first), top = text.substr(second, end - second);
+  const std::string topFirst = text.substr(0, first) + top + "\n" + butt + text.substr(end);
+  const auto reversed = dir.path() / "top_first.hqc";
+  testsupport::WriteFileBytes(reversed, topFirst);
+
+  for (const std::filesystem::path &file : {Fixture("v21_four_stems.hqc"), reversed}) {
+    THqcOpen o;
+    o.Open(file);
+    ASSERT_FALSE(o.File().CorruptFile) << o.MemoErrorLog.Text();
+    const TXXLog &l1 = o.Log(0, 0), &l2 = o.Log(0, 1);
+    ASSERT_EQ((Ints{l1.MchToDiam, l2.MchToDiam}), (Ints{251, 190})) << file;
+    // Machine 430 + 370, operator 432 + 368; the auditor measured no length.
+    EXPECT_EQ((Ints{l1.MchButtPos, l1.MchTopPos, l2.MchButtPos, l2.MchTopPos}), (Ints{0, 430, 430, 800})) << file;
+    EXPECT_EQ((Ints{l1.CtrButtPos, l1.CtrTopPos, l2.CtrButtPos, l2.CtrTopPos}), (Ints{0, 432, 432, 800})) << file;
+    EXPECT_EQ((Ints{l1.AudButtPos, l1.AudTopPos, l2.AudButtPos, l2.AudTopPos}), (Ints{0, 0, 0, 0})) << file;
+  }
+}
+
+// Without a latitude of the bark function's own, the first stem's coordinates give it. They are
+// in degrees; a value beyond 90 can only be in hundred-thousandths of a degree, as the bark
+// function's own. Either way to whole degrees, a half to the even neighbour.
+TEST(HqcReaderV21, TheScotsPineLatitudeFromTheFirstStemsCoordinates) {
+  const struct {
+    const char *latitude;
+    Integer barkLat;
+  } cases[] = {{"58.35", 58}, {"61.5", 62}, {"64.5", 64}, {"-33.5", -34}, {"90", 90},
+               {"-90", -90},  {"6550000", 66}, {"90.5", 0}};
+  for (const auto &c : cases) {
+    testsupport::TempDir dir;
+    std::string text = testsupport::ReadFileBytes(Fixture("v21_four_stems.hqc"));
+    text.replace(text.find("<Latitude>6450000</Latitude>"), 28, "");
+    const std::string coords = "<Latitude>58.35</Latitude>";
+    text.replace(text.find(coords), coords.size(), std::string("<Latitude>") + c.latitude + "</Latitude>");
+    const auto file = dir.path() / "fallback.hqc";
+    testsupport::WriteFileBytes(file, text);
+    THqcOpen o;
+    o.Open(file);
+    ASSERT_FALSE(o.File().CorruptFile) << c.latitude << o.MemoErrorLog.Text();
+    EXPECT_EQ(o.Stem(0).BarkType, 3) << c.latitude;
+    EXPECT_EQ(o.Stem(0).BarkLat, c.barkLat) << c.latitude;
+  }
+}
+
 TEST(HqcReaderV21, ProblemRowsSettingsAndFlags) {
   THqcOpen o;
   o.Open(Fixture("v21_four_stems.hqc"));

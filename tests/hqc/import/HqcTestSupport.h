@@ -18,7 +18,7 @@ inline std::filesystem::path Fixture(const char *name) { return testsupport::Fix
 
 class THqcOpen {
 public:
-  explicit THqcOpen(bool swedish = true) : previousSettings_(SettingsBackend()) {
+  explicit THqcOpen(bool swedish = true) : swedish_(swedish), previousSettings_(SettingsBackend()) {
     SetSettingsBackend(&settings);
     TRegIniFile().WriteBool("Preferens", "Swedish", swedish);
     const char *sdc[] = {"Orsak", "Fil", "Objekt", "Datum", "Stam", "Förare"};
@@ -36,7 +36,7 @@ public:
     for (const std::string &p : paths) {
       M.FileIDs.resize(static_cast<std::size_t>(M.CurFileNo) + 1);
       THqcContext ctx{M,         grdKtrFile, MemoLog,   MemoErrorLog,   sgSDCErrorLog,    sgDiamCalibration,
-                      sgLengthCalibration, SppFlag, ZaccoFlag, IgnoreZeroDiam, false, false};
+                      sgLengthCalibration, SppFlag, ZaccoFlag, IgnoreZeroDiam, false, false, swedish_};
       OpenHqcListedFile(ctx, p);
       ++M.CurFileNo;
     }
@@ -64,6 +64,7 @@ public:
   bool IgnoreZeroDiam = false;
 
 private:
+  bool swedish_;
   ISettingsBackend &previousSettings_;
 };
 
