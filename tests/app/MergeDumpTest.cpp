@@ -105,7 +105,8 @@ TEST(MergeDump, AReadOnlyMergedFileIsKeptAndALongNameIsWritten) {
   testsupport::WriteFileBytes(longA, bytes);
   const json merged = RunTool("--merge \"" + out.string() + "\" \"" + longA.string() + "\" \"" + b.string() + "\"", rc);
   EXPECT_EQ(rc, 0) << merged.dump();
-  EXPECT_EQ(merged["merge"]["messages"].back(), "Sammanläggning ok!");
+  EXPECT_EQ(merged["merge"]["messages"].back(),
+            "Sammanläggning ok!\nSammanlagd fil: " + (dir.path() / ("HqcMerge_" + std::string(242, 'l') + ".hqc")).string());
   EXPECT_TRUE(fs::exists(out));
 }
 

@@ -374,7 +374,9 @@ TEST_F(BatchRunsTest, TheOutputsTemporaryFileIsTheRunsOwn) {
         f.bttnBatchClick(&f.bttnBatch);
       else
         f.bttnBacthTivraClick(&f.bttnBacthTivra);
-      EXPECT_TRUE(dialogs.MessageTexts().empty()) << target << " per file " << perFile;
+      const std::vector<std::string> messages = dialogs.MessageTexts();
+      ASSERT_EQ(messages.size(), 1u) << target << " per file " << perFile;
+      EXPECT_NE(messages[0].find(target.string()), std::string::npos) << "the end message names the file";
       EXPECT_GE(Lines(testsupport::ReadFileBytes(target)).size(), 2u) << target << " per file " << perFile;
       ExpectStateReset();
     }
