@@ -35,7 +35,7 @@ std::string GenerateKtr(int stems) {
     }
     s += diam + "~" + mch + "~" + pos + "~361 3 10~523 1 6512345~523 3 1512345~\n";
   }
-  return s;
+  return s + "991 1~\n";
 }
 
 void ReadGenerated(benchmark::State &state) {

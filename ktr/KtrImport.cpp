@@ -5,6 +5,8 @@
 #include "core/Selection.h"
 #include "ui/Progress.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string Lang(const TKtrContext &ctx, const char *sv, const char *en) { return ctx.SwedishLanguage ? sv : en; }
@@ -54,15 +56,25 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
     break;
   }
   std::string cutProblem;
-  if (code == krcCutOff) {
-    const int row = StrToIntDef(message, 0);
+  if (code == krcCutOff || code == krcNoClosing) {
+    const int row = std::max(1, StrToIntDef(message, 0));
     const std::string variable = "var" + ctx.KtrVarGrid.Cell(0, row) + "_t" + ctx.KtrVarGrid.Cell(1, row);
-    cutProblem = Lang(ctx, "filen är avkortad: den slutar inne i ", "the file is cut off: it ends inside ") + variable +
-                 Lang(ctx, " (rad ", " (row ") + std::to_string(row) +
-                 Lang(ctx, "); stammarna före avbrottet är lästa", "); the stems before the cut are read");
-    // The stem the cut falls in is incomplete: it goes with the cut variable.
+    const std::string where = " (" + Lang(ctx, "rad ", "row ") + std::to_string(row) + ")";
+    const std::string closing = "var" + std::to_string(KtrClosingVariable);
+    cutProblem = code == krcCutOff
+                     ? Lang(ctx, "filen är avkortad: den slutar inne i ", "the file is cut off: it ends inside ") +
+                           variable + where
+                     : Lang(ctx, "filen är avkortad: den slutar efter ", "the file is cut off: it ends after ") +
+                           variable + where + Lang(ctx, " utan slutvariabeln ", " without the closing variable ") +
+                           closing;
+    cutProblem += Lang(ctx, "; stammarna före avbrottet är lästa", "; the stems before the cut are read");
+    // The stem the cut falls in may be incomplete: it goes with the cut, whether the cut is inside
+    // the last variable or after it.
     const int stemStart = StemStartAtOrBefore(ctx.KtrVarGrid, row);
-    ctx.KtrVarGrid.DropRowsFrom(stemStart > 0 ? stemStart : row);
+    if (stemStart > 0)
+      ctx.KtrVarGrid.DropRowsFrom(stemStart);
+    else if (code == krcCutOff)
+      ctx.KtrVarGrid.DropRowsFrom(row);
   }
   std::string text;
   const bool interpreted = InterpretKtrFile(ctx, text);

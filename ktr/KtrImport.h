@@ -14,6 +14,7 @@
 bool ReadAndInterpretKtrFile(TKtrReader &reader, TKtrContext &ctx, const std::string &path);
 
 // The part after the reader: acts on its code and message (FileIDs[CurFileNo].FileName set),
-// then interprets what the file holds. A file cut off inside a variable keeps the stems that
-// lie wholly before the cut and is marked corrupt.
+// then interprets what the file holds. A file cut off inside a variable, or right after one so
+// that its closing variable 991 is missing, keeps the stems that lie wholly before the cut and is
+// marked corrupt.
 bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message);

@@ -229,6 +229,10 @@ int ParseKtrText(std::string rawText, TKtrVarGrid &grid, const std::string &file
   bool stopped = false;
   std::vector<std::string_view> values;
   std::string value;
+  int lastRow = 0;
+  // Whether the variables read so far end with the closing variable (the other variables without a
+  // type may follow it).
+  bool closedWhole = false;
   while (!sc.Eof() && !stopped) {
     if (sc.Peek() == '\r')
       sc.SkipLine();
@@ -283,6 +287,8 @@ int ParseKtrText(std::string rawText, TKtrVarGrid &grid, const std::string &file
     if (sc.Peek() == '\r')
       sc.SkipLine();
     const bool closed = ReadValueList(sc, grid, row, lineForm, values, value);
+    lastRow = row;
+    closedWhole = number == KtrClosingVariable || (closedWhole && IsNoTypeVariable(number));
     if (stopped) {
       code = krcUserStopped;
       message = std::to_string(row);
@@ -291,6 +297,11 @@ int ParseKtrText(std::string rawText, TKtrVarGrid &grid, const std::string &file
       code = krcCutOff;
       message = std::to_string(row);
     }
+  }
+  // A cut right after a "~" leaves whole variables only: the missing closing variable tells it.
+  if (!stopped && code != krcCutOff && !closedWhole) {
+    code = krcNoClosing;
+    message = std::to_string(lastRow);
   }
   return code;
 }

@@ -25,7 +25,12 @@ enum TKtrReadCode : int {
   krcEmpty = 12,       // the file holds nothing but blanks and line ends
   krcNotKtr = 13,      // the file does not begin with a variable: not a .ktr file
   krcNotAFile = 14,    // the name is a folder, a pipe or a device: never opened
+  krcNoClosing = 15,   // the file ends after a whole variable but lacks its closing variable 991
+                       // (message: the last variable's row)
 };
+
+// The variable every whole file ends with; a file without it was cut off between two variables.
+constexpr int KtrClosingVariable = 991;
 
 constexpr int KtrMaxSlots = 2000;
 
@@ -73,6 +78,7 @@ std::string ExtractKtrFileName(std::string_view path);
 // dialogs. Returns the code; `message` as above; `records` counts variables 110. An empty text and a text
 // that is not .ktr (control bytes on its first line, or a first token that is no variable number)
 // are told by their codes at once, without a dialog and with nothing read. A text that ends inside a
-// variable is read whole and ends with krcCutOff, unless the user stopped the reading.
+// variable is read whole and ends with krcCutOff, and one that ends without its closing variable 991
+// (a cut right after a "~") ends with krcNoClosing, unless the user stopped the reading.
 int ParseKtrText(std::string text, TKtrVarGrid &grid, const std::string &fileName, std::string &message,
                  int &records);

@@ -21,29 +21,44 @@ std::string Problem(const std::string &problem) {
 }
 
 // Two sound stems: the header is rows 1 to 10, stem 1 rows 11 to 20, stem 2 rows 21 to 30, and
-// the file ends with stem 2's machine diameters "300 290 280 270~".
+// the file ends with stem 2's machine diameters "300 290 280 270~" and the closing variable 991
+// on row 31. TwoStemsBody() is the same file without its closing variable.
+std::string TwoStemsBody() { return KtrBody(Header() + Stem(1) + Stem(2, 2)); }
 std::string TwoStems() { return Ktr(Header() + Stem(1) + Stem(2, 2)); }
 
 TEST(KtrDamagedFile, AFileCutOffKeepsTheStemsBeforeTheCut) {
-  const std::string whole = TwoStems();
-  ASSERT_EQ(whole.substr(whole.size() - 18), " 300 290 280 270~\n");
+  const std::string body = TwoStemsBody();
+  ASSERT_EQ(body.substr(body.size() - 18), " 300 290 280 270~\n");
+  // Stem 2 up to its operator diameters (var291_t3 is its row 26).
+  const Vars stem2 = Stem(2, 2);
+  const std::string stem2Part = KtrBody(Header() + Stem(1) + Vars(stem2.begin(), stem2.begin() + 6));
+  const std::string inside = "filen är avkortad: den slutar inne i ";
+  const std::string after = "filen är avkortad: den slutar efter ";
+  const std::string noClosing = " utan slutvariabeln var991";
   struct Case {
     const char *name;
     std::string text;
-    const char *variable; // the variable the file ends in, with its row
+    std::string problem; // the problem up to "; stammarna före avbrottet är lästa"
     int stems;
   } cases[] = {
-      {"last list not closed", whole.substr(0, whole.size() - 2), "var373_t5 (rad 30)", 1},
-      {"inside the last number", whole.substr(0, whole.size() - 3), "var373_t5 (rad 30)", 1},
-      {"after a variable number", whole + "374", "var374_t0 (rad 31)", 1},
-      {"after the type, line form", whole + "374 5\n100\n", "var374_t5 (rad 31)", 1},
+      {"last list not closed", body.substr(0, body.size() - 2), inside + "var373_t5 (rad 30)", 1},
+      {"inside the last number", body.substr(0, body.size() - 3), inside + "var373_t5 (rad 30)", 1},
+      {"after a variable number", body + "374", inside + "var374_t0 (rad 31)", 1},
+      {"after the type, line form", body + "374 5\n100\n", inside + "var374_t5 (rad 31)", 1},
+      {"inside the closing variable", body + "991 1", inside + "var991_t (rad 31)", 1},
       // "1 2 KTR~", "3 2 M1~", "3 4 CAL~", "5 1 MV~" and then "5 4 C" of "5 4 CV~".
-      {"in the header", Ktr(Header()).substr(0, 40), "var5_t4 (rad 5)", 0},
+      {"in the header", Ktr(Header()).substr(0, 40), inside + "var5_t4 (rad 5)", 0},
+      // Cut right after a "~": every variable read is whole, only the closing variable tells.
+      {"right after the last ~", body, after + "var373_t5 (rad 30)" + noClosing, 1},
+      {"right after the last ~, no line end", body.substr(0, body.size() - 1), after + "var373_t5 (rad 30)" + noClosing,
+       1},
+      {"right after a ~ inside a stem", stem2Part, after + "var291_t3 (rad 26)" + noClosing, 1},
+      {"right after a ~ in the header", KtrBody(Header()), after + "var2990_t12 (rad 10)" + noClosing, 0},
   };
   for (const Case &c : cases) {
     Files f;
     f.Add(c.text);
-    f.Add(whole);
+    f.Add(TwoStems());
     const json doc = f.Read();
     const json &cut = doc["files"][0];
     EXPECT_TRUE(cut["CorruptFile"].get<bool>()) << c.name;
@@ -54,8 +69,7 @@ TEST(KtrDamagedFile, AFileCutOffKeepsTheStemsBeforeTheCut) {
       EXPECT_EQ(cut["stm"][0]["StmNo"], 1) << c.name;
       EXPECT_EQ(cut["stm"][0]["Log"][0]["MchDiam"], json::array({300, 290})) << c.name;
     }
-    const std::string problem = std::string("filen är avkortad: den slutar inne i ") + c.variable +
-                                "; stammarna före avbrottet är lästa";
+    const std::string problem = c.problem + "; stammarna före avbrottet är lästa";
     EXPECT_EQ(doc["messages"], json::array({Problem(problem)})) << c.name;
     const std::vector<std::string> memo = doc["MemoErrorLog"];
     const auto at = std::find(memo.begin(), memo.end(), "Problem med filen: " + f.Paths()[0]);
@@ -67,6 +81,14 @@ TEST(KtrDamagedFile, AFileCutOffKeepsTheStemsBeforeTheCut) {
   }
 }
 
+TEST(KtrDamagedFile, AFileWithoutItsClosingVariableIsToldInEnglishToo) {
+  const json doc = ReadOne(TwoStemsBody(), {.English = true});
+  EXPECT_EQ(doc["messages"], json::array({Problem("the file is cut off: it ends after var373_t5 (row 30) without the "
+                                                  "closing variable var991; the stems before the cut are read")}));
+  EXPECT_TRUE(doc["files"][0]["CorruptFile"].get<bool>());
+  EXPECT_EQ(doc["files"][0]["noStms"], 1);
+}
+
 TEST(KtrDamagedFile, SoundEndingsAreNotCutOff) {
   const std::string whole = TwoStems();
   struct Case {
@@ -76,6 +98,8 @@ TEST(KtrDamagedFile, SoundEndingsAreNotCutOff) {
       {"no line end after the last ~", whole.substr(0, whole.size() - 1)},
       {"blank lines after the last ~", whole + "\n  \r\n\n"},
       {"end-of-file mark and zero padding", whole + "\x1a" + std::string(16, '\0')},
+      // The other variables without a type may follow the closing variable.
+      {"variables without a type after the closing variable", whole + "992 1~\n993 1~\n"},
   };
   for (const Case &c : cases) {
     const json doc = ReadOne(c.text);
@@ -132,7 +156,7 @@ TEST(KtrDamagedFile, AFileThatIsNotKtrIsToldOnceWithoutAQuestion) {
     EXPECT_EQ(doc["files"][1]["noStms"], 2) << c.name;
   }
   // A sound file whose first line is a variable still asks about a bad token further on.
-  const json later = ReadOne(Ktr(Header()) + "q1 5 B~\n" + Ktr(Stem(1)));
+  const json later = ReadOne(KtrBody(Header()) + "q1 5 B~\n" + Ktr(Stem(1)));
   ASSERT_FALSE(later["messages"].empty());
   EXPECT_EQ(later["messages"][0], "Error, variable on row 11  (file1.ktr)");
 }

@@ -78,7 +78,7 @@ TEST(KtrFailure, AMissingFileIsReportedAsMissing) {
 
 TEST(KtrFailure, AReadingStoppedByTheUserMarksTheFile) {
   Files f;
-  const std::string path = f.Add(Ktr(Header()) + "q1 5 B~\n" + Ktr(Stem(1)));
+  const std::string path = f.Add(KtrBody(Header()) + "q1 5 B~\n" + Ktr(Stem(1)));
   TMainKtrFun M;
   TKtrVarGrid grid;
   TStringGrid grd("grdKtrFile", 6, 3), sdc("sgSDCErrorLog", 7, 2);

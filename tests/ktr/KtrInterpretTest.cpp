@@ -116,7 +116,7 @@ TEST(KtrInterpret, FileHeader) {
 
 TEST(KtrInterpret, CaliperKeepsTheModelName) {
   // Written in the line form, a value may hold blanks.
-  const json doc = ReadOne(Ktr(Drop(Header(), 3, 4)) + "3 4\nHGF 2.0\n~\n");
+  const json doc = ReadOne(KtrBody(Drop(Header(), 3, 4)) + "3 4\nHGF 2.0\n~\n" + KtrClosing);
   EXPECT_EQ(doc["files"][0]["Caliper"], "HGF");
 }
 

@@ -111,10 +111,11 @@ TEST(KtrReader, ReadsFilesOfAnyNumberOfVariables) {
   std::string text;
   for (int i = 0; i < 4000; ++i)
     text += "38 6 " + std::to_string(i) + "~\n";
+  text += "991 1~\n";
   int code = -1;
   const TKtrVarGrid g = Parse(text, &code);
   EXPECT_EQ(code, krcOk);
-  EXPECT_EQ(g.RowCount() - 1, 4000);
+  EXPECT_EQ(g.RowCount() - 1, 4001);
   EXPECT_EQ(g.Cell(4, 4000), "3999");
 }
 
@@ -129,30 +130,35 @@ TEST(KtrReader, BadNumbersAskWhetherToContinue) {
   };
   const Case cases[] = {
       {"bad variable, go on",
-       "3 2 A~q1 5 B~5 4 C~",
+       "3 2 A~q1 5 B~5 4 C~991 1~",
        {},
        krcBadVariable,
        {"Error, variable on row 2  (x.ktr)", "Continue?"},
-       {{"3", "2", "1", {"A"}}, {"-1", "5", "1", {"B"}}, {"5", "4", "1", {"C"}}}},
+       {{"3", "2", "1", {"A"}}, {"-1", "5", "1", {"B"}}, {"5", "4", "1", {"C"}}, {"991", "", "1", {"1"}}}},
       {"bad variable, stop",
-       "3 2 A~q1 B C~5 4 D~",
+       "3 2 A~q1 B C~5 4 D~991 1~",
        {mrOk, mrNo},
        krcUserStopped,
        {"Error, variable on row 2  (x.ktr)", "Continue?"},
        {{"3", "2", "1", {"A"}}, {"Fel", "", "2", {"B", "C"}}}},
       {"bad type, go on",
-       "3 q A~5 4 C~",
+       "3 q A~5 4 C~991 1~",
        {},
        krcBadType,
        {"Error, variable type on row 1", "Continue?"},
-       {{"3", "-1", "1", {"A"}}, {"5", "4", "1", {"C"}}}},
+       {{"3", "-1", "1", {"A"}}, {"5", "4", "1", {"C"}}, {"991", "", "1", {"1"}}}},
       {"bad type, stop",
-       "3 2 A~5 q C~16 1 D~",
+       "3 2 A~5 q C~16 1 D~991 1~",
        {mrOk, mrNo},
        krcUserStopped,
        {"Error, variable type on row 2", "Continue?"},
        {{"3", "2", "1", {"A"}}, {"5", "Fel", "1", {"C"}}}},
-      {"type ended by tilde", "3 Ponsse~5 4 C~", {}, krcTypeAtTilde, {}, {{"3", "-1", "0", {}}, {"5", "4", "1", {"C"}}}},
+      {"type ended by tilde",
+       "3 Ponsse~5 4 C~991 1~",
+       {},
+       krcTypeAtTilde,
+       {},
+       {{"3", "-1", "0", {}}, {"5", "4", "1", {"C"}}, {"991", "", "1", {"1"}}}},
   };
   for (const Case &c : cases) {
     TScriptedDialogs dialogs;
@@ -176,7 +182,7 @@ TEST(KtrReader, BadNumbersAskWhetherToContinue) {
 TEST(KtrReader, ReadKtrFileFindsQuotedPathsAndReportsMissingFiles) {
   testsupport::TempDir dir;
   const auto path = dir.path() / "a b.ktr";
-  testsupport::WriteFileBytes(path, "\xEF\xBB\xBF" "110 1 2~110 2 3~");
+  testsupport::WriteFileBytes(path, "\xEF\xBB\xBF" "110 1 2~110 2 3~991 1~");
   TKtrReader reader;
   KtrReaderInit(reader);
   int error = -1;
@@ -209,8 +215,9 @@ TEST(KtrReader, ReadKtrFileFindsQuotedPathsAndReportsMissingFiles) {
   reader.Slots[1]->RecordCount = 2;
   ReadKtrFile(reader, g, 2, true, code, message);
   EXPECT_EQ(code, krcOk);
-  EXPECT_EQ(g.RowCount() - 1, 1);
+  EXPECT_EQ(g.RowCount() - 1, 2); // the last record, with the closing variable after it
   EXPECT_EQ(g.Cell(4, 1), "3");
+  EXPECT_EQ(g.Cell(0, 2), "991");
 
   KtrReaderFree(error, reader);
   EXPECT_EQ(reader.Slots[1], nullptr);

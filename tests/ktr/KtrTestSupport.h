@@ -20,8 +20,9 @@ struct Var {
 };
 using Vars = std::vector<Var>;
 
-// The variables in the blank-separated form, one variable a line.
-inline std::string Ktr(const Vars &vars) {
+// The variables in the blank-separated form, one variable a line, without the closing variable:
+// a file cut off right after its last "~", or the first part of a text that goes on.
+inline std::string KtrBody(const Vars &vars) {
   std::string s;
   for (const Var &v : vars) {
     s += std::to_string(v.Number) + " " + std::to_string(v.Type);
@@ -31,6 +32,12 @@ inline std::string Ktr(const Vars &vars) {
   }
   return s;
 }
+
+// The closing variable every whole file ends with (it has no type).
+inline const std::string KtrClosing = "991 1~\n";
+
+// A whole file: the variables, then the closing variable.
+inline std::string Ktr(const Vars &vars) { return KtrBody(vars) + KtrClosing; }
 
 inline std::vector<std::string> Repeat(const std::string &v, int n) { return std::vector<std::string>(static_cast<std::size_t>(n), v); }
 

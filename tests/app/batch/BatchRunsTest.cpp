@@ -418,6 +418,7 @@ protected:
         k << "110 1\n" << 1 + s % 2 << "~\n12 1\n2305" << 10 + s << "~\n21 1\nSite-G~\n38 1\nBo~\n270 1\n"
           << 1000 * i + s << "~\n290 1\n1~\n372 3\n2~\n372 5\n2~\n291 3\n280~\n291 5\n280~\n293 3\n400~\n"
           << "293 5\n400~\n373 3\n300\n290~\n373 5\n" << 300 + s << "\n290~\n374 5\n100\n200~\n";
+      k << "991 1~\n";
       const fs::path p = tmp.path() / ("gen" + std::to_string(i) + ".ktr");
       testsupport::WriteFileBytes(p, k.str());
       files.push_back(p.string());
