@@ -949,8 +949,9 @@ std::string SourceLine(const std::string &bytes, int line) {
   return out;
 }
 
-// No network, no entity substitution, no DTD loading; whitespace-only text is dropped.
-const int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS;
+// No network, no entity substitution, no DTD loading; whitespace-only text is dropped; short texts
+// (most values of a harvester file) are kept in their node, not in memory of their own.
+const int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
 
 // Larger documents are refused before anything is read: no harvester writes one.
 constexpr std::uint64_t kMaxDocumentBytes = 256ull * 1024 * 1024;
