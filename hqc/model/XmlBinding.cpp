@@ -364,6 +364,9 @@ xmlNs *FindNsDef(xmlNode *n, const std::string &prefix) {
 // Sets an attribute by qualified name; namespace declarations and prefixed names are kept
 // as what they are so that a saved document never repeats an attribute.
 void SetAttributeRaw(xmlNode *n, const std::string &name, const std::string &value) {
+  // Other nodes have no attribute list; a short text keeps its characters where an element
+  // keeps its attributes.
+  if (n->type != XML_ELEMENT_NODE) throw EXMLDocError("Only elements have attributes");
   std::string prefix;
   if (IsNsDeclName(name, prefix)) {
     if (xmlNs *d = FindNsDef(n, prefix)) {
