@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // The command once over the files; false when it did not write the merged file or said more than
-// the warning and "Merge ok!" (in either language).
+// the warning and "Merge ok!" with the merged file's name (in either language).
 bool MergeOnce(const std::vector<std::string> &files) {
   TScriptedDialogs dialogs;
   TDialogServiceScope scope(dialogs);
@@ -49,7 +49,9 @@ bool MergeOnce(const std::vector<std::string> &files) {
   form.bttnMergeFilesClick(&form.bttnMergeFiles);
   const std::vector<std::string> texts = dialogs.MessageTexts();
   std::error_code ec;
-  const bool ok = !texts.empty() && (texts.back() == "Merge ok!" || texts.back() == "Sammanläggning ok!");
+  // The end message names the merged file after its first line.
+  const auto startsWith = [&](const char *head) { return !texts.empty() && texts.back().rfind(head, 0) == 0; };
+  const bool ok = startsWith("Merge ok!\n") || startsWith("Sammanläggning ok!\n");
   if (!ok || !fs::exists(HqcMergeOutputName(files[0]), ec)) {
     for (const std::string &t : texts) std::fprintf(stderr, "%s\n", t.c_str());
     return false;

@@ -364,6 +364,9 @@ xmlNs *FindNsDef(xmlNode *n, const std::string &prefix) {
 // Sets an attribute by qualified name; namespace declarations and prefixed names are kept
 // as what they are so that a saved document never repeats an attribute.
 void SetAttributeRaw(xmlNode *n, const std::string &name, const std::string &value) {
+  // Other nodes have no attribute list; a short text keeps its characters where an element
+  // keeps its attributes.
+  if (n->type != XML_ELEMENT_NODE) throw EXMLDocError("Only elements have attributes");
   std::string prefix;
   if (IsNsDeclName(name, prefix)) {
     if (xmlNs *d = FindNsDef(n, prefix)) {
@@ -949,8 +952,9 @@ std::string SourceLine(const std::string &bytes, int line) {
   return out;
 }
 
-// No network, no entity substitution, no DTD loading; whitespace-only text is dropped.
-const int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS;
+// No network, no entity substitution, no DTD loading; whitespace-only text is dropped; short texts
+// (most values of a harvester file) are kept in their node, not in memory of their own.
+const int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
 
 // Larger documents are refused before anything is read: no harvester writes one.
 constexpr std::uint64_t kMaxDocumentBytes = 256ull * 1024 * 1024;

@@ -491,6 +491,21 @@ TEST(XmlBinding, NodeListsMoveAndCopyNodes) {
   EXPECT_EQ(ErrorOf<xmlbind::EListError>([&] { cvA->ChildNodes()->Nodes(2); }), "List index out of bounds (2).  TXMLNodeList range is 0..1");
 }
 
+// A short text keeps its characters in its node, where an element keeps its attributes: an
+// attribute given to a text is refused and the text stays as it was.
+TEST(XmlBinding, ATextTakesNoAttribute) {
+  Files files;
+  auto doc = V31::LoadHarvestingQualityControlV3p1(files.Write(ControlValuesDoc("<Stem><StemKey u=\"a\">17</StemKey></Stem>")));
+  auto stem = doc->Machine()->Items(0)->ControlValues()->Stem()->Items(0);
+  Ref<xmlbind::IXMLNode> key = stem->ChildNodes()->Nodes(0);
+  Ref<xmlbind::IXMLNode> text = key->ChildNodes()->Nodes(0);
+  EXPECT_EQ(ErrorOf<xmlbind::EXMLDocError>([&] { text->AttributeNodes()->Add(key->AttributeNodes()->Nodes(0)); }),
+            "Only elements have attributes");
+  EXPECT_EQ(stem->StemKey(), 17);
+  stem->Set_StemKey(123456789012345);
+  EXPECT_EQ(stem->StemKey(), 123456789012345);
+}
+
 TEST(XmlBinding, NodeMovedFromAnUntypedHolderIsTypedByItsNewParent) {
   Files files;
   auto a = V31::LoadHarvestingQualityControlV3p1(files.Write(ControlValuesDoc("<Stem><StemKey>1</StemKey></Stem>")));
