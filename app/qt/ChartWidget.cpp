@@ -138,7 +138,25 @@ TChartWidget::TChartWidget(TChart &chart, QWidget *parent)
 
 TChartWidget::~TChartWidget() { unsubscribeAll(); }
 
-QString TChartWidget::FootText() const { return foot_->text(); }
+QChart *TChartWidget::Chart() const {
+  catchUp();
+  return qchart_;
+}
+
+QString TChartWidget::FootText() const {
+  catchUp();
+  return foot_->text();
+}
+
+void TChartWidget::catchUp() const {
+  // Asking for the drawing is reading it: it is made current as showing it would.
+  if (stale_) const_cast<TChartWidget *>(this)->Rebuild();
+}
+
+void TChartWidget::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (stale_) Rebuild();
+}
 
 void TChartWidget::subscribeAll() {
   subscriptions_.push_back({&chart_, chart_.Subscribe([this] { scheduleRebuild(); })});
@@ -154,11 +172,26 @@ void TChartWidget::unsubscribeAll() {
 void TChartWidget::scheduleRebuild() {
   if (pending_) return;
   pending_ = true;
-  QMetaObject::invokeMethod(this, [this] { Rebuild(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { rebuildIfShown(); }, Qt::QueuedConnection);
+}
+
+// A chart on a page the user does not see in the shown window is drawn when its page is shown:
+// laying out a chart's axes costs more than reading a file, and opening files changes the
+// charts of every page.
+void TChartWidget::rebuildIfShown() {
+  pending_ = false;
+  if (!chart_.Visible()) hide();
+  else if (isHidden() && parentWidget()) show();
+  if (!isVisible() && window()->isVisible()) {
+    stale_ = true;
+    return;
+  }
+  Rebuild();
 }
 
 void TChartWidget::Rebuild() {
   pending_ = false;
+  stale_ = false;
   // Series added after the view was built are followed too.
   if (static_cast<int>(subscriptions_.size()) != chart_.SeriesCount() + 1) {
     unsubscribeAll();

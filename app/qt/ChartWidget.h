@@ -18,17 +18,26 @@ public:
   ~TChartWidget() override;
   // Redraws from the chart now (normally done once per burst of changes).
   void Rebuild();
-  QChart *Chart() const { return qchart_; }
+  // The drawn chart and its foot line, brought up to date first if the widget was left behind
+  // while hidden.
+  QChart *Chart() const;
   QString FootText() const;
+
+protected:
+  void showEvent(QShowEvent *event) override;
 
 private:
   void subscribeAll();
   void unsubscribeAll();
   void scheduleRebuild();
+  void rebuildIfShown();
+  void catchUp() const;
   TChart &chart_;
   QChart *qchart_;
   QChartView *view_;
   QLabel *foot_;
   std::vector<std::pair<TControl *, int>> subscriptions_;
   bool pending_ = false;
+  // Changes not drawn yet because the widget is on a page the user does not see.
+  bool stale_ = false;
 };

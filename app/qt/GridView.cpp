@@ -4,12 +4,15 @@
 #include "app/qt/Bindings.h"
 #include "app/qt/QtConvert.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 TGridView::TGridView(TStringGrid &grid, QWidget *parent) : QTableView(parent), model_(new TGridTableModel(grid, this)) {
   setObjectName(QStr(grid.Name));
@@ -51,30 +54,66 @@ void TGridView::SetMaxFittedWidth(int pixels) {
   ApplyLayout();
 }
 
-int TGridView::textPixels(const QString &text) const {
-  if (text.isEmpty()) return 0;
-  // The cell's text margins on both sides and the grid line.
-  return fontMetrics().horizontalAdvance(text) + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
-}
+namespace {
 
-int TGridView::headerPixels(int col) const {
-  const TStringGrid &g = model_->Grid();
+// Measures the texts of one pass over a grid: the font's metrics and the cell padding are read
+// once, and a text met again (a date, a species, a zero down a column) is not shaped again.
+class TTextWidths {
+public:
+  TTextWidths(const QFontMetrics &metrics, int padding) : metrics_(metrics), padding_(padding) {}
+  int operator()(const std::string &text) {
+    if (text.empty()) return 0;
+    const auto found = known_.find(text);
+    if (found != known_.end()) return found->second;
+    const int w = metrics_.horizontalAdvance(QStr(text)) + padding_;
+    known_.emplace(text, w);
+    return w;
+  }
+
+private:
+  QFontMetrics metrics_;
+  int padding_;
+  std::unordered_map<std::string, int> known_;
+};
+
+int HeaderPixels(const TStringGrid &g, int col, TTextWidths &width) {
   int need = 0;
   if (col < g.FixedCols()) {
-    for (int r = 0; r < g.RowCount(); ++r) need = std::max(need, textPixels(QStr(g.Cell(col, r))));
+    for (int r = 0; r < g.RowCount(); ++r) need = std::max(need, width(g.Cell(col, r)));
   } else {
-    for (int r = 0; r < g.FixedRows() && r < g.RowCount(); ++r) need = std::max(need, textPixels(QStr(g.Cell(col, r))));
+    for (int r = 0; r < g.FixedRows() && r < g.RowCount(); ++r) need = std::max(need, width(g.Cell(col, r)));
   }
   return need;
 }
 
-int TGridView::valuePixels(int col) const {
-  // The first rows stand for the rest: a grid of many thousand rows is never read whole here.
-  const TStringGrid &g = model_->Grid();
+// The first rows stand for the rest: a grid of many thousand rows is never read whole here.
+int ValuePixels(const TStringGrid &g, int col, TTextWidths &width) {
   int need = 0;
-  const int rows = std::min(g.RowCount(), kFittedRows);
-  for (int r = g.FixedRows(); r < rows; ++r) need = std::max(need, textPixels(QStr(g.Cell(col, r))));
+  const int rows = std::min(g.RowCount(), TGridView::kFittedRows);
+  for (int r = g.FixedRows(); r < rows; ++r) need = std::max(need, width(g.Cell(col, r)));
   return need;
+}
+
+} // namespace
+
+int TGridView::cellPadding() const {
+  // The cell's text margins on both sides and the grid line.
+  return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
+}
+
+int TGridView::textPixels(const QString &text) const {
+  if (text.isEmpty()) return 0;
+  return fontMetrics().horizontalAdvance(text) + cellPadding();
+}
+
+int TGridView::headerPixels(int col) const {
+  TTextWidths width(fontMetrics(), cellPadding());
+  return HeaderPixels(model_->Grid(), col, width);
+}
+
+int TGridView::valuePixels(int col) const {
+  TTextWidths width(fontMetrics(), cellPadding());
+  return ValuePixels(model_->Grid(), col, width);
 }
 
 bool TGridView::viewportEvent(QEvent *event) {
@@ -117,12 +156,13 @@ void TGridView::ApplyLayout() {
   // Widths from the design are minimums: a header or row label is never cut, nor a value in the
   // first rows (dates, names), up to a width that leaves room for the next columns. A column the
   // design hides (0 to 2 pixels wide) stays hidden.
+  TTextWidths width(fontMetrics(), cellPadding());
   for (int c = 0; c < g.ColCount(); ++c) {
     const int designWidth = g.ColWidth(c);
     int w = designWidth;
     if (designWidth > 2) {
-      w = std::max(fitToText_ ? kMinFittedWidth : colPixels(designWidth), headerPixels(c));
-      w = std::max(w, std::min(maxFittedWidth_, valuePixels(c)));
+      w = std::max(fitToText_ ? kMinFittedWidth : colPixels(designWidth), HeaderPixels(g, c, width));
+      w = std::max(w, std::min(maxFittedWidth_, ValuePixels(g, c, width)));
     }
     if (h->sectionSize(c) != w) h->resizeSection(c, w);
   }

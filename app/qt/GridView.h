@@ -39,6 +39,7 @@ protected:
   bool viewportEvent(QEvent *event) override;
 
 private:
+  int cellPadding() const;
   TGridTableModel *model_;
   double widthScale_ = 1.0;
   bool fitToText_ = false;
