@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 #include "app/qt/GridView.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,10 +18,16 @@ const QSize kLaptopWindow(1192, 700);
 class ReadingGridsWindowTest : public WindowTest {
 protected:
   void ShowAt(QSize size) {
-    // Shown first: showing fits the window to the test display's screen.
+    // Shown first: showing fits the window to the test display's screen, maximized on the test's
+    // small one; then the laptop size, waited for, since a loaded machine lays it out later.
     window->show();
     Wait(50);
+    window->showNormal();
     window->resize(size);
+    QElapsedTimer t;
+    t.start();
+    while (window->size() != size && t.elapsed() < 3000) Wait(20);
+    ASSERT_EQ(window->size(), size);
     Wait(100);
   }
   TGridView *Grid(const char *name) { return Widget<TGridView>(name); }
