@@ -184,12 +184,13 @@ void TFormMain::Open1Click(TControl *) {
     grdKtrFile.SetCell(0, s, path);
     WidenColumnFor(grdKtrFile, 0, path);
     grdKtrFile.SetRowHeight(s, 17);
-    reg.WriteString(kSection, "KtrDir", FolderOf(path));
     const std::string name(FileNameWithoutFolder(path));
     grdFileRes.SetCell(0, s, name);
     WidenColumnFor(grdFileRes, 0, name);
     ++s;
   }
+  // The last file's folder is the one kept: written once, as each write replaces the settings file.
+  reg.WriteString(kSection, "KtrDir", FolderOf(chosen.back()));
 
   // 4. The rest runs under the busy cursor, which goes whatever way the command ends.
   TBusyCursor busy;

@@ -8,6 +8,7 @@
 #include "core/Selection.h"
 #include "core/SelectionStatistics.h"
 #include "core/BarkModelsAndVolumes.h"
+#include "ui/Progress.h"
 
 #include <algorithm>
 #include <array>
@@ -755,6 +756,7 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
     TVolumePasses volumes(ctx.HarvVol, ctx.TopButt);
     std::vector<std::size_t> waiting;
     for (std::size_t j = 0; j < periods.size(); ++j) {
+      ProgressStep(periods[j].Header);
       for (Integer d = 0; d < kAlarmDims; ++d) {
         const bool volumesRead = d == kVolumeDim;
         TBeforeStem before;

@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Numbers.h"
 #include "core/Selection.h"
+#include "ui/Progress.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -251,6 +252,7 @@ TXlWorkbook ExcelReport(TExcelReportContext &ctx) {
   wb.AddSheet("Volym, senaste perioden");
 
   // Overview sheet.
+  ProgressStep(ov.Name);
   SummarySheetLayout(ov, 13);
   const struct { int row, col; const char *text; } fixedTexts[] = {
       {3, 1, "Diameter"},
@@ -319,6 +321,7 @@ TXlWorkbook ExcelReport(TExcelReportContext &ctx) {
               {"Volym, ", "Volym, %", TRowDim::Volume}};
   for (int i = 0; i < 3; ++i) {
     TXlSheet &s = wb.Sheets()[static_cast<std::size_t>(i + 1)];
+    ProgressStep(s.Name);
     DataSheetTop(s, ctx, dims[i].word);
     s.SetText(23, 1, "Diametervärden, slumpade träd");
     s.SetText(23, 14, "Diametervärden, förarvalda träd");
@@ -356,6 +359,7 @@ TXlWorkbook ExcelReport2(TExcelReportContext &ctx) {
 
   for (int d = 0; d < 2; ++d) {
     TXlSheet &s = wb.Sheets()[static_cast<std::size_t>(d)];
+    ProgressStep(s.Name);
     s.Landscape = true;
     SummarySheetLayout(s, 15);
     const char *mean = d == 0 ? "Avvikelse, mm" : "Avvikelse, cm";
@@ -430,6 +434,7 @@ TXlWorkbook ExcelReport2(TExcelReportContext &ctx) {
 
   for (int d = 0; d < 2; ++d) {
     TXlSheet &s = wb.Sheets()[static_cast<std::size_t>(d + 2)];
+    ProgressStep(s.Name);
     DataSheetTop(s, ctx, d == 0 ? "Diameter, " : "Längd, ");
     for (int o : {0, 5}) {
       s.SetText(23, o + 1, "Bästa anpassning");

@@ -5,6 +5,7 @@
 #include "core/Selection.h"
 #include "core/TextCodec.h"
 #include "ui/DialogService.h"
+#include "ui/Progress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -1018,6 +1019,7 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
     if (first && lines.substr(0, 3) == "\xEF\xBB\xBF")
       lines.remove_prefix(3);
     first = false;
+    ProgressStep(std::string(FileNameWithoutFolder(path)));
     parser.Feed(lines);
     std::memmove(buffer.get(), buffer.get() + whole, held - whole);
     held -= whole;

@@ -9,6 +9,8 @@
 #include "HarvestingQualityControl_V3p1.h"
 
 #include "core/ReplaceFile.h"
+#include "core/Selection.h"
+#include "ui/Progress.h"
 
 #include <algorithm>
 #include <charconv>
@@ -201,6 +203,7 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
   for (std::size_t l = 0; l < std::size(kLists); ++l) staging.push_back(resultRoot->AddChild("MergeStaging"));
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string &file = files[i];
+    ProgressStep(std::string(FileNameWithoutFolder(file)));
     // Each file is parsed once: the version its root declares (as the open command reads it)
     // is checked on the document that is then merged.
     Ref<IXMLDocument> loaded = LoadFile(file);

@@ -161,7 +161,7 @@ TEST_F(DbCommandsTest, TheReportOfAnActivatedDatabaseShowsTheFilesData) {
     return rows;
   };
   const auto fromFiles = dataRows();
-  if (fromFiles.empty()) GTEST_SKIP() << "the report run does not fill the data grid in this build";
+  ASSERT_FALSE(fromFiles.empty()) << "the report of the opened files fills the data grid";
   const std::string db = Path("db.txt");
   FileToDb(files, db);
   ActivateDb(db);

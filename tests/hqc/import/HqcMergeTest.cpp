@@ -3,6 +3,7 @@
 #include "hqc/import/HqcMergeCommand.h"
 #include "support/TestSupport.h"
 #include "ui/DialogService.h"
+#include "ui/Progress.h"
 
 #include "HarvestingQualityControl_V2p1_no_documentation.h"
 #include "HarvestingQualityControl_V3p1.h"
@@ -260,6 +261,31 @@ TEST_F(HqcMergeTest, FilesOfAnotherObjectOrGenerationAreLeftOutAndNamed) {
   EXPECT_EQ(HqcLeftOutReason(report.LeftOut[1], false), "schema version 3.1, another generation than the first file's");
   EXPECT_EQ(HqcLeftOutReason(report.LeftOut[1], true), "schemaversion 3.1, en annan generation än den första filens");
   EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s4"}));
+}
+
+// The window follows a long merge file by file: each file read is a step named after it, a file
+// left out as well as one merged.
+TEST_F(HqcMergeTest, EachFileIsAProgressStepNamedAfterIt) {
+  class TRecordedProgress : public TProgressView {
+  public:
+    void Begin(const std::string &caption, int steps) override { Told.push_back("begin " + caption + " " + std::to_string(steps)); }
+    void Step(int done, const std::string &item) override { Told.push_back(std::to_string(done) + " " + item); }
+    void End() override { Told.push_back("end"); }
+    std::vector<std::string> Told;
+  } view;
+  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
+  const std::string other = Write("other.hqc", Doc2(Object(7, "Y") + Stem(2, "s2")));
+  const std::string b = Write("b.hqc", Doc2(Object(7, "X") + Stem(3, "s3")));
+  {
+    struct TListening {
+      explicit TListening(TProgressView &v) { SetProgressView(&v); }
+      ~TListening() { SetProgressView(nullptr); }
+    } listening(view);
+    TProgress progress("Merge", 0);
+    THqcMergeReport report;
+    EXPECT_TRUE(MergeHqcFilesV2p1({a, other, b}, &report));
+  }
+  EXPECT_EQ(view.Told, (std::vector<std::string>{"begin Merge 0", "0 a.hqc", "1 other.hqc", "2 b.hqc", "end"}));
 }
 
 TEST_F(HqcMergeTest, LookupsOnlyToReadCreateNothing) {
