@@ -1,6 +1,7 @@
 // A command's progress: the outermost running command is shown with every step told from any
 // loop inside it, and it ends however the command leaves.
 #include "ui/Controls.h"
+#include "support/RecordedProgress.h"
 #include "ui/Progress.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,7 @@
 
 namespace {
 
-class TRecordedProgress : public TProgressView {
-public:
-  void Begin(const std::string &caption, int steps) override { Told.push_back("begin " + caption + " " + std::to_string(steps)); }
-  void Step(int done, const std::string &item) override { Told.push_back(std::to_string(done) + " " + item); }
-  void End() override { Told.push_back("end"); }
-  std::vector<std::string> Told;
-};
+using testsupport::TRecordedProgress;
 
 class ProgressTest : public ::testing::Test {
 protected:

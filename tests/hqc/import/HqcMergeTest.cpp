@@ -1,6 +1,7 @@
 // Tests of the merge of HQC documents.
 #include "hqc/import/HqcMerge.h"
 #include "hqc/import/HqcMergeCommand.h"
+#include "support/RecordedProgress.h"
 #include "support/TestSupport.h"
 #include "ui/DialogService.h"
 #include "ui/Progress.h"
@@ -266,13 +267,7 @@ TEST_F(HqcMergeTest, FilesOfAnotherObjectOrGenerationAreLeftOutAndNamed) {
 // The window follows a long merge file by file: each file read is a step named after it, a file
 // left out as well as one merged.
 TEST_F(HqcMergeTest, EachFileIsAProgressStepNamedAfterIt) {
-  class TRecordedProgress : public TProgressView {
-  public:
-    void Begin(const std::string &caption, int steps) override { Told.push_back("begin " + caption + " " + std::to_string(steps)); }
-    void Step(int done, const std::string &item) override { Told.push_back(std::to_string(done) + " " + item); }
-    void End() override { Told.push_back("end"); }
-    std::vector<std::string> Told;
-  } view;
+  testsupport::TRecordedProgress view;
   const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
   const std::string other = Write("other.hqc", Doc2(Object(7, "Y") + Stem(2, "s2")));
   const std::string b = Write("b.hqc", Doc2(Object(7, "X") + Stem(3, "s3")));
