@@ -42,7 +42,11 @@ void Stopped(bool swedish, const std::string &problem) {
   MessageDlg(std::string(Lang(swedish, "Batch-körningen avbröts: ", "The batch run stopped: ")) + problem,
              TMsgDlgType::mtError, TMsgButtons::OK);
 }
-void Stopped(bool swedish, const std::exception &e) { Stopped(swedish, std::string(e.what())); }
+// A file that could not be replaced is told in the user's language.
+void Stopped(bool swedish, const std::exception &e) {
+  const auto *replace = dynamic_cast<const EReplaceFileError *>(&e);
+  Stopped(swedish, replace ? replace->Message(swedish) : std::string(e.what()));
+}
 
 // Asks for the gpx number; false (after a message) when the user cancels, leaves it empty where
 // it may not be, or types a character a file name or a result row cannot hold.
@@ -269,9 +273,6 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
                    Lang(sv, " rader vardera).", " rows each)."),
                TMsgDlgType::mtInformation, TMsgButtons::OK);
     return target;
-  } catch (const EReplaceFileError &e) {
-    Stopped(sv, e.Message(sv));
-    return {};
   } catch (const std::exception &e) {
     Stopped(sv, e);
     return {};
@@ -410,9 +411,6 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
       }
       out.Commit();
       written = true;
-    } catch (const EReplaceFileError &e) {
-      Stopped(sv, e.Message(sv));
-      target.clear();
     } catch (const std::exception &e) {
       Stopped(sv, e);
       target.clear();
