@@ -1,6 +1,6 @@
 // "Merge Hqc-files..." over 200 copies of the real 2.1 .hqc sample (about 48 MB), the whole
 // command through the headless form model (version look-up, merge, save and the check that the
-// merged file opens), beside libxml2 parsing the same 200 files as `xmllint --noout` does.
+// merged files read), beside libxml2 parsing the same 200 files as `xmllint --noout` does.
 // Five rounds, the two sides in turn in each round, and the medians:
 //   cold: each side in a fresh process, timed from outside (start to exit): this program with
 //         --child merge, and xmllint --noout over the 200 files;

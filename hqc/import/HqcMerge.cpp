@@ -48,6 +48,7 @@ const TListSpec kLists[] = {
     {"Stem", nullptr, TKeyKind::None}, // stems are never removed
 };
 constexpr std::size_t kSpeciesList = 0;
+constexpr std::size_t kStemList = 4;
 
 // ---- Read-only look-ups: a merge must not add to a document what it only reads. ----
 
@@ -145,26 +146,17 @@ Ref<IXMLDocument> LoadFile(const std::string &file) {
 }
 
 // Writes the merged document over `target`: replaced whole, flushed to the disk, or not at all.
-// The number of bytes written.
-std::int64_t SaveMergedDocument(const Ref<IXMLDocument> &doc, const std::string &target) {
+void SaveMergedDocument(const Ref<IXMLDocument> &doc, const std::string &target) {
   try {
-    return doc->SaveToFile(target);
+    doc->SaveToFile(target);
   } catch (const EReplaceFileError &e) {
     throw EHqcMergeError(e.what());
   }
 }
 
-// The file has every byte the document was saved as: the saver wrote them all and nothing else
-// came since (the merged file is then checked on the document itself).
-bool HoldsAllWritten(const std::string &file, std::int64_t written) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  return !ec && written > 0 && size == static_cast<std::uintmax_t>(written);
-}
-
 int GenerationOf(const std::string &version) { return version.empty() ? 0 : version[0] - '0'; }
 
-THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string> &files) {
+THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string> &files, const THqcDocumentCheck &check) {
   if (files.empty()) throw EHqcMergeError("No files to merge");
   THqcMergeReport report;
   report.OutputName = HqcMergeOutputName(files[0]);
@@ -197,10 +189,22 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     }
   }
 
-  // Each file is read once; its items wait in one staging element per list so that every
-  // list ends up in file order, the lists one after the other.
+  // Each file is read once; its definitions wait in one staging element per list so that every
+  // list ends up in file order, the lists one after the other. Stems are the last list and are
+  // never left out: each is kept as the markup it is saved as, so that a file's document is
+  // freed before the next one is read and a season's stems are never held as nodes. What is
+  // merged is copied before the check reads the file, since a reader may add to what it reads.
   std::vector<Ref<IXMLNode>> staging;
-  for (std::size_t l = 0; l < std::size(kLists); ++l) staging.push_back(resultRoot->AddChild("MergeStaging"));
+  for (std::size_t l = 0; l < kStemList; ++l) staging.push_back(resultRoot->AddChild("MergeStaging"));
+  // A definition whose key came in an earlier file is a repeat and is not even copied; 3.x
+  // species groups keep the last one taken, so they are all copied and sorted out at the end.
+  std::vector<std::unordered_set<std::string>> staged(kStemList);
+  const auto isRepeat = [&](std::size_t l, const Ref<IXMLNode> &item) {
+    if (l == kSpeciesList && policy.SpeciesGroupsInMachine) return false;
+    const std::optional<std::string> key = ItemKey(item, kLists[l]);
+    return key && !staged[l].insert(*key).second;
+  };
+  Ref<IXMLNodeList> stems = result.ControlValues->ChildNodes();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string &file = files[i];
     ProgressStep(std::string(FileNameWithoutFolder(file)));
@@ -226,12 +230,17 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     }
     for (std::size_t l = 0; l < std::size(kLists); ++l)
       for (const Ref<IXMLNode> &item : ChildElements(ListParent(doc, l, policy), kLists[l].Tag))
-        staging[l]->ChildNodes()->Take(item); // the file's document is not used again
+        if (l == kStemList) stems->AddAsMarkup(item);
+        else if (!isRepeat(l, item)) staging[l]->ChildNodes()->Add(item);
+    if (check && report.Problem.empty()) {
+      const std::string problem = check(*loaded);
+      if (!problem.empty()) report.Problem = file + ": " + problem;
+    }
   }
   // Each list in its final order, the first item of a key kept (for 3.x species groups, which
   // go in each before the ones taken earlier, that is the one taken last); the others stay behind
   // in the staging element and leave with it.
-  for (std::size_t l = 0; l < std::size(kLists); ++l) {
+  for (std::size_t l = 0; l < kStemList; ++l) {
     const bool reversed = l == kSpeciesList && policy.SpeciesGroupsInMachine;
     std::vector<Ref<IXMLNode>> items = ChildElements(staging[l], kLists[l].Tag);
     if (reversed) std::reverse(items.begin(), items.end());
@@ -248,7 +257,10 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     resultRoot->ChildNodes()->Remove(staging[l]);
   }
 
-  if (HoldsAllWritten(report.OutputName, SaveMergedDocument(resultDoc, report.OutputName))) report.Written = resultDoc;
+  SaveMergedDocument(resultDoc, report.OutputName);
+  // The merged document's own parts (the first file's header, the merged definitions) as the
+  // merged file gives them; its stems were read in their files.
+  if (check && report.Problem.empty()) report.Problem = check(*resultDoc);
   return report;
 }
 
@@ -287,8 +299,9 @@ const TMergePolicy kV2p1{"HarvestingQualityControl_V2p1.xsd", 2, false, BindV2p1
 const TMergePolicy kV3p0{"HarvestingQualityControl_V3p0.xsd", 3, true, BindV3p0, WriteHqcNamespaceAttributesV3p0};
 const TMergePolicy kV3p1{"HarvestingQualityControl_V3p1.xsd", 3, true, BindV3p1, WriteHqcNamespaceAttributesV3p1};
 
-bool RunMerge(const TMergePolicy &policy, const std::vector<std::string> &files, THqcMergeReport *report) {
-  THqcMergeReport r = Merge(policy, files);
+bool RunMerge(const TMergePolicy &policy, const std::vector<std::string> &files, THqcMergeReport *report,
+              const THqcDocumentCheck &check) {
+  THqcMergeReport r = Merge(policy, files, check);
   if (report) *report = std::move(r);
   return true;
 }
@@ -316,10 +329,18 @@ std::string HqcMergeOutputName(const std::string &firstFile) {
   return (p.parent_path() / ("HqcMerge_" + name + ".hqc")).string();
 }
 
-bool MergeHqcFilesV2p0(const std::vector<std::string> &files, THqcMergeReport *report) { return RunMerge(kV2p0, files, report); }
-bool MergeHqcFilesV2p1(const std::vector<std::string> &files, THqcMergeReport *report) { return RunMerge(kV2p1, files, report); }
-bool MergeHqcFilesV3p0(const std::vector<std::string> &files, THqcMergeReport *report) { return RunMerge(kV3p0, files, report); }
-bool MergeHqcFilesV3p1(const std::vector<std::string> &files, THqcMergeReport *report) { return RunMerge(kV3p1, files, report); }
+bool MergeHqcFilesV2p0(const std::vector<std::string> &files, THqcMergeReport *report, const THqcDocumentCheck &check) {
+  return RunMerge(kV2p0, files, report, check);
+}
+bool MergeHqcFilesV2p1(const std::vector<std::string> &files, THqcMergeReport *report, const THqcDocumentCheck &check) {
+  return RunMerge(kV2p1, files, report, check);
+}
+bool MergeHqcFilesV3p0(const std::vector<std::string> &files, THqcMergeReport *report, const THqcDocumentCheck &check) {
+  return RunMerge(kV3p0, files, report, check);
+}
+bool MergeHqcFilesV3p1(const std::vector<std::string> &files, THqcMergeReport *report, const THqcDocumentCheck &check) {
+  return RunMerge(kV3p1, files, report, check);
+}
 
 void WriteHqcNamespaceAttributesV2p0(const Ref<IXMLDocument> &doc, const std::string &schemaFile, const std::string &ns) {
   WriteNamespaces(doc, schemaFile, ns);
@@ -335,11 +356,11 @@ void WriteHqcNamespaceAttributesV3p1(const Ref<IXMLDocument> &doc, const std::st
 }
 
 bool MergeHqcFilesOfVersion(const std::string &version, const std::vector<std::string> &files,
-                            THqcMergeReport *report) {
-  if (version == "2.0") return MergeHqcFilesV2p0(files, report);
-  if (version == "2.1") return MergeHqcFilesV2p1(files, report);
-  if (version == "3.0") return MergeHqcFilesV3p0(files, report);
+                            THqcMergeReport *report, const THqcDocumentCheck &check) {
+  if (version == "2.0") return MergeHqcFilesV2p0(files, report, check);
+  if (version == "2.1") return MergeHqcFilesV2p1(files, report, check);
+  if (version == "3.0") return MergeHqcFilesV3p0(files, report, check);
   if (version.size() == 3 && version[0] == '3' && version[2] >= '1' && version[2] <= '7')
-    return MergeHqcFilesV3p1(files, report);
+    return MergeHqcFilesV3p1(files, report, check);
   return false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include "hqc/model/XmlBinding.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,10 +32,15 @@ std::string HqcLeftOutReason(const THqcLeftOut &leftOut, bool swedish);
 struct THqcMergeReport {
   std::string OutputName;
   std::vector<THqcLeftOut> LeftOut;
-  // The document the merged file was written from, when the file is known to hold all of it, so
-  // that it can be checked without reading the file back; nothing otherwise.
-  xmlbind::Ref<xmlbind::IXMLDocument> Written;
+  // The first complaint of the merge's check: "<file>: <complaint>" for a merged file, the
+  // complaint alone for the merged document's header and definitions; "" when all read.
+  std::string Problem;
 };
+
+// Reads a document as the open command reads a file; the reader's complaint, or "" when it
+// reads. A merge gives it each merged file's document before it is freed (the stems are read
+// there), and then the merged document with its header and definitions.
+using THqcDocumentCheck = std::function<std::string(xmlbind::IXMLDocument &)>;
 
 // A merge that could not be completed; what() names the file and the problem. Nothing was
 // written: an earlier file of the output name is untouched.
@@ -50,11 +56,16 @@ std::string HqcMergeOutputName(const std::string &firstFile);
 // The merge of each document-class version. `files` are the chosen paths in the dialog's order,
 // the first decides the object and the output name. They return true when the output was
 // written; on failure they raise EHqcMergeError and write nothing. Files of another object or
-// of another schema generation are left out and listed in the report.
-bool MergeHqcFilesV2p0(const std::vector<std::string> &files, THqcMergeReport *report = nullptr);
-bool MergeHqcFilesV2p1(const std::vector<std::string> &files, THqcMergeReport *report = nullptr);
-bool MergeHqcFilesV3p0(const std::vector<std::string> &files, THqcMergeReport *report = nullptr);
-bool MergeHqcFilesV3p1(const std::vector<std::string> &files, THqcMergeReport *report = nullptr);
+// of another schema generation are left out and listed in the report. With a check, what it
+// says is in the report's Problem.
+bool MergeHqcFilesV2p0(const std::vector<std::string> &files, THqcMergeReport *report = nullptr,
+                       const THqcDocumentCheck &check = {});
+bool MergeHqcFilesV2p1(const std::vector<std::string> &files, THqcMergeReport *report = nullptr,
+                       const THqcDocumentCheck &check = {});
+bool MergeHqcFilesV3p0(const std::vector<std::string> &files, THqcMergeReport *report = nullptr,
+                       const THqcDocumentCheck &check = {});
+bool MergeHqcFilesV3p1(const std::vector<std::string> &files, THqcMergeReport *report = nullptr,
+                       const THqcDocumentCheck &check = {});
 
 // The namespace declarations and schema location of the root element (each replaces an
 // attribute of the same name).
@@ -70,4 +81,4 @@ void WriteHqcNamespaceAttributesV3p1(const xmlbind::Ref<xmlbind::IXMLDocument> &
 // The merge of the version a first file declares ("2.0" ... "3.7", as the version search gives
 // it); false when there is none for that version.
 bool MergeHqcFilesOfVersion(const std::string &version, const std::vector<std::string> &files,
-                            THqcMergeReport *report);
+                            THqcMergeReport *report, const THqcDocumentCheck &check = {});

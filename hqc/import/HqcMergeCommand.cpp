@@ -21,17 +21,14 @@ bool SameFile(const std::string &a, const std::string &b) {
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
-// Reads the merged file as "Open file..." would; the reader's complaint, or "" when it reads.
-// The merge copies elements without reading them, so a damaged input that still loads as XML
-// makes a merged file that cannot be opened, the good files' stems with it. When the merge
-// knows the file holds all of the document it wrote, the reader reads that document instead of
-// loading the file again.
-std::string MergedFileProblem(const THqcMergeReport &report, const std::string &version) {
-  const std::string &file = report.OutputName;
+// Reads a document of the merge as "Open file..." would; the reader's complaint, or "" when it
+// reads. The merge copies elements without reading them, so a damaged input that still loads as
+// XML makes a merged file that cannot be opened, the good files' stems with it.
+std::string ReadProblem(xmlbind::IXMLDocument &doc, const std::string &version) {
   TMainKtrFun m;
   m.FileIDs.resize(2);
   m.CurFileNo = 1;
-  m.FileIDs[1].FileName = file;
+  m.FileIDs[1].FileName = doc.FileName();
   TStringGrid fileList("grdKtrFile", 5, 2), sdc("sgSDCErrorLog", 6, 1), diam("sgDiamCalibration", 19, 101),
       length("sgLengthCalibration", 8, 101);
   TMemo log("MemoLog"), errors("MemoErrorLog");
@@ -39,12 +36,8 @@ std::string MergedFileProblem(const THqcMergeReport &report, const std::string &
   THqcContext ctx{m, fileList, log, errors, sdc, diam, length, spp, zacco};
   ctx.BatchMode = true;
   try {
-    if (report.Written) {
-      HqcDocumentVersion(*report.Written); // the root is one the readers know, as a load checks
-      ReadHqcDocument(ctx, *report.Written, version);
-    } else {
-      ReadHqcFile(ctx, version);
-    }
+    HqcDocumentVersion(doc); // the root is one the readers know, as a load checks
+    ReadHqcDocument(ctx, doc, version);
   } catch (const std::exception &e) {
     return e.what();
   }
@@ -99,15 +92,16 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
 
   THqcMergeReport report;
   try {
-    MergeHqcFilesOfVersion(version, files, &report);
+    // Every file is read as the merged file would be, by the first file's version.
+    MergeHqcFilesOfVersion(version, files, &report,
+                           [&](xmlbind::IXMLDocument &doc) { return ReadProblem(doc, version); });
   } catch (const std::exception &e) {
     MessageDlg(Lang(ctx, "Sammanläggningen misslyckades, ingen fil skrevs: ", "The merge failed, no file was written: ") +
                    e.what(),
                TMsgDlgType::mtError, TMsgButtons::OK);
     return "";
   }
-  const std::string problem = MergedFileProblem(report, version);
-  report.Written = nullptr;
+  const std::string &problem = report.Problem;
   if (report.LeftOut.empty() && problem.empty()) {
     // The user learns where the merged file went without looking for it.
     MessageDlg(Lang(ctx, "Sammanläggning ok!", "Merge ok!") + "\n" +

@@ -660,11 +660,11 @@ bool SameNs(const xmlNs *a, const xmlNs *b) {
   return xmlStrEqual(a->href, b->href) && xmlStrEqual(a->prefix, b->prefix);
 }
 
-// Whether moving the element gives what a copy into another document gives (its namespace
-// declared on it, its descendants in that namespace): the elements below it declare no
-// namespace and all have its namespace, no attribute has one, and it holds only elements, texts,
-// comments and processing instructions.
-bool MovesLikeACopy(const xmlNode *top) {
+// Whether the element, with its namespace declared on it, is written as its copy into another
+// document is (which declares the namespace there and puts its descendants in it): the elements
+// below it declare no namespace and all have its namespace, no attribute has one, and it holds
+// only elements, texts, comments and processing instructions.
+bool WrittenLikeItsCopy(const xmlNode *top) {
   if (!IsElement(top)) return false;
   for (const xmlNs *d = top->nsDef; d; d = d->next)
     if (top->ns && xmlStrEqual(d->prefix, top->ns->prefix) && !xmlStrEqual(d->href, top->ns->href)) return false;
@@ -686,65 +686,79 @@ bool MovesLikeACopy(const xmlNode *top) {
   return true;
 }
 
-// The names and texts of a tree that its old document's dictionary holds, put in the new
-// document's dictionary (names) or in memory of their own (texts), as a copy would have them.
-void MoveStrings(xmlNode *n, xmlDictPtr from, xmlDictPtr to) {
-  auto name = [&](const xmlChar *&s) {
-    if (s && from && xmlDictOwns(from, s) > 0) s = to ? xmlDictLookup(to, s, -1) : xmlStrdup(s);
-  };
-  auto text = [&](xmlChar *&s) {
-    if (s && from && xmlDictOwns(from, s) > 0) s = xmlStrdup(s);
-  };
-  name(n->name);
-  text(n->content);
-  if (n->type == XML_ELEMENT_NODE)
-    for (xmlAttr *a = n->properties; a; a = a->next) {
-      name(a->name);
-      for (xmlNode *c = a->children; c; c = c->next) MoveStrings(c, from, to);
-    }
-  for (xmlNode *c = n->children; c; c = c->next) MoveStrings(c, from, to);
+// Where a save of its document writes a node: its depth, and whether indented (1) or not (0),
+// which it is unless an element around it holds text (the save then writes that element's
+// content as it stands).
+void SavedPlaceUnder(const xmlNode *parent, int &level, int &format) {
+  level = 0;
+  format = 1;
+  for (const xmlNode *p = parent; p && p->type == XML_ELEMENT_NODE; p = p->parent) {
+    ++level;
+    for (const xmlNode *c = p->children; c; c = c->next)
+      if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || c->type == XML_ENTITY_REF_NODE) format = 0;
+  }
 }
 
-// Gives every element of the tree the namespace ns.
-void SetTreeNs(xmlNode *n, xmlNs *ns) {
-  if (n->type != XML_ELEMENT_NODE) return;
-  n->ns = ns;
-  for (xmlNode *c = n->children; c; c = c->next) SetTreeNs(c, ns);
+int AppendToString(void *context, const char *bytes, int length) {
+  static_cast<std::string *>(context)->append(bytes, static_cast<std::size_t>(length));
+  return length;
 }
 
 } // namespace
 
-std::int32_t IXMLNodeList::Take(const Ref<IXMLNode> &node) {
+void IXMLNodeList::AddAsMarkup(const Ref<IXMLNode> &node) {
   TXMLDocument *d = owner_->Doc();
-  xmlNode *n = node ? node->XmlNode() : nullptr;
-  if (!n || node.doc() == d || attributes_ || owner_->XmlNode()->type != XML_ELEMENT_NODE || !MovesLikeACopy(n)) {
-    const std::int32_t index = Add(node);
-    if (n && node.doc() != d && n->parent) node.doc()->Detach(n);
-    return index;
+  xmlNode *host = owner_->XmlNode();
+  if (!node || node.doc() == d || attributes_ || host->type != XML_ELEMENT_NODE || node->XmlNode()->type != XML_ELEMENT_NODE)
+    throw EXMLDocError("Only an element of another document can be kept as markup");
+  int level = 0, format = 1;
+  SavedPlaceUnder(host, level, format);
+  xmlNode *n = node->XmlNode();
+  if (WrittenLikeItsCopy(n)) {
+    // The node is written where it stands, as its copy would be written here: such a copy
+    // differs only in declaring its namespace on itself, and its attributes are written for this
+    // document's encoding.
+    xmlDoc *source = n->doc;
+    xmlNs *declared = nullptr;
+    if (n->ns) {
+      bool own = false;
+      for (xmlNs *def = n->nsDef; def && !own; def = def->next) own = xmlStrEqual(def->prefix, n->ns->prefix);
+      if (!own && !(declared = xmlNewNs(n, n->ns->href, n->ns->prefix))) throw EXMLDocError("Out of memory");
+    }
+    const xmlChar *encoding = source->encoding;
+    source->encoding = d->XmlDoc()->encoding;
+    struct TPutBack {
+      xmlNode *n;
+      xmlNs *declared;
+      xmlDoc *source;
+      const xmlChar *encoding;
+      ~TPutBack() {
+        source->encoding = encoding;
+        if (!declared) return;
+        xmlNs **link = &n->nsDef;
+        while (*link && *link != declared) link = &(*link)->next;
+        if (*link) *link = declared->next;
+        xmlFreeNs(declared);
+      }
+    } putBack{n, declared, source, encoding};
+    d->AddMarkupTail(host, n, level, format);
+    return;
   }
-  // A copy declares the element's namespace on it, unless it declares it itself.
-  if (n->parent) {
-    Touch(n->parent);
-    xmlUnlinkNode(n);
-  } else {
-    node.doc()->Reattach(n);
+  const std::int32_t index = Add(node);
+  xmlNode *copy = host->last;
+  // Nothing refers to the copy: Add gave out no handle to it.
+  owner_->TouchChildren();
+  try {
+    d->AddMarkupTail(host, copy, level, format);
+  } catch (...) {
+    xmlUnlinkNode(copy);
+    Deleted(index);
+    xmlFreeNode(copy);
+    throw;
   }
-  Unbind(n);
-  if (n->ns) {
-    xmlNs *own = nullptr;
-    for (xmlNs *def = n->nsDef; def && !own; def = def->next)
-      if (xmlStrEqual(def->prefix, n->ns->prefix)) own = def;
-    if (!own) own = xmlNewNs(n, n->ns->href, n->ns->prefix);
-    if (!own) throw EXMLDocError("Out of memory");
-    SetTreeNs(n, own);
-  }
-  MoveStrings(n, node.doc()->XmlDoc()->dict, d->XmlDoc()->dict);
-  xmlSetTreeDoc(n, d->XmlDoc());
-  const std::int32_t index = Count();
-  LinkBefore(owner_->XmlNode(), nullptr, n);
-  Inserted(index, n);
-  xmlReconciliateNs(d->XmlDoc(), n);
-  return index;
+  xmlUnlinkNode(copy);
+  Deleted(index);
+  xmlFreeNode(copy);
 }
 
 // The list's own change, made in the cache too, so that building a long list by appending is not
@@ -1074,6 +1088,7 @@ TXMLDocument::~TXMLDocument() {
     else xmlFreeNode(n);
   }
   if (doc_) xmlFreeDoc(doc_);
+  if (spool_ >= 0) ::close(spool_);
 }
 
 void TXMLDocument::SetActive(bool value) {
@@ -1138,6 +1153,68 @@ void TXMLDocument::Detach(_xmlNode *n) {
   detached_.push_back(n);
 }
 
+void TXMLDocument::AddMarkupTail(_xmlNode *owner, _xmlNode *node, int level, int format) {
+  auto tail = std::find_if(tails_.begin(), tails_.end(), [&](const MarkupTail &t) { return t.owner == owner; });
+  if (tail == tails_.end()) tail = tails_.insert(tails_.end(), MarkupTail{owner, {}});
+  const std::uint64_t start = spooled_ + spoolBuffer_.size();
+  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(AppendToString, nullptr, &spoolBuffer_, nullptr);
+  if (!out) throw EXMLDocError("Out of memory");
+  xmlNodeDumpOutput(out, doc_, node, level, format, "UTF-8");
+  const bool failed = out->error != 0;
+  if (xmlOutputBufferClose(out) < 0 || failed) throw EXMLDocError("Out of memory");
+  tail->pieces.emplace_back(start, spooled_ + spoolBuffer_.size());
+  if (spoolBuffer_.size() >= (1u << 20)) FlushSpool();
+}
+
+void TXMLDocument::FlushSpool() {
+  if (spoolBuffer_.empty()) return;
+  if (spool_ < 0) {
+    const std::string folder = TemporaryFolder();
+    spool_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spool_ < 0) {
+      std::string name = folder + "/ardolin-XXXXXX";
+      spool_ = ::mkostemp(name.data(), O_CLOEXEC);
+      if (spool_ >= 0) ::unlink(name.c_str());
+    }
+    if (spool_ < 0)
+      throw EXMLDocError("No temporary file can be made in " + folder + ": " + std::strerror(errno));
+  }
+  for (std::size_t done = 0; done < spoolBuffer_.size();) {
+    const ssize_t n = ::pwrite(spool_, spoolBuffer_.data() + done, spoolBuffer_.size() - done,
+                               static_cast<off_t>(spooled_ + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw EXMLDocError("The temporary file cannot be written: " + std::string(std::strerror(n < 0 ? errno : ENOSPC)));
+    done += static_cast<std::size_t>(n);
+  }
+  spooled_ += spoolBuffer_.size();
+  spoolBuffer_.clear();
+}
+
+// The spool's bytes from..to, read in large blocks (one kept in `block`, starting at
+// `blockStart`), given to `write`.
+void TXMLDocument::ReadSpool(std::uint64_t from, std::uint64_t to, std::string &block, std::uint64_t &blockStart,
+                             const std::function<void(std::string_view)> &write) {
+  while (from < to) {
+    if (from < blockStart || from >= blockStart + block.size()) {
+      block.resize(1u << 20);
+      std::size_t got = 0;
+      while (got < block.size()) {
+        const ssize_t n = ::pread(spool_, block.data() + got, block.size() - got, static_cast<off_t>(from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EXMLDocError("The temporary file cannot be read: " + std::string(std::strerror(errno)));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      block.resize(got);
+      blockStart = from;
+      if (got == 0) throw EXMLDocError("The temporary file is shorter than what was written to it");
+    }
+    const std::uint64_t end = std::min<std::uint64_t>(to, blockStart + block.size());
+    write(std::string_view(block).substr(static_cast<std::size_t>(from - blockStart), static_cast<std::size_t>(end - from)));
+    from = end;
+  }
+}
+
 void TXMLDocument::Reattach(_xmlNode *n) {
   for (std::size_t i = 0; i < detached_.size(); ++i)
     if (detached_[i] == n) {
@@ -1174,14 +1251,123 @@ Ref<IXMLNode> TXMLDocument::GetDocBinding(const std::string &tag, const TClassIn
   return Ref<IXMLNode>(Wrap(root, cls), this);
 }
 
+namespace {
+
+// Two empty elements at the end of an element's children that mark where its markup tail goes
+// in the saved bytes: the bytes between them are what the save puts between two siblings there.
+struct TTailMark {
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> *pieces = nullptr;
+  xmlNode *first = nullptr, *second = nullptr;
+  std::string firstText, secondText;
+  std::size_t at = 0;
+};
+
+// Takes the marks out of the tree again, whichever way the save ends.
+struct TTailMarks {
+  std::vector<TTailMark> marks;
+  ~TTailMarks() { Remove(); }
+  void Remove() {
+    for (TTailMark &m : marks)
+      for (xmlNode *n : {m.first, m.second})
+        if (n) {
+          Touch(n->parent);
+          xmlUnlinkNode(n);
+          xmlFreeNode(n);
+        }
+    for (TTailMark &m : marks) m.first = m.second = nullptr;
+  }
+};
+
+std::size_t Occurrences(const std::string &text, const std::string &what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+} // namespace
+
 std::int64_t TXMLDocument::SaveToFile(const std::string &fileName) {
   // Saved straight into the new file of ReplaceFile, so the file is replaced whole or not at all.
   ErrorCapture capture;
   TReplaceFile file(fileName);
-  xmlSaveCtxtPtr save = xmlSaveToFd(file.Fd(), "UTF-8", XML_SAVE_FORMAT);
-  const bool saved = save && xmlSaveDoc(save, doc_) >= 0;
-  const bool closed = save && xmlSaveClose(save) >= 0;
-  if (!saved || !closed) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", EIO);
+  std::vector<const MarkupTail *> tails;
+  for (const MarkupTail &t : tails_) {
+    const xmlNode *p = t.owner;
+    while (p && p != reinterpret_cast<xmlNode *>(doc_)) p = p->parent;
+    if (p && !t.pieces.empty()) tails.push_back(&t);
+  }
+  if (tails.empty()) {
+    xmlSaveCtxtPtr save = xmlSaveToFd(file.Fd(), "UTF-8", XML_SAVE_FORMAT);
+    const bool saved = save && xmlSaveDoc(save, doc_) >= 0;
+    const bool closed = save && xmlSaveClose(save) >= 0;
+    if (!saved || !closed) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", EIO);
+  } else {
+    // The document without its tails is saved to memory with marks where they go, under names
+    // found nowhere else in it; the tails are written in the marks' place.
+    std::string frame;
+    TTailMarks marks;
+    for (int attempt = 0; marks.marks.empty(); ++attempt) {
+      if (attempt == 100) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", EIO);
+      for (std::size_t i = 0; i < tails.size(); ++i) {
+        TTailMark m;
+        m.pieces = &tails[i]->pieces;
+        const std::string name = "ardolin-tail-" + std::to_string(attempt) + "-" + std::to_string(i);
+        m.first = xmlNewDocNode(doc_, nullptr, X((name + "a").c_str()), nullptr);
+        m.second = xmlNewDocNode(doc_, nullptr, X((name + "b").c_str()), nullptr);
+        m.firstText = "<" + name + "a/>";
+        m.secondText = "<" + name + "b/>";
+        marks.marks.push_back(m);
+        if (!m.first || !m.second) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", ENOMEM);
+        LinkBefore(tails[i]->owner, nullptr, m.first);
+        LinkBefore(tails[i]->owner, nullptr, m.second);
+      }
+      frame.clear();
+      xmlSaveCtxtPtr save = xmlSaveToIO(AppendToString, nullptr, &frame, "UTF-8", XML_SAVE_FORMAT);
+      const bool saved = save && xmlSaveDoc(save, doc_) >= 0;
+      const bool closed = save && xmlSaveClose(save) >= 0;
+      if (!saved || !closed) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", EIO);
+      for (const TTailMark &m : marks.marks)
+        if (Occurrences(frame, m.firstText) != 1 || Occurrences(frame, m.secondText) != 1) {
+          marks.Remove();
+          marks.marks.clear();
+          break;
+        }
+    }
+    for (TTailMark &m : marks.marks) m.at = frame.find(m.firstText);
+    std::sort(marks.marks.begin(), marks.marks.end(), [](const TTailMark &a, const TTailMark &b) { return a.at < b.at; });
+    const std::string_view bytes(frame);
+    // The many small pieces go out in large writes.
+    std::string out;
+    const std::function<void(std::string_view)> write = [&](std::string_view piece) {
+      out.append(piece);
+      if (out.size() >= (1u << 20)) {
+        file.Write(out);
+        out.clear();
+      }
+    };
+    std::string block;
+    std::uint64_t blockStart = 0;
+    std::size_t done = 0;
+    for (const TTailMark &m : marks.marks) {
+      const std::size_t between = m.at + m.firstText.size();
+      const std::size_t second = frame.find(m.secondText, between);
+      const std::string_view separator = bytes.substr(between, second - between);
+      write(bytes.substr(done, m.at - done));
+      for (std::size_t i = 0; i < m.pieces->size(); ++i) {
+        if (i > 0) write(separator);
+        const auto [from, to] = (*m.pieces)[i];
+        if (to <= spooled_) {
+          ReadSpool(from, to, block, blockStart, write);
+        } else { // still in memory
+          write(std::string_view(spoolBuffer_).substr(static_cast<std::size_t>(from - spooled_),
+                                                        static_cast<std::size_t>(to - from)));
+        }
+      }
+      done = second + m.secondText.size();
+    }
+    write(bytes.substr(done));
+    file.Write(out);
+  }
   struct stat written {};
   if (fstat(file.Fd(), &written) != 0) file.Fail("the document cannot be written", "dokumentet kan inte skrivas", errno);
   file.Commit();

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -218,11 +220,11 @@ public:
   // Appends a node; a node of another document is copied in, one of this document moved.
   std::int32_t Add(const Ref<IXMLNode> &node);
   void Insert(std::int32_t index, const Ref<IXMLNode> &node);
-  // Appends a node of another document and removes it there: the same as Add and then removing
-  // it from its own document, saved alike, but without copying it where that can be shown to
-  // give the same document. Handles to it or its descendants in its old document must not be
-  // used afterwards.
-  std::int32_t Take(const Ref<IXMLNode> &node);
+  // Add of a node of another document, for a list too long to hold as nodes (the stems of a
+  // merge): this document keeps only the markup the copy is saved as at the end of the list, as
+  // the document stands now. SaveToFile writes that markup after the list's nodes; lists and
+  // look-ups do not see it. The node stays as it is in its own document.
+  void AddAsMarkup(const Ref<IXMLNode> &node);
   std::int32_t Remove(const Ref<IXMLNode> &node);
   void Delete(std::int32_t index);
   void Delete(const std::string &name);
@@ -291,7 +293,8 @@ public:
   virtual Ref<IXMLNode> DocumentElement() = 0;
   virtual Ref<IXMLNode> Node() = 0;
   // Writes the document over the file, as UTF-8, indented, through ReplaceFile (whole or not at
-  // all); the number of bytes written. Throws EReplaceFileError naming the file and the reason.
+  // all), with the markup its lists keep in the place of nodes; the number of bytes written.
+  // Throws EReplaceFileError naming the file and the reason.
   virtual std::int64_t SaveToFile(const std::string &fileName) = 0;
   virtual Ref<IXMLNode> GetDocBinding(const std::string &tag, const TClassInfo &rootClass,
                                       const std::string &ns) = 0;
@@ -323,6 +326,8 @@ public:
   IXMLNode *WrapAny(_xmlNode *n);
   void Detach(_xmlNode *n);
   void Reattach(_xmlNode *n);
+  // Keeps the markup of a node for the end of an element's children, in its place (AddAsMarkup).
+  void AddMarkupTail(_xmlNode *owner, _xmlNode *node, int level, int format);
   _xmlDoc *XmlDoc() const { return doc_; }
   void AddRef() { ++refs_; }
   void Release() { if (--refs_ == 0) delete this; }
@@ -342,6 +347,19 @@ private:
   std::size_t left_ = 0;
   std::vector<IXMLNode *> owned_;
   std::vector<_xmlNode *> detached_;
+  // The markup of the tails is kept in a temporary file of its own, not in memory: a merge's
+  // stems are as large as all its files. Each piece is a range of that file.
+  struct MarkupTail {
+    _xmlNode *owner;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pieces;
+  };
+  std::vector<MarkupTail> tails_;
+  int spool_ = -1;
+  std::uint64_t spooled_ = 0;   // bytes in the spool file
+  std::string spoolBuffer_;     // bytes still to be written there
+  void FlushSpool();
+  void ReadSpool(std::uint64_t from, std::uint64_t to, std::string &block, std::uint64_t &blockStart,
+                 const std::function<void(std::string_view)> &write);
 };
 
 inline void TDocOwner::AddRef(TXMLDocument *d) { d->AddRef(); }

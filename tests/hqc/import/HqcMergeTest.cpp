@@ -283,6 +283,60 @@ TEST_F(HqcMergeTest, EachFileIsAProgressStepNamedAfterIt) {
   EXPECT_EQ(view.Told, (std::vector<std::string>{"begin Merge 0", "0 a.hqc", "1 other.hqc", "2 b.hqc", "end"}));
 }
 
+// The check reads each merged file while it is loaded and then the merged document's header and
+// definitions; whatever a reader adds to what it reads, the merged file is the one written
+// without a check. A file left out is not read.
+TEST_F(HqcMergeTest, TheCheckReadsEachMergedFileAndChangesNothing) {
+  for (const int generation : {2, 3}) {
+    SCOPED_TRACE(generation);
+    const auto doc = [&](const std::string &species, const std::string &values) {
+      return generation == 2 ? Doc2(species + values) : Doc3(species, values);
+    };
+    const std::string a = Write("a.hqc", doc(Species(1, "A"), Product(5, "P") + Object(7, "X") + Setting("s") +
+                                                               Stem(1, "s1") + "<Stem><StemKey>2</StemKey><E/></Stem>"));
+    const std::string other = Write("other.hqc", doc("", Object(7, "Y") + Stem(3, "s3")));
+    const std::string b = Write("b.hqc", doc(Species(1, "A") + Species(2, "B"), Product(5, "P") + Object(7, "X") +
+                                                                              Stem(4, "s4")));
+    const auto merge = [&](const THqcDocumentCheck &check) {
+      THqcMergeReport report;
+      EXPECT_TRUE(generation == 2 ? MergeHqcFilesV2p1({a, other, b}, &report, check)
+                                  : MergeHqcFilesV3p1({a, other, b}, &report, check));
+      return std::make_pair(ReadBytes(Path("HqcMerge_a.hqc")), report.Problem);
+    };
+    const std::string unchecked = merge({}).first;
+
+    // A check that reads every element's text (an empty one gets a text node) and adds to each.
+    std::vector<std::string> read;
+    std::vector<std::vector<std::string>> stemsRead;
+    const auto [checked, problem] = merge([&](IXMLDocument &d) {
+      read.push_back(std::filesystem::path(d.FileName()).filename().string());
+      std::vector<std::string> stems;
+      Collect(d.DocumentElement(), "Stem", "StemKey", stems);
+      stemsRead.push_back(stems);
+      std::function<void(const Ref<IXMLNode> &)> touch = [&](const Ref<IXMLNode> &n) {
+        for (const Ref<IXMLNode> &c : [&] {
+               std::vector<Ref<IXMLNode>> out;
+               for (std::int32_t i = 0; i < n->ChildNodes()->Count(); ++i) out.push_back(n->ChildNodes()->Nodes(i));
+               return out;
+             }())
+          if (c->NodeType() == TNodeType::Element) touch(c);
+        if (!n->HasChildNodes() || n->IsTextElement()) n->Text();
+        n->SetAttribute("read", "yes");
+      };
+      touch(d.DocumentElement());
+      d.DocumentElement()->AddChild("Added");
+      return read.size() == 3 ? std::string("the merged document's complaint") : std::string();
+    });
+    EXPECT_EQ(checked, unchecked);
+    // The two merged files, then the merged document (named after the first file) without stems.
+    EXPECT_EQ(read, (std::vector<std::string>{"a.hqc", "b.hqc", "a.hqc"}));
+    EXPECT_EQ(stemsRead, (std::vector<std::vector<std::string>>{{"1", "2"}, {"4"}, {}}));
+    EXPECT_EQ(problem, "the merged document's complaint");
+    EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemNumber"), (std::vector<std::string>{"s1", "", "s4"}));
+    std::filesystem::remove(Path("HqcMerge_a.hqc"));
+  }
+}
+
 TEST_F(HqcMergeTest, LookupsOnlyToReadCreateNothing) {
   // No object user id and a species group without key: the merge compares "" and keeps the
   // group, but adds neither element to the output.
@@ -391,7 +445,8 @@ TEST_F(HqcMergeCommandTest, AnInputTheReaderRejectsIsNoOkMerge) {
   EXPECT_EQ(RunHqcMergeCommand(ctx), Path("HqcMerge_a.hqc"));
   const std::string last = dialogs.MessageTexts().back();
   EXPECT_EQ(last.find("Merge ok!"), std::string::npos) << last;
-  EXPECT_NE(last.find("The merged file cannot be read: "), std::string::npos) << last;
+  // The file whose stem stops the reader is named.
+  EXPECT_NE(last.find("The merged file cannot be read: " + b + ": Stem "), std::string::npos) << last;
   EXPECT_NE(last.find("LogLength"), std::string::npos) << last;
   EXPECT_EQ(ReadBytes(a), ReadableDoc());
   EXPECT_EQ(ReadBytes(b), damaged);

@@ -546,3 +546,104 @@ TEST(XmlBinding, NodeListFollowsItsOwnAddsInsertsAndDeletes) {
   EXPECT_EQ(walked, "2534x");
   EXPECT_EQ(list->IndexOf(list->Last()), 4);
 }
+
+namespace {
+
+// The element children of a document's Machine/ControlValues, whatever their prefix.
+Ref<xmlbind::IXMLNode> ChildByLocalName(const Ref<xmlbind::IXMLNode> &parent, const std::string &name) {
+  Ref<xmlbind::IXMLNodeList> list = parent->ChildNodes();
+  for (std::int32_t i = 0; i < list->Count(); ++i)
+    if (list->Nodes(i)->LocalName() == name) return list->Nodes(i);
+  return nullptr;
+}
+Ref<xmlbind::IXMLNode> ControlValuesOf(const Ref<xmlbind::IXMLDocument> &doc) {
+  return ChildByLocalName(ChildByLocalName(doc->DocumentElement(), "Machine"), "ControlValues");
+}
+std::vector<Ref<xmlbind::IXMLNode>> ElementsOf(const Ref<xmlbind::IXMLNode> &parent) {
+  std::vector<Ref<xmlbind::IXMLNode>> out;
+  Ref<xmlbind::IXMLNodeList> list = parent->ChildNodes();
+  for (std::int32_t i = 0; i < list->Count(); ++i)
+    if (list->Nodes(i)->NodeType() == xmlbind::TNodeType::Element) out.push_back(list->Nodes(i));
+  return out;
+}
+
+} // namespace
+
+// A list that keeps only the markup of what it is given saves the same bytes as one given the
+// nodes themselves, whatever the nodes hold and wherever the list stands; the given nodes stay
+// as they were, and the list itself does not see the markup.
+TEST(XmlBinding, MarkupKeptInTheListIsSavedAsTheAddedNodes) {
+  const std::string ns = "urn:fenwarde:stanford2010";
+  const std::string big(3000, 'x'); // enough of them to pass through the temporary file
+  std::string many;
+  for (int i = 0; i < 400; ++i) many += "<Stem><StemKey>" + std::to_string(i) + "</StemKey><N>" + big + "</N></Stem>";
+  struct Case {
+    const char *name;
+    std::string target, source;
+  } cases[] = {
+      {"default namespace, nested, comment, CDATA, mixed and empty elements",
+       ControlValuesDoc("<ObjectDefinition><ObjectKey>1</ObjectKey></ObjectDefinition>"),
+       ControlValuesDoc("<Stem note=\"Ärla &amp; &lt;x&gt;\"><StemKey>1</StemKey><!-- c --><Empty/>"
+                        "<Mixed>a<b>b</b>c</Mixed><![CDATA[raw <x>]]></Stem>"
+                        "<Stem><StemKey>2</StemKey><D1><D2><D3>v</D3></D2></D1></Stem>")},
+      {"a prefix of its own",
+       ControlValuesDoc(""),
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<h:HarvestingQualityControl xmlns:h=\"" + ns +
+           "\"><h:Machine><h:ControlValues><h:Stem a=\"é\"><h:StemKey>3</h:StemKey></h:Stem>"
+           "<h:Stem><h:StemKey>4</h:StemKey><x:Other xmlns:x=\"urn:other\">t</x:Other></h:Stem>"
+           "</h:ControlValues></h:Machine></h:HarvestingQualityControl>\n"},
+      {"an attribute in a namespace",
+       ControlValuesDoc(""),
+       Doc("<Machine><ControlValues><Stem><Nil xsi:nil=\"true\"/></Stem></ControlValues></Machine>",
+           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"")},
+      {"a source without an encoding, non-ASCII attributes",
+       ControlValuesDoc(""),
+       "<?xml version=\"1.0\"?>\n<HarvestingQualityControl xmlns=\"" + ns +
+           "\"><Machine><ControlValues><Stem b=\"å\"><StemKey>5</StemKey><S>ä</S></Stem></ControlValues></Machine>"
+           "</HarvestingQualityControl>\n"},
+      {"a list holding text, written as it stands",
+       ControlValuesDoc("loose text<ObjectDefinition><ObjectKey>1</ObjectKey></ObjectDefinition>"),
+       ControlValuesDoc("<Stem><StemKey>1</StemKey><S><T>x</T></S></Stem>")},
+      {"more than is kept in memory", ControlValuesDoc("<ObjectDefinition/>"), ControlValuesDoc(many)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Files files;
+    const std::string target = files.Write(c.target), sourceFile = files.Write(c.source);
+    Ref<xmlbind::IXMLDocument> source = xmlbind::TXMLDocument::LoadFromFile(sourceFile);
+    const std::string sourceSaved = files.Path("source-before.hqc");
+    source->SaveToFile(sourceSaved);
+
+    Ref<xmlbind::IXMLDocument> added = xmlbind::TXMLDocument::LoadFromFile(target);
+    Ref<xmlbind::IXMLDocument> kept = xmlbind::TXMLDocument::LoadFromFile(target);
+    Ref<xmlbind::IXMLNode> keptList = ControlValuesOf(kept);
+    const std::int32_t before = keptList->ChildNodes()->Count();
+    for (const Ref<xmlbind::IXMLNode> &stem : ElementsOf(ControlValuesOf(source))) {
+      ControlValuesOf(added)->ChildNodes()->Add(stem);
+      keptList->ChildNodes()->AddAsMarkup(stem);
+    }
+    EXPECT_EQ(keptList->ChildNodes()->Count(), before);
+
+    const std::string addedFile = files.Path("added.hqc"), keptFile = files.Path("kept.hqc");
+    added->SaveToFile(addedFile);
+    const std::int64_t written = kept->SaveToFile(keptFile);
+    EXPECT_EQ(written, static_cast<std::int64_t>(std::filesystem::file_size(keptFile)));
+    EXPECT_EQ(testsupport::ReadFileBytes(keptFile), testsupport::ReadFileBytes(addedFile));
+    // Saved again, the same.
+    kept->SaveToFile(keptFile);
+    EXPECT_EQ(testsupport::ReadFileBytes(keptFile), testsupport::ReadFileBytes(addedFile));
+    // The source as it was.
+    source->SaveToFile(files.Path("source-after.hqc"));
+    EXPECT_EQ(testsupport::ReadFileBytes(files.Path("source-after.hqc")), testsupport::ReadFileBytes(sourceSaved));
+  }
+}
+
+TEST(XmlBinding, OnlyAnElementOfAnotherDocumentIsKeptAsMarkup) {
+  Files files;
+  Ref<xmlbind::IXMLDocument> doc = xmlbind::TXMLDocument::LoadFromFile(files.Write(ControlValuesDoc("<Stem/>")));
+  Ref<xmlbind::IXMLNode> cv = ControlValuesOf(doc);
+  const std::string refused = "Only an element of another document can be kept as markup";
+  EXPECT_EQ(ErrorOf<xmlbind::EXMLDocError>([&] { cv->ChildNodes()->AddAsMarkup(cv->ChildNodes()->Nodes(0)); }), refused);
+  EXPECT_EQ(ErrorOf<xmlbind::EXMLDocError>([&] { cv->ChildNodes()->AddAsMarkup(nullptr); }), refused);
+  EXPECT_EQ(cv->ChildNodes()->Count(), 1);
+}
