@@ -24,3 +24,7 @@ void ProgressStep(const std::string &item) {
   if (view) view->Step(done, item);
   ++done;
 }
+
+TProgressPause::TProgressPause() {
+  if (depth > 0 && view) view->Pause();
+}

@@ -11,6 +11,8 @@ public:
   // `done` steps are done; the next works on `item` (a file name, or what the step does).
   virtual void Step(int done, const std::string &item) = 0;
   virtual void End() = 0;
+  // The command asks the user something: nothing of its progress stands beside the question.
+  virtual void Pause() {}
 };
 // The view that shows progress, or none.
 void SetProgressView(TProgressView *view);
@@ -28,3 +30,12 @@ public:
 
 // The running command starts its next step, on `item`; nothing when no command runs.
 void ProgressStep(const std::string &item);
+
+// The running command asks the user something (a message, a file name): its progress is not
+// shown meanwhile, and shows again with a later step. Nothing when no command runs.
+class TProgressPause {
+public:
+  TProgressPause();
+  TProgressPause(const TProgressPause &) = delete;
+  TProgressPause &operator=(const TProgressPause &) = delete;
+};

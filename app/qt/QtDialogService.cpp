@@ -1,6 +1,8 @@
 // The dialog service of the window: message boxes, input boxes and file dialogs shown by Qt.
 #include "app/qt/QtDialogService.h"
 
+#include "ui/Progress.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -21,7 +23,7 @@
 namespace {
 
 // A question is answered with the normal pointer, though the command that asks runs busy; the
-// busy pointer comes back with the answer.
+// busy pointer comes back with the answer. No progress dialog of the command stands beside it.
 class TNormalCursorWhileAsking {
 public:
   TNormalCursorWhileAsking() {
@@ -33,6 +35,7 @@ public:
   TNormalCursorWhileAsking(const TNormalCursorWhileAsking &) = delete;
   TNormalCursorWhileAsking &operator=(const TNormalCursorWhileAsking &) = delete;
 private:
+  TProgressPause pause_;
   int taken_ = 0;
 };
 

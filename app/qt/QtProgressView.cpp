@@ -59,3 +59,10 @@ void TQtProgressView::End() {
   dialog_.reset();
   painted_.invalidate();
 }
+
+void TQtProgressView::Pause() {
+  // Shown again only when the work after the question takes long in its turn.
+  dialog_.reset();
+  began_.start();
+  painted_.invalidate();
+}

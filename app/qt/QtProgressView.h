@@ -19,6 +19,7 @@ public:
   void Begin(const std::string &caption, int steps) override;
   void Step(int done, const std::string &item) override;
   void End() override;
+  void Pause() override;
 
 private:
   void ShowDialog();

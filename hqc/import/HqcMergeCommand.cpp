@@ -4,6 +4,7 @@
 #include "hqc/import/HqcMerge.h"
 #include "hqc/import/HqcReader.h"
 #include "ui/DialogService.h"
+#include "ui/Progress.h"
 #include "ui/RegistrySettings.h"
 #include "ui/StringGrid.h"
 
@@ -92,6 +93,8 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
 
   THqcMergeReport report;
   try {
+    // Shown from the first file to the last, not over the questions before nor the answer after.
+    TProgress progress(Lang(ctx, "Lägger samman hqc-filer", "Merging hqc files"), static_cast<int>(files.size()));
     // Every file is read as the merged file would be, by the first file's version.
     MergeHqcFilesOfVersion(version, files, &report,
                            [&](xmlbind::IXMLDocument &doc) { return ReadProblem(doc, version); });

@@ -12,6 +12,7 @@ public:
   void Begin(const std::string &caption, int steps) override { Told.push_back("begin " + caption + " " + std::to_string(steps)); }
   void Step(int done, const std::string &item) override { Told.push_back(std::to_string(done) + " " + item); }
   void End() override { Told.push_back("end"); }
+  void Pause() override { Told.push_back("pause"); }
   std::vector<std::string> Told;
 };
 

@@ -49,6 +49,19 @@ TEST_F(ProgressTest, EndsWhenTheCommandFailsAndTheNextStartsAtZero) {
   EXPECT_EQ(view.Told, (std::vector<std::string>{"begin Open 3", "0 a.ktr", "end", "begin Open 1", "0 b.ktr", "end"}));
 }
 
+// A question asked while a command runs puts its progress aside; one asked outside any command
+// tells nobody.
+TEST_F(ProgressTest, AQuestionDuringACommandPausesItsProgress) {
+  { TProgressPause question; }
+  {
+    TProgress open("Open", 2);
+    ProgressStep("a.ktr");
+    { TProgressPause question; }
+    ProgressStep("b.ktr");
+  }
+  EXPECT_EQ(view.Told, (std::vector<std::string>{"begin Open 2", "0 a.ktr", "pause", "1 b.ktr", "end"}));
+}
+
 TEST(BusyCursorTest, AnInnerCommandLeavesTheOuterOneBusy) {
   std::vector<TCursor> shown;
   Screen().OnCursorChange = [&](TCursor c) { shown.push_back(c); };

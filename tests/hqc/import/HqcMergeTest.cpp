@@ -430,6 +430,32 @@ TEST_F(HqcMergeCommandTest, WarnsAsksAndReportsOk) {
   EXPECT_TRUE(dialogs.FileRequests[0].MultiSelect);
 }
 
+// The progress runs from the first file merged to the last: not over the warning and the file
+// question before it, nor over the answer after it.
+TEST_F(HqcMergeCommandTest, ProgressIsShownOnlyWhileTheFilesAreMerged) {
+  struct TView : TProgressView {
+    TScriptedDialogs *dialogs;
+    std::vector<std::string> told;
+    std::string Asked() const { return " after " + std::to_string(dialogs->MessageTexts().size()) + " messages"; }
+    void Begin(const std::string &caption, int steps) override {
+      told.push_back("begin " + caption + " " + std::to_string(steps) + Asked());
+    }
+    void Step(int done, const std::string &item) override { told.push_back(std::to_string(done) + " " + item); }
+    void End() override { told.push_back("end" + Asked()); }
+  } view;
+  view.dialogs = &dialogs;
+  SetProgressView(&view);
+  const std::string a = Write("a.hqc", ReadableDoc());
+  dialogs.OpenAnswers.push_back({a, a});
+  THqcMergeCommandContext ctx;
+  ctx.SwedishLanguage = false;
+  RunHqcMergeCommand(ctx);
+  SetProgressView(nullptr);
+  EXPECT_EQ(view.told, (std::vector<std::string>{"begin Merging hqc files 2 after 1 messages", "0 a.hqc", "1 a.hqc",
+                                                 "end after 1 messages"}));
+  EXPECT_EQ(dialogs.MessageTexts().size(), 2u);
+}
+
 TEST_F(HqcMergeCommandTest, AnInputTheReaderRejectsIsNoOkMerge) {
   // The second file still loads as XML, but a log length of -5 stops the reader, and with it
   // the merged file that holds its stem.
