@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtTestApp.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,18 +19,10 @@
 
 namespace {
 
-void EnsureApp() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char arg0[] = "app_qt_tests";
-  static char *argv[] = {arg0, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 class MemoBindingTest : public ::testing::Test {
 protected:
   MemoBindingTest() {
-    EnsureApp();
+    testsupport::EnsureQtApplication();
     memo.Add("first");
     widget.reset(BindMemo(memo));
     QObject::connect(widget->document(), &QTextDocument::contentsChange, widget.get(),
@@ -85,7 +79,7 @@ TEST_F(MemoBindingTest, AnyOtherChangeShowsTheTextAnew) {
 }
 
 TEST(MemoBindingOnAPage, AMemoOnAPageNotShownCatchesUpWhenItsPageIs) {
-  EnsureApp();
+  testsupport::EnsureQtApplication();
   TMemo memo("MemoLog");
   QTabWidget pages;
   pages.addTab(new QWidget, "Files");

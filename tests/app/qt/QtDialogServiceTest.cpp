@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtTestApp.h"
+
 namespace {
 
 const std::string kOpenKtr =
@@ -104,14 +106,6 @@ TEST(QtMessageBoxTest, ButtonsIconsAndAnswers) {
   EXPECT_EQ(ModalResultOf(QMessageBox::Cancel, TMsgButtons::OKCancel), mrCancel);
 }
 
-void EnsureApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char arg0[] = "app_qt_tests";
-  static char *argv[] = {arg0, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 // The names the dialog lists in its current folder, once the background scan has settled
 // (it has found something and stopped changing; every case here lists at least one file).
 std::string VisibleNames(QFileDialog &dlg) {
@@ -136,7 +130,7 @@ std::string VisibleNames(QFileDialog &dlg) {
 // Qt must read our filters as intended, including names that differ only in case. Checked on
 // dialogs that are set up but never shown.
 TEST(QtFileDialogTest, PreparedDialogsListWhatTheFilterAdmits) {
-  EnsureApplication();
+  testsupport::EnsureQtApplication();
   testsupport::TempDir dir;
   for (const char *f : {"a.ktr", "B.KTR", "c.hqc", "d.hqccm", "e.txt", "noext"})
     testsupport::WriteFileBytes(dir.path() / f, "x");
@@ -169,7 +163,7 @@ TEST(QtFileDialogTest, PreparedDialogsListWhatTheFilterAdmits) {
 // The dialog lists a harvester file's whole name and its date as the program writes dates, in
 // either language.
 TEST(QtFileDialogTest, PreparedDialogsShowWholeNamesAndDates) {
-  EnsureApplication();
+  testsupport::EnsureQtApplication();
   testsupport::TempDir dir;
   const char *name = "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr";
   testsupport::WriteFileBytes(dir.path() / name, "x");
@@ -195,7 +189,7 @@ TEST(QtFileDialogTest, PreparedDialogsShowWholeNamesAndDates) {
 }
 
 TEST(QtFileDialogTest, SingleOpenAndSaveModes) {
-  EnsureApplication();
+  testsupport::EnsureQtApplication();
   TOpenDialogRequest req;
   req.Filter = "txt files (*.txt)|*.txt";
   req.DefaultExt = "txt";

@@ -9,15 +9,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "support/QtTestApp.h"
 
-void EnsureApp() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char arg0[] = "app_qt_tests";
-  static char *argv[] = {arg0, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+namespace {
 
 // The progress dialogs on the screen.
 int ShownDialogs() {
@@ -28,7 +22,7 @@ int ShownDialogs() {
 }
 
 TEST(QtProgressViewTest, AQuestionTakesTheDialogAwayUntilTheWorkAfterItTakesLong) {
-  EnsureApp();
+  testsupport::EnsureQtApplication();
   QWidget window;
   window.show();
   TQtProgressView view(&window);
