@@ -1166,8 +1166,10 @@ void TXMLDocument::AddMarkupTail(_xmlNode *owner, _xmlNode *node, int level, int
   if (spoolBuffer_.size() >= (1u << 20)) FlushSpool();
 }
 
+// Without a temporary file (no temporary folder, a full disk) the markup stays in memory: slower,
+// but the work goes on.
 void TXMLDocument::FlushSpool() {
-  if (spoolBuffer_.empty()) return;
+  if (spoolBuffer_.empty() || spoolFailed_) return;
   if (spool_ < 0) {
     const std::string folder = TemporaryFolder();
     spool_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -1176,14 +1178,19 @@ void TXMLDocument::FlushSpool() {
       spool_ = ::mkostemp(name.data(), O_CLOEXEC);
       if (spool_ >= 0) ::unlink(name.c_str());
     }
-    if (spool_ < 0)
-      throw EXMLDocError("No temporary file can be made in " + folder + ": " + std::strerror(errno));
+    if (spool_ < 0) {
+      spoolFailed_ = true;
+      return;
+    }
   }
   for (std::size_t done = 0; done < spoolBuffer_.size();) {
     const ssize_t n = ::pwrite(spool_, spoolBuffer_.data() + done, spoolBuffer_.size() - done,
                                static_cast<off_t>(spooled_ + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw EXMLDocError("The temporary file cannot be written: " + std::string(std::strerror(n < 0 ? errno : ENOSPC)));
+    if (n <= 0) {
+      spoolFailed_ = true; // what the file holds so far stays good; the rest stays here
+      return;
+    }
     done += static_cast<std::size_t>(n);
   }
   spooled_ += spoolBuffer_.size();

@@ -357,6 +357,7 @@ private:
   int spool_ = -1;
   std::uint64_t spooled_ = 0;   // bytes in the spool file
   std::string spoolBuffer_;     // bytes still to be written there
+  bool spoolFailed_ = false;    // no more is written there: the rest stays in memory
   void FlushSpool();
   void ReadSpool(std::uint64_t from, std::uint64_t to, std::string &block, std::uint64_t &blockStart,
                  const std::function<void(std::string_view)> &write);

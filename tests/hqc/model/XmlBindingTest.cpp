@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
@@ -646,4 +647,27 @@ TEST(XmlBinding, OnlyAnElementOfAnotherDocumentIsKeptAsMarkup) {
   EXPECT_EQ(ErrorOf<xmlbind::EXMLDocError>([&] { cv->ChildNodes()->AddAsMarkup(cv->ChildNodes()->Nodes(0)); }), refused);
   EXPECT_EQ(ErrorOf<xmlbind::EXMLDocError>([&] { cv->ChildNodes()->AddAsMarkup(nullptr); }), refused);
   EXPECT_EQ(cv->ChildNodes()->Count(), 1);
+}
+
+// Without a temporary folder the markup stays in memory, and the document is saved all the same.
+TEST(XmlBinding, MarkupIsKeptWithoutATemporaryFolder) {
+  Files files;
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "<Stem><StemKey>" + std::to_string(i) + "</StemKey><N>" + std::string(4000, 'y') + "</N></Stem>";
+  Ref<xmlbind::IXMLDocument> source = xmlbind::TXMLDocument::LoadFromFile(files.Write(ControlValuesDoc(many)));
+  const std::string target = files.Write(ControlValuesDoc(""));
+  Ref<xmlbind::IXMLDocument> added = xmlbind::TXMLDocument::LoadFromFile(target);
+  Ref<xmlbind::IXMLDocument> kept = xmlbind::TXMLDocument::LoadFromFile(target);
+  const char *before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  setenv("TMPDIR", files.Path("no-such-folder").c_str(), 1);
+  for (const Ref<xmlbind::IXMLNode> &stem : ElementsOf(ControlValuesOf(source))) {
+    ControlValuesOf(added)->ChildNodes()->Add(stem);
+    ControlValuesOf(kept)->ChildNodes()->AddAsMarkup(stem);
+  }
+  if (before) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+  added->SaveToFile(files.Path("added.hqc"));
+  kept->SaveToFile(files.Path("kept.hqc"));
+  EXPECT_EQ(testsupport::ReadFileBytes(files.Path("kept.hqc")), testsupport::ReadFileBytes(files.Path("added.hqc")));
 }
