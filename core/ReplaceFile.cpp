@@ -47,12 +47,13 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-// Creates `folder`/`prefix``random``suffix` exclusively, never through a link; the path in `path`.
+// Creates `folder`/`prefix``random``suffix` exclusively, never through a link, open for writing
+// (or for `access`); the path in `path`.
 int CreateExclusive(const std::string &folder, const std::string &prefix, const std::string &suffix,
-                    std::string &path) {
+                    std::string &path, int access = O_WRONLY) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = (folder == "/" ? "" : folder) + "/" + prefix + RandomPart() + suffix;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = open(path.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -176,6 +177,41 @@ std::string WriteNewFile(const std::string &folder, const std::string &prefix, c
 std::string TemporaryFolder() {
   const char *tmp = std::getenv("TMPDIR");
   return tmp && *tmp ? std::string(tmp) : std::string("/tmp");
+}
+
+TScratchFile::~TScratchFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TScratchFile::Append(std::string_view bytes) {
+  if (refused_) return false;
+  if (fd_ < 0) {
+    const std::string folder = TemporaryFolder();
+    fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) { // a file system without unnamed files: a named one, unlinked at once
+      std::string path;
+      fd_ = CreateExclusive(folder, "ardolin-", ".tmp", path, O_RDWR);
+      if (fd_ >= 0) unlink(path.c_str());
+    }
+  }
+  int error = fd_ < 0 ? ENOENT : 0;
+  if (!error) WriteAll(fd_, bytes, error);
+  // Bytes written in part before a refusal lie past Size and are never read.
+  if (error) return !(refused_ = true);
+  size_ += bytes.size();
+  return true;
+}
+
+bool TScratchFile::Read(std::uint64_t from, std::size_t size, std::string &out) const {
+  out.resize(size);
+  if (from + size > size_) return false;
+  for (std::size_t got = 0; got < size;) {
+    const ssize_t n = pread(fd_, out.data() + got, size - got, static_cast<off_t>(from + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 TFileLock::TFileLock(const std::string &path, std::chrono::milliseconds wait) {

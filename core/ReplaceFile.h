@@ -4,6 +4,7 @@
 // goes through here.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,28 @@ std::string WriteNewFile(const std::string &folder, const std::string &prefix, c
 
 // The user's temporary folder: $TMPDIR, or /tmp.
 std::string TemporaryFolder();
+
+// A file of this process's own in the temporary folder, with no name there (it is gone when
+// closed), for data too large to keep in memory. Append adds bytes at the end and Read gives
+// back what was added; both say false when the system refuses (no temporary folder, a full disk).
+// After a refused Append nothing more is added, and what was added before still reads.
+class TScratchFile {
+public:
+  TScratchFile() = default;
+  ~TScratchFile();
+  TScratchFile(const TScratchFile &) = delete;
+  TScratchFile &operator=(const TScratchFile &) = delete;
+  bool Append(std::string_view bytes);
+  // Bytes from..from+size into `out`.
+  bool Read(std::uint64_t from, std::size_t size, std::string &out) const;
+  // The bytes added.
+  std::uint64_t Size() const { return size_; }
+
+private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  bool refused_ = false;
+};
 
 // An advisory lock held on a file from the read of a read-modify-write to its replacement, so two
 // writers never both read the old file and one of them lose the other's work (the result database

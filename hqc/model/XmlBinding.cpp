@@ -1088,7 +1088,6 @@ TXMLDocument::~TXMLDocument() {
     else xmlFreeNode(n);
   }
   if (doc_) xmlFreeDoc(doc_);
-  if (spool_ >= 0) ::close(spool_);
 }
 
 void TXMLDocument::SetActive(bool value) {
@@ -1156,70 +1155,16 @@ void TXMLDocument::Detach(_xmlNode *n) {
 void TXMLDocument::AddMarkupTail(_xmlNode *owner, _xmlNode *node, int level, int format) {
   auto tail = std::find_if(tails_.begin(), tails_.end(), [&](const MarkupTail &t) { return t.owner == owner; });
   if (tail == tails_.end()) tail = tails_.insert(tails_.end(), MarkupTail{owner, {}});
-  const std::uint64_t start = spooled_ + spoolBuffer_.size();
+  const std::uint64_t start = spool_.Size() + spoolBuffer_.size();
   xmlOutputBufferPtr out = xmlOutputBufferCreateIO(AppendToString, nullptr, &spoolBuffer_, nullptr);
   if (!out) throw EXMLDocError("Out of memory");
   xmlNodeDumpOutput(out, doc_, node, level, format, "UTF-8");
   const bool failed = out->error != 0;
   if (xmlOutputBufferClose(out) < 0 || failed) throw EXMLDocError("Out of memory");
-  tail->pieces.emplace_back(start, spooled_ + spoolBuffer_.size());
-  if (spoolBuffer_.size() >= (1u << 20)) FlushSpool();
-}
-
-// Without a temporary file (no temporary folder, a full disk) the markup stays in memory: slower,
-// but the work goes on.
-void TXMLDocument::FlushSpool() {
-  if (spoolBuffer_.empty() || spoolFailed_) return;
-  if (spool_ < 0) {
-    const std::string folder = TemporaryFolder();
-    spool_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spool_ < 0) {
-      std::string name = folder + "/ardolin-XXXXXX";
-      spool_ = ::mkostemp(name.data(), O_CLOEXEC);
-      if (spool_ >= 0) ::unlink(name.c_str());
-    }
-    if (spool_ < 0) {
-      spoolFailed_ = true;
-      return;
-    }
-  }
-  for (std::size_t done = 0; done < spoolBuffer_.size();) {
-    const ssize_t n = ::pwrite(spool_, spoolBuffer_.data() + done, spoolBuffer_.size() - done,
-                               static_cast<off_t>(spooled_ + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      spoolFailed_ = true; // what the file holds so far stays good; the rest stays here
-      return;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  spooled_ += spoolBuffer_.size();
-  spoolBuffer_.clear();
-}
-
-// The spool's bytes from..to, read in large blocks (one kept in `block`, starting at
-// `blockStart`), given to `write`.
-void TXMLDocument::ReadSpool(std::uint64_t from, std::uint64_t to, std::string &block, std::uint64_t &blockStart,
-                             const std::function<void(std::string_view)> &write) {
-  while (from < to) {
-    if (from < blockStart || from >= blockStart + block.size()) {
-      block.resize(1u << 20);
-      std::size_t got = 0;
-      while (got < block.size()) {
-        const ssize_t n = ::pread(spool_, block.data() + got, block.size() - got, static_cast<off_t>(from + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EXMLDocError("The temporary file cannot be read: " + std::string(std::strerror(errno)));
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      block.resize(got);
-      blockStart = from;
-      if (got == 0) throw EXMLDocError("The temporary file is shorter than what was written to it");
-    }
-    const std::uint64_t end = std::min<std::uint64_t>(to, blockStart + block.size());
-    write(std::string_view(block).substr(static_cast<std::size_t>(from - blockStart), static_cast<std::size_t>(end - from)));
-    from = end;
-  }
+  tail->pieces.emplace_back(start, spool_.Size() + spoolBuffer_.size());
+  // Without a temporary file (no temporary folder, a full disk) the markup stays in memory:
+  // slower, but the work goes on.
+  if (spoolBuffer_.size() >= (1u << 20) && spool_.Append(spoolBuffer_)) spoolBuffer_.clear();
 }
 
 void TXMLDocument::Reattach(_xmlNode *n) {
@@ -1345,15 +1290,14 @@ std::int64_t TXMLDocument::SaveToFile(const std::string &fileName) {
     const std::string_view bytes(frame);
     // The many small pieces go out in large writes.
     std::string out;
-    const std::function<void(std::string_view)> write = [&](std::string_view piece) {
-      out.append(piece);
+    const auto write = [&](std::string_view more) {
+      out.append(more);
       if (out.size() >= (1u << 20)) {
         file.Write(out);
         out.clear();
       }
     };
-    std::string block;
-    std::uint64_t blockStart = 0;
+    std::string piece;
     std::size_t done = 0;
     for (const TTailMark &m : marks.marks) {
       const std::size_t between = m.at + m.firstText.size();
@@ -1363,11 +1307,13 @@ std::int64_t TXMLDocument::SaveToFile(const std::string &fileName) {
       for (std::size_t i = 0; i < m.pieces->size(); ++i) {
         if (i > 0) write(separator);
         const auto [from, to] = (*m.pieces)[i];
-        if (to <= spooled_) {
-          ReadSpool(from, to, block, blockStart, write);
-        } else { // still in memory
-          write(std::string_view(spoolBuffer_).substr(static_cast<std::size_t>(from - spooled_),
-                                                        static_cast<std::size_t>(to - from)));
+        const std::size_t size = static_cast<std::size_t>(to - from);
+        if (from >= spool_.Size()) {
+          write(std::string_view(spoolBuffer_).substr(static_cast<std::size_t>(from - spool_.Size()), size));
+        } else if (spool_.Read(from, size, piece)) {
+          write(piece);
+        } else {
+          file.Fail("the document cannot be written", "dokumentet kan inte skrivas", errno ? errno : EIO);
         }
       }
       done = second + m.secondText.size();

@@ -3,14 +3,14 @@
 // generated version modules and their callers rely on. libxml2 stays behind this header.
 #pragma once
 
+#include "core/ReplaceFile.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -354,13 +354,10 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pieces;
   };
   std::vector<MarkupTail> tails_;
-  int spool_ = -1;
-  std::uint64_t spooled_ = 0;   // bytes in the spool file
-  std::string spoolBuffer_;     // bytes still to be written there
-  bool spoolFailed_ = false;    // no more is written there: the rest stays in memory
-  void FlushSpool();
-  void ReadSpool(std::uint64_t from, std::uint64_t to, std::string &block, std::uint64_t &blockStart,
-                 const std::function<void(std::string_view)> &write);
+  // Pieces up to the spool's size are in it, later ones in spoolBuffer_: what the spool refused
+  // stays in memory.
+  TScratchFile spool_;
+  std::string spoolBuffer_;
 };
 
 inline void TDocOwner::AddRef(TXMLDocument *d) { d->AddRef(); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -130,6 +131,39 @@ TEST(WriteNewFile, CreatesAPrivateFileUnderANewName) {
   const std::string name = fs::path(a).filename().string();
   EXPECT_EQ(name.rfind("Excel-rapport-", 0), 0u);
   EXPECT_EQ(name.substr(name.size() - 5), ".xlsx");
+}
+
+// A scratch file gives back what was added and leaves nothing in the temporary folder; without
+// a temporary folder it refuses, and says so.
+TEST(ScratchFile, GivesBackWhatWasAddedAndLeavesNoFile) {
+  testsupport::TempDir dir;
+  const char *before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  const auto useTmp = [](const std::string &folder) { setenv("TMPDIR", folder.c_str(), 1); };
+  useTmp(dir.path().string());
+  {
+    TScratchFile scratch;
+    ASSERT_TRUE(scratch.Append("first,"));
+    ASSERT_TRUE(scratch.Append(std::string(100000, 'x') + "last"));
+    EXPECT_EQ(scratch.Size(), 6u + 100000u + 4u);
+    std::string out;
+    ASSERT_TRUE(scratch.Read(0, 6, out));
+    EXPECT_EQ(out, "first,");
+    ASSERT_TRUE(scratch.Read(100006, 4, out));
+    EXPECT_EQ(out, "last");
+    EXPECT_FALSE(scratch.Read(100006, 5, out)) << "past what was added";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+  useTmp((dir.path() / "no-such-folder").string());
+  {
+    TScratchFile scratch;
+    EXPECT_FALSE(scratch.Append("refused"));
+    EXPECT_EQ(scratch.Size(), 0u);
+    std::string out;
+    EXPECT_FALSE(scratch.Read(0, 1, out));
+  }
+  if (before) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(FileLock, ASecondWriterWaitsThenIsToldTheFileIsInUse) {
