@@ -12,7 +12,6 @@
 #include "core/Selection.h"
 #include "ui/Progress.h"
 
-#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <unordered_set>
@@ -196,8 +195,9 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
   // merged is copied before the check reads the file, since a reader may add to what it reads.
   std::vector<Ref<IXMLNode>> staging;
   for (std::size_t l = 0; l < kStemList; ++l) staging.push_back(resultRoot->AddChild("MergeStaging"));
-  // A definition whose key came in an earlier file is a repeat and is not even copied; 3.x
-  // species groups keep the last one taken, so they are all copied and sorted out at the end.
+  // A definition whose key came before, in this file or an earlier one, is a repeat and is not
+  // copied: the first of a key stays. 3.x species groups keep the last one taken, so they are all
+  // copied and sorted out at the end.
   std::vector<std::unordered_set<std::string>> staged(kStemList);
   const auto isRepeat = [&](std::size_t l, const Ref<IXMLNode> &item) {
     if (l == kSpeciesList && policy.SpeciesGroupsInMachine) return false;
@@ -237,22 +237,22 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
       if (!problem.empty()) report.Problem = file + ": " + problem;
     }
   }
-  // Each list in its final order, the first item of a key kept (for 3.x species groups, which
-  // go in each before the ones taken earlier, that is the one taken last); the others stay behind
-  // in the staging element and leave with it.
+  // Each list in its final order. 3.x species groups go in each before the ones taken earlier,
+  // so the one of a key kept is the one taken last; their repeats stay behind in the staging
+  // element and leave with it.
   for (std::size_t l = 0; l < kStemList; ++l) {
     const bool reversed = l == kSpeciesList && policy.SpeciesGroupsInMachine;
     std::vector<Ref<IXMLNode>> items = ChildElements(staging[l], kLists[l].Tag);
-    if (reversed) std::reverse(items.begin(), items.end());
-    Ref<IXMLNode> parent = ListParent(result, l, policy);
-    Ref<IXMLNodeList> children = parent->ChildNodes();
-    std::unordered_set<std::string> seen;
-    std::int32_t position = speciesPosition;
-    for (const Ref<IXMLNode> &item : items) {
-      const std::optional<std::string> key = ItemKey(item, kLists[l]);
-      if (key && !seen.insert(*key).second) continue;
-      if (reversed) children->Insert(position++, item);
-      else children->Add(item);
+    Ref<IXMLNodeList> children = ListParent(result, l, policy)->ChildNodes();
+    if (!reversed) {
+      for (const Ref<IXMLNode> &item : items) children->Add(item);
+    } else {
+      std::unordered_set<std::string> seen;
+      std::int32_t position = speciesPosition;
+      for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        const std::optional<std::string> key = ItemKey(*item, kLists[l]);
+        if (!key || seen.insert(*key).second) children->Insert(position++, *item);
+      }
     }
     resultRoot->ChildNodes()->Remove(staging[l]);
   }
