@@ -1,20 +1,9 @@
 // The overview grids: their sizes, default alarm levels, value formats and identity rows.
 #include "reports/AlarmGrids.h"
 
+#include "AlarmGridsFixture.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-struct Grids {
-  TStringGrid alarm{"grdAlarm", 16, 19};
-  TStringGrid summary{"grdSummary", 16, 19};
-  TStringGrid id{"grdAlarmId", 7, 2};
-  TAlarmState state;
-  TSelCrit sel;
-  void Format() { FormatAlarmGrids(alarm, summary, id, state, sel); }
-};
-
-} // namespace
 
 TEST(FormatAlarmGrids, SizesAndDefaultLevels) {
   Grids g;

@@ -1,18 +1,11 @@
 // Tests of the overview's alarm marks and alarm list.
 #include "reports/AlarmView.h"
 
+#include "AlarmGridsFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Grids {
-  TStringGrid alarm{"grdAlarm", 16, 19};
-  TStringGrid summary{"grdSummary", 16, 19};
-  TStringGrid id{"grdAlarmId", 7, 2};
-  TAlarmState state;
-  TSelCrit sel;
-  void Format() { FormatAlarmGrids(alarm, summary, id, state, sel); }
-};
 
 const char *Name(TAlarmMark m) { return m == TAlarmMark::Red ? "red" : m == TAlarmMark::Green ? "green" : "none"; }
 
