@@ -921,44 +921,51 @@ void WriteEntries(const std::vector<TDbEntry> &files, TDbText &out) {
   out.Hand();
 }
 
-// Writes the entries' database text into `file`, formatted and handed on `pieceBytes` at a time.
-void WriteEntriesInto(TReplaceFile &file, const std::vector<TDbEntry> &entries, std::size_t pieceBytes) {
-  TDbText out(pieceBytes, [&file](std::string_view bytes) { file.Write(bytes); });
-  WriteEntries(entries, out);
+// Runs a step of replacing the database; a file that cannot be replaced is told as a database
+// error, in both languages.
+template <class Step> void ReplacingDatabase(Step step) {
+  try {
+    step();
+  } catch (const EReplaceFileError &e) {
+    throw EResultDatabaseError(e.Message(false), e.Message(true));
+  }
 }
 
-// The database error of a file that could not be replaced, in both languages.
-EResultDatabaseError DatabaseWriteError(const EReplaceFileError &e) {
-  return EResultDatabaseError(e.Message(false), e.Message(true));
+// Writes the entries' database text into `file`, formatted and handed on `pieceBytes` at a time,
+// and puts it in the database's place.
+void WriteEntriesInto(TReplaceFile &file, const std::vector<TDbEntry> &entries, std::size_t pieceBytes) {
+  ReplacingDatabase([&] {
+    TDbText out(pieceBytes, [&file](std::string_view bytes) { file.Write(bytes); });
+    WriteEntries(entries, out);
+    file.Commit();
+  });
 }
 
 // Writes the entries' database text safely over `path`.
 void WriteEntriesSafely(const std::string &path, const std::vector<TDbEntry> &entries, std::size_t pieceBytes) {
-  try {
-    TReplaceFile file(path);
-    WriteEntriesInto(file, entries, pieceBytes);
-    file.Commit();
-  } catch (const EReplaceFileError &e) {
-    throw DatabaseWriteError(e);
-  }
+  std::optional<TReplaceFile> file;
+  ReplacingDatabase([&] { file.emplace(path); });
+  WriteEntriesInto(*file, entries, pieceBytes);
+}
+
+// The entries of a table of files as they are, each with its own description.
+std::vector<TDbEntry> EntriesOf(const std::vector<TXXFileID> &files) {
+  std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
+  for (std::size_t i = 1; i < files.size(); ++i)
+    entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
+  return entries;
 }
 
 } // namespace
 
 std::string ResultDatabaseText(const std::vector<TXXFileID> &files) {
-  std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
-  for (std::size_t i = 1; i < files.size(); ++i)
-    entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
   TDbText out(kResultDbWritePieceBytes);
-  WriteEntries(entries, out);
+  WriteEntries(EntriesOf(files), out);
   return std::string(out.View());
 }
 
 void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileID> &files, std::size_t pieceBytes) {
-  std::vector<TDbEntry> entries(std::max<std::size_t>(files.size(), 1));
-  for (std::size_t i = 1; i < files.size(); ++i)
-    entries[i] = TDbEntry{&files[i], files[i].Descript.str(), {}};
-  WriteEntriesSafely(path, entries, pieceBytes);
+  WriteEntriesSafely(path, EntriesOf(files), pieceBytes);
 }
 
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
@@ -1057,13 +1064,11 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
   std::vector<TXXFileID> stored;
   std::optional<TFileLock> lock;
   std::optional<TReplaceFile> file;
-  try {
+  ReplacingDatabase([&] {
     EnsureDatabaseFile(path);
     lock.emplace(path, kResultDbLockWait);
     file.emplace(path);
-  } catch (const EReplaceFileError &e) {
-    throw DatabaseWriteError(e);
-  }
+  });
   // Read under the lock: what another writer added while this one waited is kept.
   stored = ReadResultDatabaseFile(path);
   const bool newDatabase = stored.size() < 2;
@@ -1107,12 +1112,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
 
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
-  try {
-    WriteEntriesInto(*file, table, kResultDbWritePieceBytes);
-    file->Commit();
-  } catch (const EReplaceFileError &e) {
-    throw DatabaseWriteError(e);
-  }
+  WriteEntriesInto(*file, table, kResultDbWritePieceBytes);
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);
@@ -1156,12 +1156,9 @@ bool MayEmptyResultDatabase(const std::string &path) {
 }
 
 void EmptyResultDatabase(const std::string &path) {
-  std::optional<TFileLock> lock;
-  try {
+  ReplacingDatabase([&] {
     EnsureDatabaseFile(path);
-    lock.emplace(path, kResultDbLockWait);
+    const TFileLock lock(path, kResultDbLockWait);
     ReplaceFile(path, std::string_view());
-  } catch (const EReplaceFileError &e) {
-    throw DatabaseWriteError(e);
-  }
+  });
 }
