@@ -2,6 +2,7 @@
 #include "app/qt/Bindings.h"
 
 #include "app/qt/QtConvert.h"
+#include "app/qt/QueuedCall.h"
 #include "core/Dates.h"
 #include "core/Numbers.h"
 #include "ui/DialogService.h"
@@ -41,21 +42,16 @@ private:
 class TQueuedSubscription : public QObject {
 public:
   TQueuedSubscription(QObject *owner, TControl &c, std::function<void()> refresh)
-      : QObject(owner), c_(c), refresh_(std::move(refresh)) {
-    id_ = c_.Subscribe([this] {
-      if (pending_) return;
-      pending_ = true;
-      QMetaObject::invokeMethod(this, [this] { pending_ = false; refresh_(); }, Qt::QueuedConnection);
-    });
+      : QObject(owner), c_(c), refresh_(this, std::move(refresh)) {
+    id_ = c_.Subscribe([this] { refresh_.Ask(); });
   }
   ~TQueuedSubscription() override { c_.Unsubscribe(id_); }
   TQueuedSubscription(const TQueuedSubscription &) = delete;
   TQueuedSubscription &operator=(const TQueuedSubscription &) = delete;
 private:
   TControl &c_;
-  std::function<void()> refresh_;
+  TQueuedCall refresh_;
   int id_ = 0;
-  bool pending_ = false;
 };
 
 // Follows a memo at the cost of what changed: the lines added since the last refresh are
@@ -68,10 +64,9 @@ class TMemoFollower : public QObject {
 public:
   TMemoFollower(QPlainTextEdit *w, TMemo &c) : QObject(w), w_(w), c_(c) {
     Refresh();
-    id_ = c_.Subscribe([this] { Queue(); });
+    new TQueuedSubscription(this, c_, [this] { Refresh(); });
     w_->installEventFilter(this);
   }
-  ~TMemoFollower() override { c_.Unsubscribe(id_); }
   TMemoFollower(const TMemoFollower &) = delete;
   TMemoFollower &operator=(const TMemoFollower &) = delete;
 
@@ -82,13 +77,7 @@ protected:
   }
 
 private:
-  void Queue() {
-    if (pending_) return;
-    pending_ = true;
-    QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
-  }
   void Refresh() {
-    pending_ = false;
     ApplyCommonState(w_, c_);
     if (synced_ && !w_->isVisible() && w_->window()->isVisible()) {
       stale_ = true;
@@ -115,8 +104,7 @@ private:
 
   QPlainTextEdit *w_;
   TMemo &c_;
-  int id_ = 0;
-  bool pending_ = false, synced_ = false, stale_ = false;
+  bool synced_ = false, stale_ = false;
   unsigned rewrites_ = 0;
   int shown_ = 0;
 };

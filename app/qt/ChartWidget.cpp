@@ -159,9 +159,9 @@ void TChartWidget::showEvent(QShowEvent *event) {
 }
 
 void TChartWidget::subscribeAll() {
-  subscriptions_.push_back({&chart_, chart_.Subscribe([this] { scheduleRebuild(); })});
+  subscriptions_.push_back({&chart_, chart_.Subscribe([this] { rebuild_.Ask(); })});
   for (int i = 0; i < chart_.SeriesCount(); ++i)
-    if (TChartSeries *s = chart_.Series(i)) subscriptions_.push_back({s, s->Subscribe([this] { scheduleRebuild(); })});
+    if (TChartSeries *s = chart_.Series(i)) subscriptions_.push_back({s, s->Subscribe([this] { rebuild_.Ask(); })});
 }
 
 void TChartWidget::unsubscribeAll() {
@@ -169,17 +169,10 @@ void TChartWidget::unsubscribeAll() {
   subscriptions_.clear();
 }
 
-void TChartWidget::scheduleRebuild() {
-  if (pending_) return;
-  pending_ = true;
-  QMetaObject::invokeMethod(this, [this] { rebuildIfShown(); }, Qt::QueuedConnection);
-}
-
 // A chart on a page the user does not see in the shown window is drawn when its page is shown:
 // laying out a chart's axes costs more than reading a file, and opening files changes the
 // charts of every page.
 void TChartWidget::rebuildIfShown() {
-  pending_ = false;
   if (!chart_.Visible()) hide();
   else if (isHidden() && parentWidget()) show();
   if (!isVisible() && window()->isVisible()) {
@@ -190,7 +183,6 @@ void TChartWidget::rebuildIfShown() {
 }
 
 void TChartWidget::Rebuild() {
-  pending_ = false;
   stale_ = false;
   // Series added after the view was built are followed too.
   if (static_cast<int>(subscriptions_.size()) != chart_.SeriesCount() + 1) {

@@ -1,6 +1,7 @@
 // A Qt Charts view of one chart of the form model: title, axes with their ranges and titles,
 // point, line and bar series in their colours, and the foot line under the chart.
 #pragma once
+#include "app/qt/QueuedCall.h"
 #include "ui/Chart.h"
 
 #include <QWidget>
@@ -29,7 +30,6 @@ protected:
 private:
   void subscribeAll();
   void unsubscribeAll();
-  void scheduleRebuild();
   void rebuildIfShown();
   void catchUp() const;
   TChart &chart_;
@@ -37,7 +37,7 @@ private:
   QChartView *view_;
   QLabel *foot_;
   std::vector<std::pair<TControl *, int>> subscriptions_;
-  bool pending_ = false;
+  TQueuedCall rebuild_{this, [this] { rebuildIfShown(); }};
   // Changes not drawn yet because the widget is on a page the user does not see.
   bool stale_ = false;
 };

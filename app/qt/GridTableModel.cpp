@@ -8,7 +8,7 @@
 
 TGridTableModel::TGridTableModel(TStringGrid &grid, QObject *parent)
     : QAbstractTableModel(parent), grid_(grid), rows_(grid.RowCount()), cols_(grid.ColCount()) {
-  subscription_ = grid_.Subscribe([this] { scheduleRefresh(); });
+  subscription_ = grid_.Subscribe([this] { refresh_.Ask(); });
 }
 
 TGridTableModel::~TGridTableModel() { grid_.Unsubscribe(subscription_); }
@@ -59,15 +59,7 @@ Qt::ItemFlags TGridTableModel::flags(const QModelIndex &index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-void TGridTableModel::scheduleRefresh() {
-  // Many cells are written one by one; the view catches up once the burst is over.
-  if (pending_) return;
-  pending_ = true;
-  QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
-}
-
 void TGridTableModel::Refresh() {
-  pending_ = false;
   if (rows_ != grid_.RowCount() || cols_ != grid_.ColCount()) {
     beginResetModel();
     rows_ = grid_.RowCount();

@@ -1,6 +1,7 @@
 // One table model per string grid: it shows the grid's cells with their colours and fonts and
 // follows the grid's change notifications. It holds no cell of its own.
 #pragma once
+#include "app/qt/QueuedCall.h"
 #include "ui/StringGrid.h"
 
 #include <QAbstractTableModel>
@@ -26,9 +27,9 @@ signals:
   void LayoutMayHaveChanged();
 
 private:
-  void scheduleRefresh();
   TStringGrid &grid_;
   int subscription_ = 0;
   int rows_ = 0, cols_ = 0;
-  bool pending_ = false;
+  // Many cells are written one by one; the view catches up once the burst is over.
+  TQueuedCall refresh_{this, [this] { Refresh(); }};
 };
