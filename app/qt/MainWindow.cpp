@@ -110,6 +110,9 @@ int ListRowPixels(const QListWidget &list) {
   return std::max(box, list.fontMetrics().height()) + 2;
 }
 
+// The least size the design allows the window's contents.
+constexpr QSize kLeastSize(1024, 700);
+
 // Used before the window is shown, when the window system has not told the frame yet.
 const QMargins kAssumedFrame(8, 32, 8, 8);
 // How long a shown window waits for the window manager's frame.
@@ -139,7 +142,7 @@ QRect FitWindowRect(const QRect &wished, const QRect &available) {
 
 QSize TMainWindow::MinimumWindowSize(const QRect &available, const QMargins &frame) {
   const QSize room(available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom());
-  return QSize(1024, 700).boundedTo(room);
+  return kLeastSize.boundedTo(room);
 }
 
 void TMainWindow::FitInto(const QRect &available, const QMargins &frame) {
@@ -153,7 +156,7 @@ void TMainWindow::FitInto(const QRect &available, const QMargins &frame) {
   setGeometry(fitted);
   // A screen too small for the design's least size gets the whole of it (the fitted rectangle
   // is where the window goes when the user restores it).
-  const bool tooSmall = least != QSize(1024, 700);
+  const bool tooSmall = least != kLeastSize;
   setWindowState(tooSmall ? windowState() | Qt::WindowMaximized : windowState() & ~Qt::WindowMaximized);
 }
 
