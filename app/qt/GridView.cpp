@@ -111,11 +111,6 @@ int TGridView::headerPixels(int col) const {
   return HeaderPixels(model_->Grid(), col, width);
 }
 
-int TGridView::valuePixels(int col) const {
-  TTextWidths width(fontMetrics(), cellPadding());
-  return ValuePixels(model_->Grid(), col, width);
-}
-
 bool TGridView::viewportEvent(QEvent *event) {
   // A cell whose text does not fit shows it whole as a tool tip; a cell that fits shows none.
   if (event->type() == QEvent::ToolTip) {

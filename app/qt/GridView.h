@@ -28,8 +28,7 @@ public:
   int headerPixels(int col) const;
   // The pixels a cell's text needs, padding included.
   int textPixels(const QString &text) const;
-  // The width the values of a column need, read from its first kFittedRows rows.
-  int valuePixels(int col) const;
+  // Values are measured in a column's first kFittedRows rows.
   static constexpr int kFittedRows = 200;
   static constexpr int kMaxFittedWidth = 320;
   // The narrowest a column fitted to its texts gets, so that an empty column can still be seen.

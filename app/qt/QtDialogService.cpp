@@ -242,8 +242,8 @@ void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool sav
   dlg.setViewMode(QFileDialog::Detail);
   const QScreen *screen = dlg.parentWidget() ? dlg.parentWidget()->screen() : dlg.screen();
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
-  dlg.resize(FileDialogSize(available, dlg.fontMetrics()));
   const QFontMetrics fm = dlg.fontMetrics();
+  dlg.resize(FileDialogSize(available, fm));
   if (auto *files = dlg.findChild<QTreeView *>("treeView")) {
     files->header()->resizeSection(0, FileNameColumnWidth(fm));
     files->header()->resizeSection(1, SizeColumnWidth(fm));
