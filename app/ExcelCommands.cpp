@@ -35,10 +35,8 @@ void RunExcelReport(TFormMain &f, const std::function<TXlWorkbook(TExcelReportCo
     const std::string path = ShowWorkbook(build(ctx), stem);
     // The file is in the temporary folder under a name no one could guess: the user is told where.
     f.StatusBar1.SetSimpleText((sv ? "Excel-rapporten skrevs till " : "The Excel report was written to ") + path);
-  } catch (const EReplaceFileError &e) {
-    ShowMessage(stem + ": " + e.Message(sv));
   } catch (const std::exception &e) {
-    ShowMessage(stem + ": " + e.what());
+    ShowMessage(stem + ": " + FailureMessage(e, sv));
   }
 }
 

@@ -87,6 +87,11 @@ EReplaceFileError::EReplaceFileError(const std::string &target, const std::strin
                                      const std::string &swedish)
     : std::runtime_error(english), target_(target), swedish_(swedish) {}
 
+std::string FailureMessage(const std::exception &e, bool swedish) {
+  const auto *replace = dynamic_cast<const EReplaceFileError *>(&e);
+  return replace ? replace->Message(swedish) : std::string(e.what());
+}
+
 TReplaceFile::TReplaceFile(const std::string &target) : target_(target), resolved_(target) {
   if (target.empty()) throw Failure(target, "no file name given", "inget filnamn angivet", 0);
   // A link is followed, so the file it names is replaced and the link stays.

@@ -22,6 +22,10 @@ private:
   std::string target_, swedish_;
 };
 
+// What a failure says to the user: a file that could not be written in the user's language,
+// anything else as it stands.
+std::string FailureMessage(const std::exception &e, bool swedish);
+
 // A file being replaced. The constructor refuses a target the user cannot write (a file without
 // write permission, a folder, a device) and creates the temporary file exclusively, with a short
 // random name, in the target's folder; Write adds bytes; Commit flushes them to the disk, renames

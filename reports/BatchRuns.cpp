@@ -43,10 +43,7 @@ void Stopped(bool swedish, const std::string &problem) {
              TMsgDlgType::mtError, TMsgButtons::OK);
 }
 // A file that could not be replaced is told in the user's language.
-void Stopped(bool swedish, const std::exception &e) {
-  const auto *replace = dynamic_cast<const EReplaceFileError *>(&e);
-  Stopped(swedish, replace ? replace->Message(swedish) : std::string(e.what()));
-}
+void Stopped(bool swedish, const std::exception &e) { Stopped(swedish, FailureMessage(e, swedish)); }
 
 // Asks for the gpx number; false (after a message) when the user cancels, leaves it empty where
 // it may not be, or types a character a file name or a result row cannot hold.
