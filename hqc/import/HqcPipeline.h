@@ -319,6 +319,14 @@ private:
     return true;
   }
 
+  // The stem's bark latitude in 0.00001 degree, the unit of the bark model and of a .ktr stem.
+  // The bark function gives that unit; stem coordinates give degrees. No latitude is beyond 90
+  // degrees, so a value of at most 90 in magnitude is degrees, and anything larger is already in
+  // the bark model's unit.
+  static Integer BarkLatitude(Extended value) {
+    return HqcRoundToInteger(std::fabs(value) <= 90 ? value * 100000 : value, "the Scots pine latitude");
+  }
+
   void ReadScotsPineLatitude(const Ref<IXMLNode> &bark, TXXStm &S) {
     Ref<IXMLNode> pine = Child(bark, "Fenwarde2004ScotsPine");
     std::string text;
@@ -345,12 +353,8 @@ private:
     } else {
       text = ChildText(pine, "Latitude");
     }
-    Within("Fenwarde2004ScotsPine/Latitude", [&] {
-      // The bark function gives hundred-thousandths of a degree; stem coordinates give degrees,
-      // and a value beyond 90 there can only be in the bark function's unit.
-      const Extended value = StrToFloat(text);
-      const bool degrees = fromCoordinates && std::fabs(value) <= 90;
-      S.BarkLat = HqcRoundToInteger(degrees ? value : value / 100000.0L, "the Scots pine latitude");
+    Within(fromCoordinates ? "StemCoordinates/Latitude" : "Fenwarde2004ScotsPine/Latitude", [&] {
+      S.BarkLat = BarkLatitude(StrToFloat(text));
     });
   }
 

@@ -16,6 +16,10 @@ fs::path RunFixture(const char *name) {
   return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / name).lexically_normal();
 }
 
+fs::path HqcFixture(const char *name) {
+  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / name).lexically_normal();
+}
+
 class GenerateReportTest : public FormTest {
 protected:
   GenerateReportTest() { ProgramStart(f); }
@@ -138,3 +142,74 @@ TEST_F(GenerateReportTest, F6WithoutControlDataStopsWithItsMessages) {
 }
 
 } // namespace
+
+// "Bark-latitud" of the data grid and "Barklatitud:" of the results per stem show one unit,
+// 0.00001 degree, for .ktr and .hqc stems alike: volumes.ktr gives 6000000 (var113_t4), the pine
+// group of v21_four_stems.hqc 6450000 (its bark function's Latitude), its Swedish Zacco stem -1.
+TEST_F(GenerateReportTest, TheBarkLatitudeIsShownInOneUnitForKtrAndHqcStems) {
+  Open({RunFixture("volumes.ktr"), HqcFixture("v21_four_stems.hqc")});
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  std::map<std::string, std::set<std::string>> data, perStem;
+  for (int r = 1; r < f.grdData.RowCount(); ++r)
+    if (!f.grdData.Cell(20, r).empty()) data[f.grdData.Cell(20, r)].insert(f.grdData.Cell(25, r));
+  for (int r = 1; r < f.grdFileRes.RowCount(); ++r)
+    if (!f.grdFileRes.Cell(0, r).empty()) perStem[f.grdFileRes.Cell(0, r)].insert(f.grdFileRes.Cell(25, r));
+  EXPECT_EQ(data["volumes.ktr"], (std::set<std::string>{"6000000"}));
+  EXPECT_EQ(data["v21_four_stems.hqc"], (std::set<std::string>{"6450000", "-1"}));
+  EXPECT_EQ(perStem["volumes.ktr"], (std::set<std::string>{"6000000"}));
+  EXPECT_EQ(perStem["v21_four_stems.hqc"], (std::set<std::string>{"6450000", "-1"}));
+}
+
+// The shared Vimek sample made a pine group of the 2004 Scots pine function: at 56 degrees the
+// bark is thicker than at 67 (the double bark falls by 0.9868 mm per degree in the function's
+// first term), so the operator's section volume under bark is smaller, while the volume on bark
+// does not depend on the latitude.
+TEST_F(GenerateReportTest, TheSampleUnderBarkVolumeFollowsTheHqcLatitude) {
+  ARDOLIN_SKIP_WITHOUT_SAMPLES();
+  testsupport::TempDir dir;
+  std::string text = testsupport::ReadFileBytes(testsupport::SamplesDir() / "HQC_V0201_Vimek_ForesterH70.hqc");
+  const auto replace = [&text](const std::string &from, const std::string &to) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("<SpeciesGroupInfo>2</SpeciesGroupInfo>", "<SpeciesGroupInfo>1</SpeciesGroupInfo>");
+  const auto bark = text.find("<BarkFunction barkFunctionCategory=\"Swedish Zacco\">");
+  const auto barkEnd = text.find("</BarkFunction>", bark);
+  ASSERT_NE(bark, std::string::npos);
+  ASSERT_NE(barkEnd, std::string::npos);
+  struct TSums {
+    double onBark = 0, underBark = 0;
+    std::set<std::string> barkLat;
+  };
+  std::map<std::string, TSums> sums;
+  for (const char *latitude : {"5600000", "6700000"}) {
+    std::string variant = text;
+    variant.replace(bark, barkEnd - bark,
+                    std::string("<BarkFunction barkFunctionCategory=\"Fenwarde 2004, Scots pine\">"
+                                "<Fenwarde2004ScotsPine><Latitude>") +
+                        latitude + "</Latitude></Fenwarde2004ScotsPine>");
+    const fs::path file = dir.path() / (std::string(latitude) + ".hqc");
+    testsupport::WriteFileBytes(file, variant);
+    f.Clearfiles1Click(&f.Clearfiles1);
+    Open({file});
+    f.cmbDim.UserSelect(2);
+    ASSERT_TRUE(f.PressShortCut("F6"));
+    TSums &s = sums[latitude];
+    for (const TXXStm &stem : f.MainKtrFun.FileIDs.at(1).stm) {
+      ASSERT_EQ(stem.Spcs, 1);
+      for (const TXXLog &log : stem.Log) {
+        s.onBark += log.CtrVol;
+        s.underBark += log.CtrVolUb;
+      }
+    }
+    for (int r = 1; r < f.grdData.RowCount(); ++r)
+      if (!f.grdData.Cell(20, r).empty()) s.barkLat.insert(f.grdData.Cell(25, r));
+  }
+  EXPECT_EQ(sums["5600000"].barkLat, (std::set<std::string>{"5600000"}));
+  EXPECT_EQ(sums["6700000"].barkLat, (std::set<std::string>{"6700000"}));
+  EXPECT_GT(sums["5600000"].onBark, 0);
+  EXPECT_EQ(sums["5600000"].onBark, sums["6700000"].onBark);
+  EXPECT_LT(sums["5600000"].underBark, sums["6700000"].underBark);
+  EXPECT_LT(sums["6700000"].underBark, sums["6700000"].onBark);
+}

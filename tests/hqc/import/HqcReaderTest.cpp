@@ -1,6 +1,7 @@
 // The HQC readers over small hand-written documents, one per schema family. Every expected value
 // is worked out from the fixture's text (the comments say how).
 #include "HqcTestSupport.h"
+#include "core/BarkModelsAndVolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,19 @@ Row Cells(const TStringGrid &g, int row) {
   Row r;
   for (int c = 0; c < 6; ++c) r.push_back(g.Cell(c, row));
   return r;
+}
+
+// v21_four_stems.hqc with the Scots pine latitude `latitude`: in the bark function, or (without
+// the bark function's own) in the first stem's coordinates.
+std::filesystem::path LatitudeVariant(const testsupport::TempDir &dir, bool coordinates, const std::string &latitude) {
+  std::string text = testsupport::ReadFileBytes(Fixture("v21_four_stems.hqc"));
+  const std::string own = "<Latitude>6450000</Latitude>", coords = "<Latitude>58.35</Latitude>";
+  const std::string mine = "<Latitude>" + latitude + "</Latitude>";
+  text.replace(text.find(own), own.size(), coordinates ? "" : mine);
+  if (coordinates) text.replace(text.find(coords), coords.size(), mine);
+  const auto file = dir.path() / "latitude.hqc";
+  testsupport::WriteFileBytes(file, text);
+  return file;
 }
 
 } // namespace
@@ -57,12 +71,12 @@ TEST(HqcReaderV21, StemFields) {
   THqcOpen o;
   o.Open(Fixture("v21_four_stems.hqc"));
   const TXXStm &a = o.Stem(0);
-  // Species group 1: "Tall" with SpeciesGroupInfo 2 is pine; latitude 6450000 / 100000 = 64.5,
-  // to the even 64.
+  // Species group 1: "Tall" with SpeciesGroupInfo 2 is pine; the bark function's latitude
+  // 6450000 is in 0.00001 degree already (64.5 degrees).
   EXPECT_EQ(a.Spcs, 1);
   EXPECT_EQ(a.Spcsname.str(), "Tall");
   EXPECT_EQ(a.BarkType, 3);
-  EXPECT_EQ(a.BarkLat, 64);
+  EXPECT_EQ(a.BarkLat, 6450000);
   EXPECT_EQ(a.OperatorName.str(), "Anna Berg");
   EXPECT_EQ(a.OperatorID.str(), "OP5");
   EXPECT_EQ(a.Driver.str(), "PerEk") << "the control measurer's names, joined without a blank";
@@ -180,28 +194,62 @@ TEST(HqcReaderV21, PositionsFollowTheButtToTopOrderWhicheverWayTheLogsAreListed)
   }
 }
 
-// Without a latitude of the bark function's own, the first stem's coordinates give it. They are
-// in degrees; a value beyond 90 can only be in hundred-thousandths of a degree, as the bark
-// function's own. Either way to whole degrees, a half to the even neighbour.
-TEST(HqcReaderV21, TheScotsPineLatitudeFromTheFirstStemsCoordinates) {
+// The bark latitude is kept in 0.00001 degree, the bark model's unit and that of a .ktr stem,
+// whichever unit the document gives: the bark function's own latitude is in that unit; without
+// it the first stem's coordinates give degrees. No latitude lies beyond 90 degrees, so a text of
+// at most 90 in magnitude is degrees (times 100000) and a larger one is already in the unit;
+// either way rounded to a whole number, a half to the even neighbour.
+TEST(HqcReaderV21, TheBarkLatitudeIsInHundredThousandthsOfADegree) {
   const struct {
+    bool coordinates; // the text stands in the first stem's coordinates, not in the bark function
     const char *latitude;
     Integer barkLat;
-  } cases[] = {{"58.35", 58}, {"61.5", 62}, {"64.5", 64}, {"-33.5", -34}, {"90", 90},
-               {"-90", -90},  {"6550000", 66}, {"90.5", 0}};
+  } cases[] = {
+      {false, "5600000", 5600000}, {false, "6712345.5", 6712346}, {false, "6712344.5", 6712344},
+      {false, "64", 6400000},      {false, "64.1", 6410000},      {true, "58.35", 5835000},
+      {true, "61.5", 6150000},     {true, "-33.5", -3350000},     {true, "90", 9000000},
+      {true, "-90", -9000000},     {true, "90.5", 90},            {true, "6550000", 6550000},
+  };
   for (const auto &c : cases) {
     testsupport::TempDir dir;
-    std::string text = testsupport::ReadFileBytes(Fixture("v21_four_stems.hqc"));
-    text.replace(text.find("<Latitude>6450000</Latitude>"), 28, "");
-    const std::string coords = "<Latitude>58.35</Latitude>";
-    text.replace(text.find(coords), coords.size(), std::string("<Latitude>") + c.latitude + "</Latitude>");
-    const auto file = dir.path() / "fallback.hqc";
-    testsupport::WriteFileBytes(file, text);
     THqcOpen o;
-    o.Open(file);
+    o.Open(LatitudeVariant(dir, c.coordinates, c.latitude));
     ASSERT_FALSE(o.File().CorruptFile) << c.latitude << o.MemoErrorLog.Text();
     EXPECT_EQ(o.Stem(0).BarkType, 3) << c.latitude;
     EXPECT_EQ(o.Stem(0).BarkLat, c.barkLat) << c.latitude;
+  }
+}
+
+// A pine stem of the 2004 Scots pine function gets the bark of the latitude its file gives, in
+// the bark function's unit or as coordinates in degrees alike.
+// Bark model, Scots pine, for dbh D (mm), height h (cm) and latitude L (whole degrees):
+//   A = 0.0789 D + 72.1814 - 0.9868 L,  B = 0.0078557 - 0.0000132 D,  C = 0.0109 D + 3.5808,
+//   below the break height hb = ln(A / 0.12) / B the double bark t = A e^(-B h) + C,
+//   under bark = on bark - Round(t).
+// D = 300, a diameter of 250 mm at h = 300:
+//   B = 0.0078557 - 0.00396 = 0.0038957, C = 3.27 + 3.5808 = 6.8508,
+//   e^(-B h) = e^(-1.16871) = 0.31077.
+//   L = 56: A = 23.67 + 72.1814 - 55.2608 = 40.5906, hb = ln(338.26) / B = 1494.9 > 300,
+//           t = 40.5906 * 0.31077 + 6.8508 = 19.465: 19 mm, under bark 231.
+//   L = 67: A = 23.67 + 72.1814 - 66.1156 = 29.7358, hb = ln(247.80) / B = 1415.1 > 300,
+//           t = 29.7358 * 0.31077 + 6.8508 = 16.092: 16 mm, under bark 234.
+// (A latitude the model does not take as one, below 55 degrees, stands for 60: A = 36.6434,
+// t = 18.238: 18 mm, under bark 232, the same at both latitudes.)
+TEST(HqcReaderV21, ThePineBarkFollowsTheFilesLatitude) {
+  const struct {
+    bool coordinates;
+    const char *latitude;
+    Integer underBark;
+  } cases[] = {{false, "5600000", 231}, {false, "6700000", 234}, {true, "56", 231}, {true, "67.0", 234}};
+  for (const auto &c : cases) {
+    testsupport::TempDir dir;
+    THqcOpen o;
+    o.Open(LatitudeVariant(dir, c.coordinates, c.latitude));
+    ASSERT_FALSE(o.File().CorruptFile) << c.latitude << o.MemoErrorLog.Text();
+    const TXXStm &pine = o.Stem(0);
+    ASSERT_EQ(pine.Spcs, 1);
+    EXPECT_EQ(BarkModel(300, pine.Spcs, 300, 250, BarkFunctionOfSpecies(pine.Spcs), pine.BarkLat), c.underBark)
+        << c.latitude;
   }
 }
 
@@ -414,7 +462,7 @@ TEST(HqcReaderV20, AHandWrittenDocument) {
   EXPECT_EQ(f.noStms, 1);
   const TXXStm &s = o.Stem(0);
   EXPECT_EQ(s.Spcs, 2) << "2.0 does not look at the name \"Tall\"";
-  EXPECT_EQ(s.BarkLat, 64) << "6410000 / 100000 = 64.1";
+  EXPECT_EQ(s.BarkLat, 6410000) << "the bark function's own unit";
   EXPECT_EQ(s.Driver.str(), "BIZ-1") << "the operator definition's BusinessID";
   EXPECT_EQ(s.OperatorName.str(), "Lars Ek");
   EXPECT_EQ(s.DblBarkBH, 15) << "the own extension wins in 2.x";
@@ -446,7 +494,7 @@ TEST(HqcReaderV20, TheScotsPineLatitudeHasNoFallbackIn20) {
   EXPECT_TRUE(o.File(1).CorruptFile);
   EXPECT_TRUE(o.ErrorLogHas("Fenwarde2004ScotsPine/Latitude")) << o.MemoErrorLog.Text();
   ASSERT_FALSE(o.File(2).CorruptFile) << o.MemoErrorLog.Text();
-  EXPECT_EQ(o.Stem(0, 2).BarkLat, 66) << "6550000 / 100000 = 65.5, to the even 66";
+  EXPECT_EQ(o.Stem(0, 2).BarkLat, 6550000) << "beyond 90: in 0.00001 degree already";
 }
 
 
