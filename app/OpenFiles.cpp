@@ -314,14 +314,8 @@ void TFormMain::Open1Click(TControl *) {
   // 17.
   LblChkBxL.SetCaption("Filnamn:");
 
-  // 18. The reading's warnings, each once for the whole open; then those about the HQC files.
+  // 18. The reading's warnings, the HQC files' included, each once for the whole open.
   ReadWarnings.Show(SwedishLanguage);
-  if (!sppFlag)
-    ShowMessage(SwedishLanguage ? "Standardiserad rot-avsmalning (spp) används inte i alla hqc-filer!"
-                                : "Standardized butt end extrapolatio (spp) not used in all hqc-files!");
-  if (!zaccoFlag)
-    ShowMessage(SwedishLanguage ? "Gammal barkfunktion (Zacco) används i vissa hqc-filer!"
-                                : "Old bark function (Swedish Zacco) used in some hqc-files!");
 
   // 19.
   FillCaliperTapeGrids();

@@ -150,6 +150,8 @@ private:
       F.EndDate = HqcDateToDateStr(Has(object, "EndDate") ? object->EndDate() : std::string("2000-01-01"));
     });
 
+    // The file's block in the log starts with its name: the log holds every file of an opening.
+    ctx_.MemoLog.Add(File().FileName.str());
     ctx_.MemoLog.Add(kStars);
     ctx_.MemoLog.Add(swedish_ ? "Kalibrerings-logg längd" : "Calibration log length");
     ctx_.MemoLog.Add("");
@@ -345,7 +347,7 @@ private:
           if (!latitudeReported_) {
             latitudeReported_ = true;
             ctx_.MemoLog.Add("ScotsPine bark latitude is missing: " + fileName_);
-            if (!ctx_.BatchMode) ShowMessage("ScotsPine bark latitude is missing");
+            WarnWhileReadingHqc(ctx_, "ScotsPine bark latitude is missing", File().FileName.str());
           }
           return;
         }

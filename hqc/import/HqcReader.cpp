@@ -5,6 +5,7 @@
 #include "hqc/import/HqcPipeline.h"
 #include "hqc/import/HqcValidate.h"
 #include "hqc/import/HqcVersion.h"
+#include "ui/DialogService.h"
 #include "ui/RegistrySettings.h"
 
 #include "HarvestingQualityControl_V2p0_no_documentation.h"
@@ -77,6 +78,14 @@ template <class V> void ReadDocument(THqcContext &ctx, xmlbind::IXMLDocument &do
 }
 
 } // namespace
+
+void WarnWhileReadingHqc(const THqcContext &ctx, const std::string &text, const std::string &file) {
+  if (ctx.BatchMode) return;
+  if (ctx.Warn)
+    ctx.Warn(text, file);
+  else
+    ShowMessage(text);
+}
 
 void ReadHqcDocument(THqcContext &ctx, xmlbind::IXMLDocument &doc, const std::string &version) {
   if (version == "2.0") ReadDocument<THqcV2p0>(ctx, doc);
@@ -179,9 +188,11 @@ void OpenHqcListedFile(THqcContext &ctx, const std::string &name) {
     }
     if (version != "3.7") {
       std::string message;
-      if (!ValidateHqcDocument(*doc, name, message, ctx.BatchMode)) {
+      // The box goes with the reading's other warnings; the validation shows none of its own.
+      if (!ValidateHqcDocument(*doc, name, message, true)) {
         ctx.MemoErrorLog.Add(name);
         ctx.MemoErrorLog.Add(message);
+        WarnWhileReadingHqc(ctx, "Invalid XML!", name);
       }
     }
     ReadHqcDocument(ctx, *doc, version);

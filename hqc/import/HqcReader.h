@@ -8,6 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -27,7 +28,14 @@ struct THqcContext {
   bool IgnoreZeroCtrPos = false;    // chbIgnoreZeroCtrPos: passed on, not used by the readers
   bool BatchMode = false;           // no message boxes for failed files
   bool SwedishLanguage = true;      // the language of the log's headings: the one the window shows
+  // Where the message boxes of the reading go, each with the path of the file it concerns, so
+  // that a command reading many files can name them in one box per text; without it each box is
+  // shown at once. Not called in batch mode.
+  std::function<void(const std::string &text, const std::string &file)> Warn = {};
 };
+
+// A message box of the reading (not in batch mode): to ctx.Warn for `file`, or shown at once.
+void WarnWhileReadingHqc(const THqcContext &ctx, const std::string &text, const std::string &file);
 
 // A document the readers cannot read; what() names the problem for the user.
 class EHqcReadError : public std::runtime_error {

@@ -115,9 +115,11 @@ TEST(HqcSampleDump, TheSampleReadsAsWorkedOutByHand) {
               {{100, 150, 200, 250, 300, 350}, {92, 87, 83, 78, 74, 70}, {97, 92, 87, 80, 77, 72}, 69, 70, 370, 370, 21, 18}},
              "last stem");
 
-  // The one species group has no butt-end extrapolation and uses Swedish Zacco: both warnings.
-  EXPECT_EQ(doc["messages"], json::parse(R"(["Standardiserad rot-avsmalning (spp) används inte i alla hqc-filer!",
-                                             "Gammal barkfunktion (Zacco) används i vissa hqc-filer!"])"));
+  // The one species group has no butt-end extrapolation and uses Swedish Zacco: both warnings,
+  // naming the file.
+  EXPECT_EQ(doc["messages"],
+            json::parse(R"(["Standardiserad rot-avsmalning (spp) används inte i alla hqc-filer!\r\n\r\nHQC_V0201_Vimek_ForesterH70.hqc",
+                            "Gammal barkfunktion (Zacco) används i vissa hqc-filer!\r\n\r\nHQC_V0201_Vimek_ForesterH70.hqc"])"));
   EXPECT_EQ(doc["grdKtrFile"][1][1], "T5330LS");
   EXPECT_EQ(doc["chkBxLMachine"][0]["checked"], true);
 }
@@ -131,8 +133,14 @@ json GoldenView(const fs::path &file) {
   const std::string out = testsupport::RunDumpTool("\"" + file.string() + "\"", rc);
   EXPECT_EQ(rc, 0) << file;
   json d = json::parse(out);
-  // The path is the reader's machine's; the golden keeps the file name.
-  for (json &f : d["files"]) f["FileName"] = fs::path(f["FileName"].get<std::string>()).filename().string();
+  // The path is the reader's machine's; the golden keeps the file name, in the log too, where
+  // the path starts the file's block.
+  for (json &f : d["files"]) {
+    const std::string path = f["FileName"].get<std::string>();
+    f["FileName"] = fs::path(path).filename().string();
+    for (json &line : d["MemoLog"])
+      if (line == path) line = f["FileName"];
+  }
   json got = {{"files", d["files"]}, {"MemoLog", d["MemoLog"]}, {"sgSDCErrorLog", d["sgSDCErrorLog"]},
               {"messages", d["messages"]}};
   json list = d["grdKtrFile"];

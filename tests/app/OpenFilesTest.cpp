@@ -166,18 +166,91 @@ TEST_F(OpenFilesTest, AFileOfAnotherExtensionIsNamedAsNotRead) {
   EXPECT_EQ(f.MainKtrFun.FileIDs.at(3).FileName.str(), "");
 }
 
-TEST_F(OpenFilesTest, TheHqcWarningsAreShownOnceForTheWholeRun) {
-  // The document has a species group without butt-end extrapolation and a stem with the Swedish
-  // Zacco bark function: two files of it still give each warning once, after the last file.
-  const fs::path hqc = HqcFixture("v21_four_stems.hqc");
-  Open({KtrFixture("two_stems_line_form.ktr"), hqc, hqc});
+// The HQC files' warnings go with those of the .ktr files: each text once per open, naming its
+// files. v21_four_stems.hqc has a species group without butt-end extrapolation and a stem of the
+// Swedish Zacco bark function; v31_three_measurers.hqc has neither, but a Scots pine group
+// without any latitude.
+TEST_F(OpenFilesTest, TheHqcWarningsNameTheirFilesOncePerOpen) {
+  testsupport::TempDir dir;
+  const fs::path a = dir.path() / "a.hqc", b = dir.path() / "b.hqc", c = dir.path() / "c.hqc";
+  fs::copy_file(HqcFixture("v21_four_stems.hqc"), a);
+  fs::copy_file(HqcFixture("v21_four_stems.hqc"), b);
+  fs::copy_file(HqcFixture("v31_three_measurers.hqc"), c);
+  const std::vector<std::string> swedish{
+      "Standardiserad rot-avsmalning (spp) används inte i alla hqc-filer!\r\n\r\na.hqc\r\nb.hqc",
+      "Gammal barkfunktion (Zacco) används i vissa hqc-filer!\r\n\r\na.hqc\r\nb.hqc",
+      "ScotsPine bark latitude is missing\r\n\r\nc.hqc"};
+  Open({a, KtrFixture("two_stems_line_form.ktr"), b, c});
+  EXPECT_EQ(dialogs.MessageTexts(), swedish);
+
+  // Adding a file reads every listed file again: each warning once more, each file named once.
+  dialogs.Shown.clear();
+  Open({KtrFixture("missing_vars_auditor.ktr")});
+  const std::vector<std::string> again = dialogs.MessageTexts();
+  ASSERT_EQ(again.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(again.begin(), again.begin() + 3), swedish);
+  EXPECT_EQ(again[3], "Toppdiametrar saknas!\r\n\r\nmissing_vars_auditor.ktr") << "the .ktr warning beside them";
+
+  f.Clearfiles1Click(&f.Clearfiles1);
+  f.Language1Click(&f.Language1);
+  dialogs.Shown.clear();
+  Open({c, a});
   EXPECT_EQ(dialogs.MessageTexts(),
-            (std::vector<std::string>{"Standardiserad rot-avsmalning (spp) används inte i alla hqc-filer!",
-                                      "Gammal barkfunktion (Zacco) används i vissa hqc-filer!"}));
+            (std::vector<std::string>{"ScotsPine bark latitude is missing\r\n\r\nc.hqc",
+                                      "Standardized butt end extrapolatio (spp) not used in all hqc-files!\r\n\r\na.hqc",
+                                      "Old bark function (Swedish Zacco) used in some hqc-files!\r\n\r\na.hqc"}));
+
   f.Clearfiles1Click(&f.Clearfiles1);
   dialogs.Shown.clear();
   Open({KtrFixture("two_stems_line_form.ktr")});
-  EXPECT_TRUE(dialogs.MessageTexts().empty()) << "neither HQC warning without HQC files";
+  EXPECT_TRUE(dialogs.MessageTexts().empty()) << "no HQC warning without HQC files";
+}
+
+// In a box the HQC warnings name at most fifteen files, and count the rest.
+TEST_F(OpenFilesTest, AnHqcWarningOfManyFilesNamesTheFirstAndCountsTheRest) {
+  testsupport::TempDir dir;
+  std::vector<fs::path> files;
+  for (int i = 1; i <= 16; ++i) {
+    files.push_back(dir.path() / ("h" + std::to_string(100 + i) + ".hqc"));
+    fs::copy_file(HqcFixture("v31_three_measurers.hqc"), files.back());
+  }
+  Open(files);
+  std::string want = "ScotsPine bark latitude is missing\r\n";
+  for (int i = 1; i <= 15; ++i) want += "\r\nh" + std::to_string(100 + i) + ".hqc";
+  want += "\r\noch 1 filer till";
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{want});
+}
+
+// In the log every HQC file's block starts with the file's path, as a .ktr file's does; an open
+// that adds a file shows every listed file's block again, once, under its name.
+TEST_F(OpenFilesTest, EachHqcFilesLogBlockStartsWithItsPath) {
+  testsupport::TempDir dir;
+  const fs::path a = dir.path() / "a.hqc", b = dir.path() / "b.hqc";
+  fs::copy_file(HqcFixture("v21_four_stems.hqc"), a);
+  fs::copy_file(HqcFixture("v31_three_measurers.hqc"), b);
+  const fs::path ktr = KtrFixture("two_stems_line_form.ktr");
+  const auto check = [this](const std::vector<fs::path> &files) {
+    const std::vector<std::string> &lines = f.MemoLog.Lines();
+    std::ptrdiff_t previous = -1;
+    for (const fs::path &p : files) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), p.string()), 1) << p;
+      const auto at = std::find(lines.begin(), lines.end(), p.string());
+      if (at == lines.end()) continue;
+      EXPECT_GT(at - lines.begin(), previous) << p << " in list order";
+      previous = at - lines.begin();
+    }
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Kalibrerings-logg längd"),
+              static_cast<std::ptrdiff_t>(files.size()))
+        << "one block per file";
+  };
+  Open({a, b});
+  check({a, b});
+  const std::vector<std::string> &lines = f.MemoLog.Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+            (std::vector<std::string>{a.string(), std::string(56, '*'), "Kalibrerings-logg längd"}));
+  Open({ktr});
+  check({a, b, ktr});
 }
 
 TEST_F(OpenFilesTest, AReadingWarningIsShownOnceNamingItsFiles) {

@@ -58,8 +58,10 @@ TEST(HqcReaderV21, FileHeaderAndTheStemsThatAreAdmitted) {
   EXPECT_EQ(o.Stem(1).StmNo3, 20);
   EXPECT_EQ(Cells(o.grdKtrFile, 1), (Row{"", "M21", "", "Site A", "C-9", ""}));
 
-  const std::vector<std::string> memo(o.MemoLog.Lines().begin(), o.MemoLog.Lines().begin() + 12);
-  EXPECT_EQ(memo, (std::vector<std::string>{std::string(56, '*'), "Kalibrerings-logg längd", "",
+  // The file's block in the log starts with its path.
+  const std::vector<std::string> memo(o.MemoLog.Lines().begin(), o.MemoLog.Lines().begin() + 13);
+  EXPECT_EQ(memo, (std::vector<std::string>{Fixture("v21_four_stems.hqc").string(), std::string(56, '*'),
+                                            "Kalibrerings-logg längd", "",
                                             "Kalibrerings-logg diameter", "StemNumber 18",
                                             "HarvestDate 2023-05-03T11:00:00", "Not rejected ", "StemNumber 19",
                                             "HarvestDate 2023-05-03T12:00:00",
@@ -281,8 +283,8 @@ TEST(HqcReaderV21, EnglishHeadingsAndManualDiametersFromTheMachine) {
   o.IgnoreZeroDiam = true;
   o.Open(Fixture("v21_four_stems.hqc"));
   const auto &lines = o.MemoLog.Lines();
-  EXPECT_EQ(lines.at(1), "Calibration log length");
-  EXPECT_EQ(lines.at(3), "Calibration log diameter");
+  EXPECT_EQ(lines.at(2), "Calibration log length");
+  EXPECT_EQ(lines.at(4), "Calibration log diameter");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Species group settings"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Sampling settings"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Trädslagsnamn: Tall"), lines.end()) << "the lines stay Swedish";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
       M.FileIDs.resize(static_cast<std::size_t>(M.CurFileNo) + 1);
       THqcContext ctx{M,         grdKtrFile, MemoLog,   MemoErrorLog,   sgSDCErrorLog,    sgDiamCalibration,
                       sgLengthCalibration, SppFlag, ZaccoFlag, IgnoreZeroDiam, false, false, swedish_};
+      ctx.Warn = Warn;
       OpenHqcListedFile(ctx, p);
       ++M.CurFileNo;
     }
@@ -62,6 +64,8 @@ public:
   TStringGrid sgDiamCalibration{"sgDiamCalibration", 39, 101}, sgLengthCalibration{"sgLengthCalibration", 39, 101};
   bool SppFlag = true, ZaccoFlag = true;
   bool IgnoreZeroDiam = false;
+  // The collector of the reading's boxes the open command hands in; none: each box at once.
+  std::function<void(const std::string &text, const std::string &file)> Warn;
 
 private:
   bool swedish_;

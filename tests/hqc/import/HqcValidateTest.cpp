@@ -95,3 +95,20 @@ TEST(HqcValidate, AMatchingSchemaAnAbsentOneAndVersion37PassQuietly) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(o.File(i).noStms, 2) << i;
   for (const std::string &m : o.dialogs.MessageTexts()) EXPECT_NE(m, "Invalid XML!");
 }
+
+// With a collector, the open command's, the box of a failed validation goes there with the file it
+// concerns, like the reading's other warnings, and none is shown at once.
+TEST(HqcValidate, TheBoxGoesToTheCollectorNamingTheFile) {
+  testsupport::TempDir dir;
+  WriteSchema(dir.path() / "schema.xsd", true);
+  const fs::path v21 = WithSchemaLocation(dir, "v21_four_stems.hqc", "2.1");
+  const fs::path v31 = WithSchemaLocation(dir, "v31_three_measurers.hqc", "3.1");
+  THqcOpen o;
+  std::vector<std::string> collected;
+  o.Warn = [&](const std::string &text, const std::string &file) { collected.push_back(text + " " + file); };
+  o.Open(std::vector<std::string>{v21.string(), v31.string()});
+  EXPECT_EQ(o.File(1).noStms, 2) << "read all the same";
+  EXPECT_EQ(collected, (std::vector<std::string>{"Invalid XML! " + v21.string(), "Invalid XML! " + v31.string(),
+                                                 "ScotsPine bark latitude is missing " + v31.string()}));
+  EXPECT_TRUE(o.dialogs.MessageTexts().empty());
+}
