@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <cerrno>
+#include <sys/statvfs.h>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -304,6 +305,20 @@ void WriteSheet(lxw_workbook *wb, const TXlSheet &s, TFormatCache &formats) {
 
 namespace {
 
+// Why the library could not write the workbook, in words the user knows: the library only says
+// "Zip generic error", so the system's reason is taken, and a full folder is named as such.
+EXlWriteError WorkbookFailure(const std::string &path, int error, const std::string &library) {
+  const std::string folder = fs::path(path).parent_path().parent_path().string();
+  struct statvfs space {};
+  const bool full = error == ENOSPC || (statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0);
+  if (full)
+    return EXlWriteError(folder, folder + ": the temporary folder is full; the report was not written",
+                         folder + ": den tillfälliga mappen är full; rapporten skrevs inte");
+  const std::string reason = error ? std::strerror(error) : library;
+  return EXlWriteError(folder, folder + ": the report cannot be written in the temporary folder (" + reason + ")",
+                       folder + ": rapporten kan inte skrivas i den tillfälliga mappen (" + reason + ")");
+}
+
 // The workbook written by libxlsxwriter to `path`, a file no one else can reach.
 void WriteWorkbookTo(const std::deque<TXlSheet> &sheets, const std::string &path) {
   lxw_workbook *wb = workbook_new(path.c_str());
@@ -323,8 +338,10 @@ void WriteWorkbookTo(const std::deque<TXlSheet> &sheets, const std::string &path
     workbook_close(wb);
     throw;
   }
+  errno = 0;
   const lxw_error err = workbook_close(wb);
-  if (err != LXW_NO_ERROR) throw EXlWriteError(std::string("Could not write the workbook: ") + lxw_strerror(err));
+  const int error = errno;
+  if (err != LXW_NO_ERROR) throw WorkbookFailure(path, error, lxw_strerror(err));
 }
 
 // A folder of the user's own in the temporary folder, removed with everything in it when it goes.
@@ -332,8 +349,11 @@ class TPrivateFolder {
 public:
   TPrivateFolder() {
     std::string pattern = TemporaryFolder() + "/ardolin-xlsx-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-      throw EXlWriteError("Could not create a private folder in " + TemporaryFolder() + ": " + std::strerror(errno));
+    if (!mkdtemp(pattern.data())) {
+      const std::string folder = TemporaryFolder(), reason = std::strerror(errno);
+      throw EXlWriteError(folder, folder + ": the report cannot be written in the temporary folder (" + reason + ")",
+                          folder + ": rapporten kan inte skrivas i den tillfälliga mappen (" + reason + ")");
+    }
     path_ = pattern;
   }
   ~TPrivateFolder() {
@@ -366,8 +386,10 @@ void TXlWorkbook::WriteXlsx(const std::string &path) const {
   const std::string bytes = XlsxBytes();
   try {
     ReplaceFile(path, bytes);
+  } catch (const EXlWriteError &) {
+    throw;
   } catch (const EReplaceFileError &e) {
-    throw EXlWriteError(e.what());
+    throw EXlWriteError(e.Target(), e.Message(false), e.Message(true));
   }
 }
 

@@ -2,6 +2,8 @@
 // line and scatter charts), written in one pass to an .xlsx file with libxlsxwriter. Rows and
 // columns count from 1 as the spreadsheet shows them (A = 1); sizes are in points.
 #pragma once
+#include "core/ReplaceFile.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,10 +13,13 @@
 #include <string>
 #include <vector>
 
-// A workbook that cannot be written; what() names the file and the cause.
-class EXlWriteError : public std::runtime_error {
+// A workbook that cannot be written; what() names the file and the cause in English, Message in
+// the user's language.
+class EXlWriteError : public EReplaceFileError {
 public:
-  using std::runtime_error::runtime_error;
+  explicit EXlWriteError(const std::string &english) : EReplaceFileError("", english, english) {}
+  EXlWriteError(const std::string &target, const std::string &english, const std::string &swedish)
+      : EReplaceFileError(target, english, swedish) {}
 };
 
 // Font and number attributes of a cell, a row or a column; unset attributes inherit.

@@ -12,6 +12,8 @@
 #include "core/Selection.h"
 #include "ui/Progress.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <filesystem>
 #include <unordered_set>
@@ -116,9 +118,11 @@ struct TDocParts {
 
 TDocParts Parts(const Ref<IXMLNode> &root, const std::string &file) {
   TDocParts p{root, FirstChild(root, "Machine"), nullptr};
-  if (!p.Machine) throw EHqcMergeError(file + ": the element Machine is missing");
+  if (!p.Machine) throw EHqcMergeError(file + ": the element Machine is missing", file + ": elementet Machine saknas");
   p.ControlValues = FirstChild(p.Machine, "ControlValues");
-  if (!p.ControlValues) throw EHqcMergeError(file + ": the element Machine/ControlValues is missing");
+  if (!p.ControlValues)
+    throw EHqcMergeError(file + ": the element Machine/ControlValues is missing",
+                         file + ": elementet Machine/ControlValues saknas");
   return p;
 }
 
@@ -135,6 +139,8 @@ Ref<IXMLNode> ListParent(const TDocParts &p, std::size_t list, const TMergePolic
 template <class Step> auto OnFile(const std::string &file, Step step) {
   try {
     return step();
+  } catch (const EReplaceFileError &e) {
+    throw EHqcMergeError(e.Message(false), e.Message(true));
   } catch (const std::exception &e) {
     throw EHqcMergeError(file + ": " + e.what());
   }
@@ -149,14 +155,29 @@ void SaveMergedDocument(const Ref<IXMLDocument> &doc, const std::string &target)
   try {
     doc->SaveToFile(target);
   } catch (const EReplaceFileError &e) {
-    throw EHqcMergeError(e.what());
+    throw EHqcMergeError(e.Message(false), e.Message(true));
   }
+}
+
+// A complaint of the check about a file (or, for the merged document, about the first file's
+// header and the merged definitions): the merge stops before anything is written.
+void Rejected(const std::string &file, const std::string &problem) {
+  throw EHqcMergeError(file + ": the file cannot be read as merged: " + problem,
+                       file + ": filen kan inte läsas sammanlagd: " + problem);
+}
+
+// Whether two paths name one file: the same device and inode, so a link or another spelling of a
+// path counts as the file it names.
+bool SameFile(const std::string &a, const std::string &b) {
+  struct stat sa {}, sb {};
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return a == b;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int GenerationOf(const std::string &version) { return version.empty() ? 0 : version[0] - '0'; }
 
 THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string> &files, const THqcDocumentCheck &check) {
-  if (files.empty()) throw EHqcMergeError("No files to merge");
+  if (files.empty()) throw EHqcMergeError("No files to merge", "Inga filer att lägga samman");
   THqcMergeReport report;
   report.OutputName = HqcMergeOutputName(files[0]);
   const std::string &first = files[0];
@@ -208,6 +229,13 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string &file = files[i];
     ProgressStep(std::string(FileNameWithoutFolder(file)));
+    // A file chosen twice would bring its stems twice.
+    bool repeated = false;
+    for (std::size_t j = 0; j < i && !repeated; ++j) repeated = SameFile(files[j], file);
+    if (repeated) {
+      report.Repeated.push_back(file);
+      continue;
+    }
     // Each file is parsed once: the version its root declares (as the open command reads it)
     // is checked on the document that is then merged.
     Ref<IXMLDocument> loaded = LoadFile(file);
@@ -232,9 +260,9 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
       for (const Ref<IXMLNode> &item : ChildElements(ListParent(doc, l, policy), kLists[l].Tag))
         if (l == kStemList) stems->AddAsMarkup(item);
         else if (!isRepeat(l, item)) staging[l]->ChildNodes()->Add(item);
-    if (check && report.Problem.empty()) {
+    if (check) {
       const std::string problem = check(*loaded);
-      if (!problem.empty()) report.Problem = file + ": " + problem;
+      if (!problem.empty()) Rejected(file, problem);
     }
   }
   // Each list in its final order. 3.x species groups go in each before the ones taken earlier,
@@ -257,10 +285,24 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     resultRoot->ChildNodes()->Remove(staging[l]);
   }
 
-  SaveMergedDocument(resultDoc, report.OutputName);
   // The merged document's own parts (the first file's header, the merged definitions) as the
-  // merged file gives them; its stems were read in their files.
-  if (check && report.Problem.empty()) report.Problem = check(*resultDoc);
+  // merged file gives them; its stems were read in their files. A reader may add to what it
+  // reads, so it reads a copy: the first file again, with the merged Machine in place of its own.
+  if (check) {
+    Ref<IXMLDocument> copy = LoadFile(first);
+    OnFile(first, [&] {
+      copy->SetEncoding("UTF-8");
+      policy.WriteNamespaces(copy, policy.SchemaFile, kNamespace);
+      Ref<IXMLNode> root = copy->DocumentElement();
+      Ref<IXMLNode> machine = FirstChild(root, "Machine");
+      const std::int32_t at = root->ChildNodes()->IndexOf(machine);
+      root->ChildNodes()->Remove(machine);
+      root->ChildNodes()->Insert(at, result.Machine);
+    });
+    const std::string problem = check(*copy);
+    if (!problem.empty()) Rejected(first, problem);
+  }
+  SaveMergedDocument(resultDoc, report.OutputName);
   return report;
 }
 

@@ -32,21 +32,29 @@ std::string HqcLeftOutReason(const THqcLeftOut &leftOut, bool swedish);
 struct THqcMergeReport {
   std::string OutputName;
   std::vector<THqcLeftOut> LeftOut;
-  // The first complaint of the merge's check: "<file>: <complaint>" for a merged file, the
-  // complaint alone for the merged document's header and definitions; "" when all read.
-  std::string Problem;
+  // Chosen files that are one file already chosen (the same path, or a link to it): each file
+  // is merged once, at its first place.
+  std::vector<std::string> Repeated;
 };
 
 // Reads a document as the open command reads a file; the reader's complaint, or "" when it
 // reads. A merge gives it each merged file's document before it is freed (the stems are read
-// there), and then the merged document with its header and definitions.
+// there), and then a copy of the merged document's header and definitions; a complaint stops the
+// merge before anything is written.
 using THqcDocumentCheck = std::function<std::string(xmlbind::IXMLDocument &)>;
 
-// A merge that could not be completed; what() names the file and the problem. Nothing was
-// written: an earlier file of the output name is untouched.
+// A merge that could not be completed; what() names the file and the problem in English,
+// Message in the user's language. Nothing was written: an earlier file of the output name is
+// untouched.
 class EHqcMergeError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit EHqcMergeError(const std::string &english) : EHqcMergeError(english, english) {}
+  EHqcMergeError(const std::string &english, const std::string &swedish)
+      : std::runtime_error(english), swedish_(swedish) {}
+  std::string Message(bool swedish) const { return swedish ? swedish_ : what(); }
+
+private:
+  std::string swedish_;
 };
 
 // The merged file's name: the first file's folder, "HqcMerge_", its name without folder and
@@ -56,8 +64,8 @@ std::string HqcMergeOutputName(const std::string &firstFile);
 // The merge of each document-class version. `files` are the chosen paths in the dialog's order,
 // the first decides the object and the output name. They return true when the output was
 // written; on failure they raise EHqcMergeError and write nothing. Files of another object or
-// of another schema generation are left out and listed in the report. With a check, what it
-// says is in the report's Problem.
+// of another schema generation are left out and listed in the report, and so are repeats of a
+// file. With a check, a file or merged document it rejects stops the merge.
 bool MergeHqcFilesV2p0(const std::vector<std::string> &files, THqcMergeReport *report = nullptr,
                        const THqcDocumentCheck &check = {});
 bool MergeHqcFilesV2p1(const std::vector<std::string> &files, THqcMergeReport *report = nullptr,

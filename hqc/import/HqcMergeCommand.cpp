@@ -99,13 +99,13 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
     MergeHqcFilesOfVersion(version, files, &report,
                            [&](xmlbind::IXMLDocument &doc) { return ReadProblem(doc, version); });
   } catch (const std::exception &e) {
+    const auto *merge = dynamic_cast<const EHqcMergeError *>(&e);
     MessageDlg(Lang(ctx, "Sammanläggningen misslyckades, ingen fil skrevs: ", "The merge failed, no file was written: ") +
-                   e.what(),
+                   (merge ? merge->Message(ctx.SwedishLanguage) : std::string(e.what())),
                TMsgDlgType::mtError, TMsgButtons::OK);
     return "";
   }
-  const std::string &problem = report.Problem;
-  if (report.LeftOut.empty() && problem.empty()) {
+  if (report.LeftOut.empty() && report.Repeated.empty()) {
     // The user learns where the merged file went without looking for it.
     MessageDlg(Lang(ctx, "Sammanläggning ok!", "Merge ok!") + "\n" +
                    Lang(ctx, "Sammanlagd fil: ", "Merged file: ") + report.OutputName,
@@ -116,8 +116,11 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
       msg += Lang(ctx, "\nDessa filer lades inte till:", "\nThese files were left out:");
       for (const THqcLeftOut &l : report.LeftOut) msg += "\n" + l.FileName + ": " + HqcLeftOutReason(l, ctx.SwedishLanguage);
     }
-    if (!problem.empty())
-      msg += Lang(ctx, "\nDen sammanlagda filen går inte att läsa: ", "\nThe merged file cannot be read: ") + problem;
+    if (!report.Repeated.empty()) {
+      msg += Lang(ctx, "\nDessa filer valdes mer än en gång och lades till en gång:",
+                  "\nThese files were chosen more than once and merged once:");
+      for (const std::string &f : report.Repeated) msg += "\n" + f;
+    }
     MessageDlg(msg, TMsgDlgType::mtWarning, TMsgButtons::OK);
   }
   return report.OutputName;

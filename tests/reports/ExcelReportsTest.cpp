@@ -8,8 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <regex>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -346,6 +356,71 @@ TEST(ExcelReport2, FitChartLinesInTheirColours) {
   }
 }
 
+// The data charts of the first report: random stems' markers in colour 3 of the palette (red,
+// #FF0000), operator-selected stems' in colour 41 (#3366FF), spruce points in colour 5 (blue,
+// #0000FF) in either; on every data sheet.
+TEST(ExcelReport, DataChartMarkersInTheirColours) {
+  Report r;
+  r.M.FileIDs[1].stm[1].Log[0].LogError = r.M.FileIDs[1].stm[1].Log[0].LogExcl = false;
+  r.M.FileIDs[1].stm[1].Log[0].CtrVol = 50;
+  TXXStm spruce = r.M.FileIDs[1].stm[1]; // a random spruce after the random pine
+  spruce.StmNo = 13;
+  spruce.Spcs = 2;
+  r.M.FileIDs[1].stm.push_back(spruce);
+  r.M.FileIDs[1].noStms = 3;
+  TExcelReportContext ctx = r.Context();
+  ExcelReport(ctx).WriteXlsx(r.Path);
+  Reader x(r.Path);
+  const char *firstSeriesMarker = R"re(<c:ser>.*?<c:marker>.*?<a:ln[^>]*>\s*<a:solidFill>\s*<a:srgbClr val="([0-9A-F]{6})")re";
+  const char *pointMarker = R"re(<c:dPt><c:idx val="(\d+)"/><c:marker>.*?<a:srgbClr val="([0-9A-F]{6})")re";
+  for (int sheet : {2, 3, 4}) {
+    const std::vector<std::string> charts = x.ChartsOf(sheet);
+    ASSERT_EQ(charts.size(), 2u) << "sheet " << sheet;
+    EXPECT_EQ(Reader::All(charts[0], firstSeriesMarker).front(), "FF0000") << "sheet " << sheet << "\n" << charts[0];
+    EXPECT_EQ(Reader::All(charts[1], firstSeriesMarker).front(), "3366FF") << "sheet " << sheet << "\n" << charts[1];
+    // The random spruce's rows follow the pine's: its first point is point 2 on the diameter
+    // sheet (pine point and top before it), point 1 on the others.
+    const std::vector<std::string> randomSpruce = Reader::All(charts[0], pointMarker);
+    ASSERT_FALSE(randomSpruce.empty()) << "sheet " << sheet;
+    EXPECT_EQ(randomSpruce.front(), sheet == 2 ? "2" : "1") << "sheet " << sheet;
+    const std::regex colour(R"re(<c:dPt><c:idx val="\d+"/><c:marker>.*?<a:srgbClr val="0000FF")re");
+    EXPECT_TRUE(std::regex_search(charts[0], colour)) << "sheet " << sheet;
+    EXPECT_TRUE(std::regex_search(charts[1], colour)) << "sheet " << sheet;
+  }
+}
+
+// A log is rejected ("Förkastad stock", no difference) only when it is both in error and
+// excluded: one of the two marks alone leaves its rows as they are.
+TEST(ExcelReport, OnlyALogInErrorAndExcludedIsRejected) {
+  struct Case {
+    const char *name;
+    bool error, excluded, rejected;
+  } cases[] = {{"in error only", true, false, false},
+               {"excluded only", false, true, false},
+               {"both", true, true, true},
+               {"neither", false, false, false}};
+  for (const Case &c : cases) {
+    Report r;
+    TXXLog &log = r.M.FileIDs[1].stm[1].Log[0]; // random pine: point 221/220, top 181/180, 497/500
+    log.LogError = c.error;
+    log.LogExcl = c.excluded;
+    TExcelReportContext ctx = r.Context();
+    ExcelReport(ctx).WriteXlsx(r.Path);
+    Reader x(r.Path);
+    const struct { int sheet; const char *diffCell, *diff, *commentCell; } rows[] = {
+        {2, "F25", "1", "G25"}, {2, "F26", "1", "G26"}, {3, "F25", "-3", "G25"}};
+    for (const auto &row : rows) {
+      if (c.rejected) {
+        EXPECT_FALSE(x.At(row.sheet, row.diffCell).Present) << c.name << " " << row.diffCell;
+        EXPECT_EQ(Txt(x.At(row.sheet, row.commentCell)), "Förkastad stock") << c.name << " " << row.commentCell;
+      } else {
+        EXPECT_EQ(Num(x.At(row.sheet, row.diffCell)), row.diff) << c.name << " " << row.diffCell;
+        EXPECT_FALSE(x.At(row.sheet, row.commentCell).Present) << c.name << " " << row.commentCell;
+      }
+    }
+  }
+}
+
 TEST(ShowWorkbook, WritesANewFileAndHandsItToTheOpener) {
   std::vector<std::string> opened;
   SetWorkbookOpener([&](const std::string &p) { opened.push_back(p); });
@@ -387,6 +462,76 @@ TEST(ShowWorkbook, NeverWritesThroughALinkPlacedInTheTemporaryFolder) {
   EXPECT_FALSE(fs::is_symlink(path));
   EXPECT_EQ(fs::path(path).parent_path(), dir.path());
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A report in a full temporary folder: the user is told, in the user's language, that the folder
+// is full, not the library's "Zip generic error". The folder is a small file system of a child
+// process's own, which needs the right to mount one; without it the test is skipped.
+TEST(ShowWorkbook, AFullTemporaryFolderIsNamedAsSuch) {
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    std::string told = "SKIP";
+    const std::string folder = "/tmp/ardolin-full-" + std::to_string(getpid());
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mkdir(folder.c_str(), 0700) == 0 && mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") == 0) {
+      setenv("TMPDIR", folder.c_str(), 1);
+      TXlWorkbook wb;
+      TXlSheet &sheet = wb.AddSheet("S");
+      for (int r = 1; r <= 3000; ++r) sheet.SetText(r, 1, "row " + std::to_string(r * 7919));
+      try {
+        WriteTemporaryWorkbook(wb, "Excel-rapport");
+        told = "written";
+      } catch (const EXlWriteError &e) {
+        told = e.Message(true) + "\n" + e.what();
+      } catch (const std::exception &e) {
+        told = std::string("other: ") + e.what();
+      }
+      umount(folder.c_str());
+    }
+    rmdir(folder.c_str());
+    if (write(channel[1], told.data(), told.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string told;
+  char buffer[512];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (told == "SKIP") GTEST_SKIP() << "no right to mount a small file system";
+  const std::string folder = "/tmp/ardolin-full-" + std::to_string(child);
+  EXPECT_EQ(told, folder + ": den tillfälliga mappen är full; rapporten skrevs inte\n" + folder +
+                      ": the temporary folder is full; the report was not written");
+}
+
+// Another reason of the system is given as it stands, in a message in the user's language.
+TEST(ShowWorkbook, AnotherReasonOfTheSystemIsGiven) {
+  TXlWorkbook wb;
+  TXlSheet &sheet = wb.AddSheet("S");
+  for (int r = 1; r <= 3000; ++r) sheet.SetText(r, 1, "row " + std::to_string(r * 7919));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string english, swedish;
+  try {
+    wb.XlsxBytes();
+  } catch (const EXlWriteError &e) {
+    english = e.what();
+    swedish = e.Message(true);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  const std::string folder = TemporaryFolder(), reason = std::strerror(EFBIG);
+  EXPECT_EQ(english, folder + ": the report cannot be written in the temporary folder (" + reason + ")");
+  EXPECT_EQ(swedish, folder + ": rapporten kan inte skrivas i den tillfälliga mappen (" + reason + ")");
 }
 
 TEST(XlWorkbook, AFailedWriteLeavesNoFile) {

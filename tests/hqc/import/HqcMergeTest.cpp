@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -301,14 +303,14 @@ TEST_F(HqcMergeTest, TheCheckReadsEachMergedFileAndChangesNothing) {
       THqcMergeReport report;
       EXPECT_TRUE(generation == 2 ? MergeHqcFilesV2p1({a, other, b}, &report, check)
                                   : MergeHqcFilesV3p1({a, other, b}, &report, check));
-      return std::make_pair(ReadBytes(Path("HqcMerge_a.hqc")), report.Problem);
+      return ReadBytes(Path("HqcMerge_a.hqc"));
     };
-    const std::string unchecked = merge({}).first;
+    const std::string unchecked = merge({});
 
     // A check that reads every element's text (an empty one gets a text node) and adds to each.
     std::vector<std::string> read;
     std::vector<std::vector<std::string>> stemsRead;
-    const auto [checked, problem] = merge([&](IXMLDocument &d) {
+    const std::string checked = merge([&](IXMLDocument &d) {
       read.push_back(std::filesystem::path(d.FileName()).filename().string());
       std::vector<std::string> stems;
       Collect(d.DocumentElement(), "Stem", "StemKey", stems);
@@ -325,16 +327,82 @@ TEST_F(HqcMergeTest, TheCheckReadsEachMergedFileAndChangesNothing) {
       };
       touch(d.DocumentElement());
       d.DocumentElement()->AddChild("Added");
-      return read.size() == 3 ? std::string("the merged document's complaint") : std::string();
+      return std::string();
     });
     EXPECT_EQ(checked, unchecked);
     // The two merged files, then the merged document (named after the first file) without stems.
     EXPECT_EQ(read, (std::vector<std::string>{"a.hqc", "b.hqc", "a.hqc"}));
     EXPECT_EQ(stemsRead, (std::vector<std::vector<std::string>>{{"1", "2"}, {"4"}, {}}));
-    EXPECT_EQ(problem, "the merged document's complaint");
     EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemNumber"), (std::vector<std::string>{"s1", "", "s4"}));
     std::filesystem::remove(Path("HqcMerge_a.hqc"));
   }
+}
+
+// A file the check rejects, or a merged document it rejects, stops the merge before the output is
+// replaced: an earlier merged file stays as it was, and the failure names the file and the reason.
+TEST_F(HqcMergeTest, ARejectionOfTheCheckWritesNothing) {
+  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
+  const std::string b = Write("b.hqc", Doc2(Object(7, "X") + Stem(2, "s2")));
+  const std::string old = Write("HqcMerge_a.hqc", "earlier merge");
+  struct Case {
+    const char *name;
+    int rejectedCall; // 1 a, 2 b, 3 the merged document
+    std::string named;
+  } cases[] = {{"the second file", 2, b}, {"the merged document", 3, a}};
+  for (const Case &c : cases) {
+    int calls = 0;
+    try {
+      MergeHqcFilesV2p1({a, b}, nullptr, [&](IXMLDocument &) {
+        return ++calls == c.rejectedCall ? std::string("Stem 2: StemNumber \"abc\" is no number") : std::string();
+      });
+      ADD_FAILURE() << c.name << ": a rejection must stop the merge";
+    } catch (const EHqcMergeError &e) {
+      EXPECT_EQ(std::string(e.what()), c.named + ": the file cannot be read as merged: Stem 2: StemNumber \"abc\" is no number")
+          << c.name;
+      EXPECT_EQ(e.Message(true), c.named + ": filen kan inte läsas sammanlagd: Stem 2: StemNumber \"abc\" is no number")
+          << c.name;
+    }
+    EXPECT_EQ(ReadBytes(old), "earlier merge") << c.name;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"HqcMerge_a.hqc", "a.hqc", "b.hqc"})) << c.name;
+  }
+}
+
+// Definition keys that are whole numbers compare as numbers: "07" and "7" are one key, and the
+// first of them stays.
+TEST_F(HqcMergeTest, WholeNumberKeysWrittenTwoWaysAreOneKey) {
+  const auto species = [](const std::string &key, const std::string &name) {
+    return "<SpeciesGroupDefinition><SpeciesGroupKey>" + key + "</SpeciesGroupKey><SpeciesGroupName>" + name +
+           "</SpeciesGroupName></SpeciesGroupDefinition>";
+  };
+  const auto product = [](const std::string &key, const std::string &name) {
+    return "<ProductDefinition><ProductKey>" + key + "</ProductKey><ClassifiedProductDefinition><ProductName>" + name +
+           "</ProductName></ClassifiedProductDefinition></ProductDefinition>";
+  };
+  const auto object = [](const std::string &key) {
+    return "<ObjectDefinition><ObjectKey>" + key + "</ObjectKey><ObjectUserID>X</ObjectUserID></ObjectDefinition>";
+  };
+  const std::string a = Write("a.hqc", Doc2(species("07", "A") + product("5", "P") + object("7") + Stem(1, "s1")));
+  const std::string b = Write("b.hqc", Doc2(species("7", "B") + species("8", "C") + product("005", "Q") +
+                                            object("07") + Stem(2, "s2")));
+  ASSERT_TRUE(MergeHqcFilesV2p1({a, b}));
+  const std::string out = Path("HqcMerge_a.hqc");
+  EXPECT_EQ(Values(out, "SpeciesGroupDefinition", "SpeciesGroupName"), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(Values(out, "ProductDefinition", "ProductKey"), (std::vector<std::string>{"5"}));
+  EXPECT_EQ(Values(out, "ObjectDefinition", "ObjectKey"), (std::vector<std::string>{"7"}));
+  EXPECT_EQ(Values(out, "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s2"}));
+}
+
+// A file chosen twice, by its path or through a link to it, is merged once, at its first place.
+TEST_F(HqcMergeTest, AFileChosenTwiceIsMergedOnce) {
+  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
+  const std::string b = Write("b.hqc", Doc2(Object(7, "X") + Stem(2, "s2")));
+  const std::string link = Path("link.hqc");
+  std::filesystem::create_symlink(b, link);
+  THqcMergeReport report;
+  ASSERT_TRUE(MergeHqcFilesV2p1({a, b, a, link}, &report));
+  EXPECT_EQ(report.Repeated, (std::vector<std::string>{a, link}));
+  EXPECT_TRUE(report.LeftOut.empty());
+  EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemNumber"), (std::vector<std::string>{"s1", "s2"}));
 }
 
 TEST_F(HqcMergeTest, LookupsOnlyToReadCreateNothing) {
@@ -344,7 +412,8 @@ TEST_F(HqcMergeTest, LookupsOnlyToReadCreateNothing) {
                                             "</SpeciesGroupDefinition>",
                                             "<ObjectDefinition><ObjectKey>1</ObjectKey></ObjectDefinition>" +
                                                 Stem(1, "s1")));
-  ASSERT_TRUE(MergeHqcFilesV3p1({a, a}));
+  const std::string copy = Write("copy.hqc", ReadBytes(a));
+  ASSERT_TRUE(MergeHqcFilesV3p1({a, copy}));
   const std::string text = ReadBytes(Path("HqcMerge_a.hqc"));
   EXPECT_EQ(text.find("ObjectUserID"), std::string::npos);
   EXPECT_EQ(text.find("SpeciesGroupKey"), std::string::npos);
@@ -386,7 +455,8 @@ TEST_F(HqcMergeTest, SampleMergedWithItselfKeepsEveryStemAndEachDefinitionOnce) 
   const std::string copy = Write("sample.hqc", ReadBytes(sample));
   const std::string before = ReadBytes(copy);
   THqcMergeReport report;
-  ASSERT_TRUE(MergeHqcFilesOfVersion("2.1", {copy, copy}, &report));
+  const std::string second = Write("second.hqc", before);
+  ASSERT_TRUE(MergeHqcFilesOfVersion("2.1", {copy, second}, &report));
   EXPECT_TRUE(report.LeftOut.empty());
   const std::string out = Path("HqcMerge_sample.hqc");
   auto in = HarvestingQualityControl_V2p1_no_documentation::LoadHarvestingQualityControlV2p1(copy);
@@ -417,7 +487,8 @@ std::string ReadableDoc() {
 
 TEST_F(HqcMergeCommandTest, WarnsAsksAndReportsOk) {
   const std::string a = Write("a.hqc", ReadableDoc());
-  dialogs.OpenAnswers.push_back({a, a});
+  const std::string b = Write("b.hqc", ReadableDoc());
+  dialogs.OpenAnswers.push_back({a, b});
   THqcMergeCommandContext ctx;
   ctx.SwedishLanguage = false;
   EXPECT_EQ(RunHqcMergeCommand(ctx), Path("HqcMerge_a.hqc"));
@@ -446,41 +517,93 @@ TEST_F(HqcMergeCommandTest, ProgressIsShownOnlyWhileTheFilesAreMerged) {
   view.dialogs = &dialogs;
   SetProgressView(&view);
   const std::string a = Write("a.hqc", ReadableDoc());
-  dialogs.OpenAnswers.push_back({a, a});
+  const std::string b = Write("b.hqc", ReadableDoc());
+  dialogs.OpenAnswers.push_back({a, b});
   THqcMergeCommandContext ctx;
   ctx.SwedishLanguage = false;
   RunHqcMergeCommand(ctx);
   SetProgressView(nullptr);
-  EXPECT_EQ(view.told, (std::vector<std::string>{"begin Merging hqc files 2 after 1 messages", "0 a.hqc", "1 a.hqc",
+  EXPECT_EQ(view.told, (std::vector<std::string>{"begin Merging hqc files 2 after 1 messages", "0 a.hqc", "1 b.hqc",
                                                  "end after 1 messages"}));
   EXPECT_EQ(dialogs.MessageTexts().size(), 2u);
 }
 
-TEST_F(HqcMergeCommandTest, AnInputTheReaderRejectsIsNoOkMerge) {
-  // The second file still loads as XML, but a log length of -5 stops the reader, and with it
-  // the merged file that holds its stem.
-  std::string damaged = ReadableDoc();
-  const std::string length = "<LogLength>430</LogLength>";
-  ASSERT_NE(damaged.find(length), std::string::npos);
-  damaged.replace(damaged.find(length), length.size(), "<LogLength>-5</LogLength>");
+// An input that still loads as XML but that the open command's reader rejects would make a merged
+// file that cannot be opened: the merge fails, names the file and the reason, and an earlier
+// merged file stays.
+TEST_F(HqcMergeCommandTest, AnInputTheReaderRejectsStopsTheMergeAndKeepsTheEarlierFile) {
+  struct Case {
+    const char *name, *good, *bad;
+  } cases[] = {{"a stem number that is no number", "<StemNumber>", "<StemNumber>abc"},
+               {"a log length of -5", "<LogLength>430</LogLength>", "<LogLength>-5</LogLength>"}};
+  for (const Case &c : cases) {
+    std::string damaged = ReadableDoc();
+    const std::size_t at = damaged.find(c.good);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    if (std::string(c.bad).find(c.good) == 0) { // replace the number after the tag
+      const std::size_t end = damaged.find('<', at + std::strlen(c.good));
+      damaged.replace(at, end - at, c.bad);
+    } else {
+      damaged.replace(at, std::strlen(c.good), c.bad);
+    }
+    const std::string a = Write("a.hqc", ReadableDoc());
+    const std::string b = Write("b.hqc", damaged);
+    const std::string old = Write("HqcMerge_a.hqc", ReadableDoc());
+    dialogs.Shown.clear();
+    dialogs.OpenAnswers.push_back({a, b});
+    dialogs.MessageAnswers = {mrOk, mrYes, mrOk};
+    THqcMergeCommandContext ctx;
+    ctx.SwedishLanguage = false;
+    EXPECT_EQ(RunHqcMergeCommand(ctx), "") << c.name;
+    const std::string last = dialogs.MessageTexts().back();
+    EXPECT_EQ(last.rfind("The merge failed, no file was written: " + b + ": the file cannot be read as merged: ", 0), 0u)
+        << c.name << ": " << last;
+    EXPECT_EQ(ReadBytes(old), ReadableDoc()) << c.name;
+    EXPECT_EQ(ReadBytes(a), ReadableDoc()) << c.name;
+    EXPECT_EQ(ReadBytes(b), damaged) << c.name;
+  }
+}
+
+// A failure is told wholly in the user's language: a merged file that cannot be replaced (a
+// read-only earlier merge) gives the file error in Swedish.
+TEST_F(HqcMergeCommandTest, AFileErrorIsToldInTheUsersLanguage) {
   const std::string a = Write("a.hqc", ReadableDoc());
-  const std::string b = Write("b.hqc", damaged);
-  dialogs.OpenAnswers.push_back({a, b});
+  const std::string old = Write("HqcMerge_a.hqc", "earlier merge");
+  std::filesystem::permissions(old, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                        std::filesystem::perms::others_read);
+  for (const bool swedish : {true, false}) {
+    dialogs.Shown.clear();
+    dialogs.OpenAnswers.push_back({a});
+    dialogs.MessageAnswers = {mrOk, mrYes, mrOk};
+    THqcMergeCommandContext ctx;
+    ctx.SwedishLanguage = swedish;
+    EXPECT_EQ(RunHqcMergeCommand(ctx), "");
+    EXPECT_EQ(dialogs.MessageTexts().back(),
+              swedish ? "Sammanläggningen misslyckades, ingen fil skrevs: " + old +
+                            ": filen är skrivskyddad och ersätts inte (" + std::strerror(EACCES) + "); filen är oförändrad"
+                      : "The merge failed, no file was written: " + old + ": the file is read-only and is not replaced (" +
+                            std::strerror(EACCES) + "); the file is unchanged");
+  }
+  EXPECT_EQ(ReadBytes(old), "earlier merge");
+}
+
+// A file chosen twice is merged once, and the answer says which.
+TEST_F(HqcMergeCommandTest, AFileChosenTwiceIsNamed) {
+  const std::string a = Write("a.hqc", ReadableDoc());
+  dialogs.OpenAnswers.push_back({a, a});
   THqcMergeCommandContext ctx;
   ctx.SwedishLanguage = false;
   EXPECT_EQ(RunHqcMergeCommand(ctx), Path("HqcMerge_a.hqc"));
-  const std::string last = dialogs.MessageTexts().back();
-  EXPECT_EQ(last.find("Merge ok!"), std::string::npos) << last;
-  // The file whose stem stops the reader is named.
-  EXPECT_NE(last.find("The merged file cannot be read: " + b + ": Stem "), std::string::npos) << last;
-  EXPECT_NE(last.find("LogLength"), std::string::npos) << last;
-  EXPECT_EQ(ReadBytes(a), ReadableDoc());
-  EXPECT_EQ(ReadBytes(b), damaged);
+  EXPECT_EQ(dialogs.MessageTexts().back(), "Merged file written: " + Path("HqcMerge_a.hqc") +
+                                               "\nThese files were chosen more than once and merged once:\n" + a);
+  EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemKey").size(), Values(a, "Stem", "StemKey").size());
 }
 
 TEST_F(HqcMergeCommandTest, RefusalsLeaveEveryFileAsItWas) {
-  const std::string a = Write("a.hqc", Doc2(Object(7, "X") + Stem(1, "s1")));
-  const std::string other = Write("o.hqc", Doc2(Object(7, "Y") + Stem(1, "s1")));
+  const std::string a = Write("a.hqc", ReadableDoc());
+  std::string otherObject = ReadableDoc();
+  otherObject.replace(otherObject.find("Site A"), 6, "Site B");
+  const std::string other = Write("o.hqc", otherObject);
   THqcMergeCommandContext sv;
 
   // The output would be one of the chosen files.
