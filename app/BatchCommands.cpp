@@ -10,10 +10,12 @@
 #include "ui/Progress.h"
 
 THarvesterBatchContext TFormMain::HarvesterBatchContext() {
-  THarvesterBatchContext ctx{MainKtrFun,   grdKtrFile,    cmbSpcs,   cmbStmType,   CmbCtrlType,     grdAlarm, grdSummary,
-                             MemoErrorLog, sgSDCErrorLog, BatchMode, DatabaseMode, SwedishLanguage, {}};
+  THarvesterBatchContext ctx{MainKtrFun,   grdKtrFile,    cmbSpcs,   cmbStmType,   CmbCtrlType, grdAlarm,
+                             grdSummary,   MemoErrorLog,  sgSDCErrorLog, BatchMode, DatabaseMode, DatePBegin,
+                             DatePEnd,     cmbPeriod,     SwedishLanguage, {}};
+  ctx.Steps.ChooseFiles = [this](std::vector<std::string> &files) { return AskFilesToOpen(files); };
   ctx.Steps.ClearFiles = [this] { Clearfiles1Click(&bttnBacthTivra); };
-  ctx.Steps.OpenFiles = [this] { Open1Click(&bttnBacthTivra); };
+  ctx.Steps.OpenFiles = [this](const std::vector<std::string> &files) { OpenChosenFiles(files); };
   ctx.Steps.GenerateReport = [this] { GenRep1Click(&bttnBacthTivra); };
   return ctx;
 }
@@ -92,11 +94,14 @@ std::string TFormMain::BatchNoRowsReason() {
   const TSelCrit saved = M.SelCrit;
   const auto savedKey = M.LastSelectedKey;
   const std::size_t savedEntry = M.LastSelectedEntry;
+  const std::vector<TXXStm> &stems = M.FileIDs[1].stm;
+  // Stems of the selection whose logs give nothing to compare still get rows, without observations.
+  bool anySelected = false;
+  for (std::size_t s = 0; s < stems.size() && !anySelected; ++s) anySelected = StemSelected(M, 1, static_cast<int>(s));
   M.SelCrit.BeginDate = -1.0e6;
   M.SelCrit.EndDate = 1.0e7;
   bool anyOutsidePeriod = false;
   std::string first, last;
-  const std::vector<TXXStm> &stems = M.FileIDs[1].stm;
   for (std::size_t s = 0; s < stems.size(); ++s) {
     if (!StemSelected(M, 1, static_cast<int>(s))) continue;
     anyOutsidePeriod = true;
@@ -107,6 +112,9 @@ std::string TFormMain::BatchNoRowsReason() {
   M.SelCrit = saved;
   M.LastSelectedKey = savedKey;
   M.LastSelectedEntry = savedEntry;
+  if (anySelected)
+    return sv ? "stammarna i urvalet har inga mätvärden att jämföra"
+              : "the stems of the selection have no measurements to compare";
   if (!anyOutsidePeriod)
     return sv ? "ingen stam i filen passar urvalet" : "no stem of the file fits the selection";
   const std::string stemDates = first == last ? first : first + " \u2013 " + last;

@@ -24,6 +24,38 @@ std::string DatabaseFolder() {
   return std::filesystem::is_directory(DataFolder(), ec) ? DataFolder().string() : HomeFolder();
 }
 
+// The window's files stay the files in use while a command reads and stores other files in
+// their place: they come back whatever way the command ends.
+class TKeepFilesInUse {
+public:
+  explicit TKeepFilesInUse(TMainKtrFun &M)
+      : M_(M), files_(std::move(M.FileIDs)), dbFiles_(std::move(M.DbFileIDs)), curFileNo_(M.CurFileNo) {}
+  ~TKeepFilesInUse() {
+    M_.FileIDs = std::move(files_);
+    M_.DbFileIDs = std::move(dbFiles_);
+    M_.CurFileNo = curFileNo_;
+  }
+  TKeepFilesInUse(const TKeepFilesInUse &) = delete;
+  TKeepFilesInUse &operator=(const TKeepFilesInUse &) = delete;
+
+private:
+  TMainKtrFun &M_;
+  std::vector<TXXFileID> files_, dbFiles_;
+  std::uint16_t curFileNo_;
+};
+
+// What a finished "File to Db..." stored: the files added and their stems (entries 1 .. added
+// of the table written, less the stems the database held already), and the files it now holds.
+std::string StoredInDbText(const TMainKtrFun &M, std::size_t added, const std::string &dbPath, bool sv) {
+  std::size_t stems = 0;
+  for (std::size_t i = 1; i <= added && i < M.FileIDs.size(); ++i) stems += M.FileIDs[i].stm.size();
+  const std::size_t held = M.FileIDs.empty() ? 0 : M.FileIDs.size() - 1;
+  return std::to_string(added) + (sv ? " filer med " : " files with ") + std::to_string(stems) +
+         (sv ? " stammar sparades i databasen " : " stems were stored in the database ") + dbPath +
+         (sv ? ".\nDatabasen innehåller nu " : ".\nThe database now holds ") + std::to_string(held) +
+         (sv ? " filer." : " files.");
+}
+
 } // namespace
 
 TResultDbContext TFormMain::ResultDbContext() {
@@ -69,6 +101,9 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
   if (!Dialogs().OpenDialog(open, chosen) || chosen.empty()) return;
 
   TResultDbContext ctx = ResultDbContext();
+  // The files are read and stored in a table of their own: the window's files stay in use, also
+  // when the save dialog is cancelled.
+  TKeepFilesInUse keep(MainKtrFun);
   TKtrVarGrid grid;
   // Busy from the first file read to the database written; the save dialog asks with the
   // normal pointer.
@@ -86,6 +121,13 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
   ReadKtrFilesForDb(ctx, ktr, chosen);
   progress.reset();
   ReadWarnings.Show(SwedishLanguage);
+  // Each file that failed has been named; with none left there is nothing to store.
+  const std::size_t added = MainKtrFun.FileIDs.empty() ? 0 : MainKtrFun.FileIDs.size() - 1;
+  if (added == 0) {
+    ShowMessage(SwedishLanguage ? "Ingen fil kunde läsas; ingen databas ändrades."
+                                : "No file could be read; no database was changed.");
+    return;
+  }
 
   TOpenDialogRequest save;
   save.Title = "Add ktr-data to database";
@@ -98,7 +140,9 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
     WriteResultDatabase(MainKtrFun, dbPath);
   } catch (const EResultDatabaseError &e) {
     ReportResultDbProblem(ctx, e.Message(SwedishLanguage));
+    return;
   }
+  MessageDlg(StoredInDbText(MainKtrFun, added, dbPath, SwedishLanguage), TMsgDlgType::mtInformation, TMsgButtons::OK);
 }
 
 void TFormMain::btnActivateDBClick(TControl *) {

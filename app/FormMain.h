@@ -270,6 +270,11 @@ public:
   void btnActivateDBClick(TControl *sender);
   void Rensadb1Click(TControl *sender);
   void Open1Click(TControl *sender);
+  // The open command's dialog; false when it is cancelled or nothing is chosen.
+  bool AskFilesToOpen(std::vector<std::string> &chosen);
+  // The open command after its dialog: the chosen files join the list and every listed file is
+  // read again.
+  void OpenChosenFiles(const std::vector<std::string> &chosen);
   void Clearfiles1Click(TControl *sender);
   void GenRep1Click(TControl *sender);
   void bttnMergeFilesClick(TControl *sender);

@@ -156,23 +156,31 @@ void TFormMain::ReadListedFile(const std::string &name, TKtrReader &reader, TKtr
   }
 }
 
-void TFormMain::Open1Click(TControl *) {
-  TMainKtrFun &M = MainKtrFun;
-  // 1. Two flags of this run that the HQC readers may turn False.
-  DatabaseMode = false;
-  bool sppFlag = true, zaccoFlag = true;
-
+bool TFormMain::AskFilesToOpen(std::vector<std::string> &chosen) {
   // 2. The files, from the folder used last.
-  TRegIniFile reg;
-  const std::string startDir = KtrStartFolder();
   TOpenDialogRequest request;
   request.Title = "Open ktr-files";
   request.Filter = kOpenFilter;
   request.FilterIndex = 1;
-  request.InitialDir = startDir;
+  request.InitialDir = KtrStartFolder();
   request.MultiSelect = true;
+  chosen.clear();
+  return Dialogs().OpenDialog(request, chosen) && !chosen.empty();
+}
+
+void TFormMain::Open1Click(TControl *) {
+  // A cancelled dialog leaves the files and the database mode as they were.
   std::vector<std::string> chosen;
-  if (!Dialogs().OpenDialog(request, chosen) || chosen.empty()) return;
+  if (!AskFilesToOpen(chosen)) return;
+  OpenChosenFiles(chosen);
+}
+
+void TFormMain::OpenChosenFiles(const std::vector<std::string> &chosen) {
+  TMainKtrFun &M = MainKtrFun;
+  // 1. Two flags of this run that the HQC readers may turn False.
+  DatabaseMode = false;
+  bool sppFlag = true, zaccoFlag = true;
+  TRegIniFile reg;
 
   // 3. The chosen files join the list; the last row of the list stays empty.
   int s = grdKtrFile.RowCount() - 1;

@@ -1,10 +1,14 @@
 // The two batch runs: per harvester and per file, each into one output file.
 #include "reports/BatchRuns.h"
 
+#include "core/Dates.h"
+#include "core/Numbers.h"
 #include "core/ReplaceFile.h"
+#include "reports/AlarmRun.h"
 #include "reports/GridTextFiles.h"
 #include "ui/DialogService.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -211,25 +215,63 @@ std::string UnreadFiles(const THarvesterBatchContext &ctx) {
   return out;
 }
 
+// The span the overview of a batch run covers.
+TAlarmPeriod OverviewSpan(const THarvesterBatchContext &ctx) {
+  const int kind = ctx.cmbPeriod.ItemIndex() < 0 ? apMonth : ctx.cmbPeriod.ItemIndex();
+  const std::vector<TAlarmPeriod> periods =
+      AlarmPeriods(kind, ctx.DatePBegin.Date(), ctx.DatePEnd.Date(), true, ctx.SwedishLanguage);
+  return periods.empty() ? TAlarmPeriod{ctx.DatePBegin.Date(), ctx.DatePEnd.Date(), {}} : periods.front();
+}
+
+// The stems of the files read (corrupt files have none), how many of them have a date inside a
+// span, and the first and last of their dates.
+struct TStemsInSpan {
+  int All = 0, Inside = 0;
+  TDateTime First = 0, Last = 0;
+};
+
+TStemsInSpan CountStemsInSpan(const TMainKtrFun &M, const TAlarmPeriod &span) {
+  TStemsInSpan out;
+  for (int i = 1; i <= M.HighFile(); ++i) {
+    const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(i)];
+    const int stems = std::min(f.noStms, static_cast<Integer>(f.stm.size()));
+    for (int j = 0; j < stems; ++j) {
+      TDateTime d = 0;
+      if (!TryStrToDate(f.stm[static_cast<std::size_t>(j)].Date.str().substr(0, 10), d)) continue;
+      if (out.All == 0 || d < out.First) out.First = d;
+      if (out.All == 0 || d > out.Last) out.Last = d;
+      ++out.All;
+      if (d >= span.Start && d <= span.End) ++out.Inside;
+    }
+  }
+  return out;
+}
+
 } // namespace
 
 std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
   const bool sv = ctx.SwedishLanguage;
-  ctx.DatabaseMode = false;
   std::string gpx;
   if (!AskGpxNumber(sv, false, gpx)) return {};
+  // Every question comes before the window's files and mode change: a cancelled run leaves them.
+  std::vector<std::string> chosen;
+  if (!ctx.Steps.ChooseFiles || !ctx.Steps.ChooseFiles(chosen) || chosen.empty()) {
+    Cancelled(sv);
+    return {};
+  }
+  std::string target;
+  if (!ChooseOutput(FolderPartOf(chosen.front()) + HarvesterSummaryFileName(gpx), sv, chosen, target)) return {};
 
   TBatchModeScope scope(ctx.BatchMode);
   try {
+    // The output replaces the target whole once the run is done; a target that cannot be written
+    // is refused before the window's files change.
+    TReplaceFile out(target);
+    ctx.DatabaseMode = false;
     ctx.MemoErrorLog.Clear();
     ResetErrorGrid(ctx.sgSDCErrorLog);
     if (ctx.Steps.ClearFiles) ctx.Steps.ClearFiles();
-    if (ctx.Steps.OpenFiles) ctx.Steps.OpenFiles();
-    const std::string first = ctx.grdKtrFile.RowCount() > 2 ? ctx.grdKtrFile.Cell(0, 1) : std::string();
-    if (first.empty()) {
-      Cancelled(sv);
-      return {};
-    }
+    if (ctx.Steps.OpenFiles) ctx.Steps.OpenFiles(chosen);
     // A summary that leaves out a file of the harvester unnoticed would mislead: a file that
     // could not be read ends the run, named with its problem.
     const std::string unread = UnreadFiles(ctx);
@@ -239,15 +281,11 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
                  TMsgDlgType::mtError, TMsgButtons::OK);
       return {};
     }
-    std::vector<std::string> listed;
-    for (int r = 1; r < ctx.grdKtrFile.RowCount(); ++r)
-      if (!ctx.grdKtrFile.Cell(0, r).empty()) listed.push_back(ctx.grdKtrFile.Cell(0, r));
-    std::string target;
-    if (!ChooseOutput(FolderPartOf(first) + HarvesterSummaryFileName(gpx), sv, listed, target)) return {};
+    // The overview of every run covers the same span: the period the pickers hold, which the
+    // open command leaves alone in a batch.
+    const TAlarmPeriod span = OverviewSpan(ctx);
+    const TStemsInSpan stems = CountStemsInSpan(ctx.M, span);
 
-    // The output replaces the target whole once the run is done; a target that cannot be written
-    // is refused before the run.
-    TReplaceFile out(target);
     TStringGrid summary("SummaryGrid", kSummaryCols, kSummaryRows);
     int row = 0;
     for (const THarvesterBatchRun &run : kHarvesterBatchRuns) {
@@ -262,13 +300,22 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
     out.Write(GridRowsText(summary, 0, ";"));
     out.Commit();
     const int rows = static_cast<int>(kHarvesterBatchRuns.size()) * kSummaryRowsPerRun;
-    MessageDlg(std::string(Lang(sv, "Batch-körningen är klar.\nSammanställning: ",
-                                "The batch run is finished.\nSummary: ")) +
-                   target + "\n" + std::to_string(rows) +
-                   Lang(sv, " rader skrivna (", " rows written (") + std::to_string(kHarvesterBatchRuns.size()) +
-                   Lang(sv, " urval med ", " selections of ") + std::to_string(kSummaryRowsPerRun) +
-                   Lang(sv, " rader vardera).", " rows each)."),
-               TMsgDlgType::mtInformation, TMsgButtons::OK);
+    std::string text = std::string(Lang(sv, "Batch-körningen är klar.\nSammanställning: ",
+                                        "The batch run is finished.\nSummary: ")) +
+                       target + "\n" + std::to_string(rows) + Lang(sv, " rader skrivna (", " rows written (") +
+                       std::to_string(kHarvesterBatchRuns.size()) + Lang(sv, " urval med ", " selections of ") +
+                       std::to_string(kSummaryRowsPerRun) + Lang(sv, " rader vardera).", " rows each).") +
+                       "\nPeriod: " + DateToStr(span.Start) + " \u2013 " +
+                       DateToStr(span.End) + "\n" + std::to_string(stems.Inside) + Lang(sv, " av ", " of ") +
+                       std::to_string(stems.All) +
+                       Lang(sv, " stammar ligger inom perioden.", " stems lie inside the period.");
+    if (stems.Inside == 0 && stems.All > 0)
+      text += Lang(sv, "\nIngen stam ligger inom perioden: stammarna är från ",
+                   "\nNo stem lies inside the period: the stems are from ") +
+              DateToStr(stems.First) +
+              (stems.First == stems.Last ? std::string() : " \u2013 " + DateToStr(stems.Last)) +
+              Lang(sv, ". Välj en period som täcker dem och kör igen.", ". Choose a period that covers them and run again.");
+    MessageDlg(text, stems.Inside == 0 ? TMsgDlgType::mtWarning : TMsgDlgType::mtInformation, TMsgButtons::OK);
     return target;
   } catch (const std::exception &e) {
     Stopped(sv, e);
@@ -280,16 +327,18 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx) {
 
 namespace {
 
-// The rows of the result grid that hold a result: a cell between the file name and the gpx
-// number is filled. A file whose report wrote nothing leaves at most its name.
+// The column "Antal obs:" of the result grid: the number of observations of the row.
+constexpr int kObservationsCol = 12;
+
+// The rows of the result grid that hold a result: rows with at least one observation. A stem
+// row is written also when none of its logs can be compared, and a file whose report wrote
+// nothing leaves at most its name.
 int ResultRows(const TStringGrid &grdFileRes) {
   int rows = 0;
-  for (int r = 1; r < grdFileRes.RowCount(); ++r)
-    for (int c = 1; c + 1 < grdFileRes.ColCount(); ++c)
-      if (!grdFileRes.Cell(c, r).empty()) {
-        ++rows;
-        break;
-      }
+  for (int r = 1; r < grdFileRes.RowCount(); ++r) {
+    std::int32_t n = 0;
+    if (TryStrToInt(grdFileRes.Cell(kObservationsCol, r), n) && n > 0) ++rows;
+  }
   return rows;
 }
 
@@ -336,7 +385,6 @@ void WriteUnreadableFileRow(TStringGrid &grdFileRes, const std::string &fileName
 
 std::string RunFileBatch(TFileBatchContext &ctx) {
   const bool sv = ctx.SwedishLanguage;
-  ctx.DatabaseMode = false;
   std::string gpx;
   if (!AskGpxNumber(sv, true, gpx)) return {};
 
@@ -360,12 +408,14 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
   {
     TBatchModeScope scope(ctx.BatchMode);
     try {
+      // An output that cannot be written is refused before the window's files and mode change.
+      TReplaceFile out(target);
+      ctx.DatabaseMode = false;
       ctx.grdKtrFile.SetRowCount(2);
       ctx.grdFileRes.SetRowCount(2);
       ctx.MemoErrorLog.Clear();
       ResetErrorGrid(ctx.sgSDCErrorLog);
       ctx.MemoLog.Clear();
-      TReplaceFile out(target);
       for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string &path = files[i];
         const std::string name = FileNameOnly(path);

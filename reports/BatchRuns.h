@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A gpx number goes into file names and result rows: letters, digits, '-' and '_' only. The
 // empty text passes; whether it may be empty is the command's choice.
@@ -41,8 +42,10 @@ void AppendBatchSummaryRows(TStringGrid &summary, int &row, const std::string &g
 
 // The window's commands the per-harvester batch runs.
 struct THarvesterBatchSteps {
-  std::function<void()> ClearFiles;     // "Clear files"
-  std::function<void()> OpenFiles;      // "Open file...", with its dialog
+  // The open command's dialog; false when it is cancelled.
+  std::function<bool(std::vector<std::string> &files)> ChooseFiles;
+  std::function<void()> ClearFiles;                                // "Clear files"
+  std::function<void(const std::vector<std::string> &)> OpenFiles; // "Open file..." after its dialog
   std::function<void()> GenerateReport; // "Generate report", which ends with the overview
 };
 
@@ -54,16 +57,23 @@ struct THarvesterBatchContext {
   TMemo &MemoErrorLog;
   TStringGrid &sgSDCErrorLog;
   bool &BatchMode, &DatabaseMode;
+  // The overview's period: the pickers (which the open command leaves alone in a batch) and the
+  // period kind.
+  const TDateTimePicker &DatePBegin, &DatePEnd;
+  const TComboBox &cmbPeriod;
   bool SwedishLanguage = true;
   THarvesterBatchSteps Steps;
 };
 
-// "Tivras Halvsens batch": asks for the gpx number, lets the open command read the harvester's
-// files, asks where the summary goes (default: beside the first file), runs the seven
-// selections and writes the summary. A listed file that cannot be read ends the run with a
-// message naming it. Every way out resets BatchMode and the cursor; a failure leaves an
-// existing summary file as it was. A finished run names the file and the rows it wrote.
-// Returns the written file, or empty.
+// "Tivras Halvsens batch": asks for the gpx number, the harvester's files (the open command's
+// dialog) and where the summary goes (default: beside the first file); only then does it clear
+// the window's files and leave the database mode, so a cancelled run changes nothing. It reads
+// the files as the open command does, runs the seven selections over the period the pickers
+// hold and writes the summary. A listed file that cannot be read ends the run with a message
+// naming it. Every way out resets BatchMode and the cursor; a failure leaves an existing summary
+// file as it was. A finished run names the file, the rows it wrote and the overview's period,
+// and warns when no stem of the files lies inside that period. Returns the written file, or
+// empty.
 std::string RunHarvesterBatch(THarvesterBatchContext &ctx);
 
 // ---- Per file ----
@@ -78,8 +88,8 @@ struct TFileBatchSteps {
   // log marks and log selection; returns what went wrong, empty when the file was read.
   std::function<std::string(const std::string &path)> ReadFile;
   std::function<void()> GenerateReport; // "Generate report"
-  // Why the report of the file just read gave no result row (its stems lie outside the chosen
-  // period, it holds no stems, ...), in the window's language.
+  // Why the report of the file just read gave no row with observations (its stems lie outside
+  // the chosen period, it holds no stems, ...), in the window's language.
   std::function<std::string()> NoRowsReason;
 };
 
@@ -103,8 +113,9 @@ void WriteUnreadableFileRow(TStringGrid &grdFileRes, const std::string &fileName
                             const std::string &gpx, bool swedish);
 
 // "Bacth-körning...": asks for the gpx number, the files and where the result goes (default:
-// StemBatchArdolin.txt beside the first file), analyses each file alone and writes its result
-// rows, the first file's with the heading. A file that cannot be read gets a row naming it and
-// the batch goes on. A finished run says which file it wrote, how many result rows, and which
-// files gave none and why. Returns the written file, or empty.
+// StemBatchArdolin.txt beside the first file); a cancelled dialog changes nothing. It analyses
+// each file alone and writes its result rows, the first file's with the heading. A file that
+// cannot be read gets a row naming it and the batch goes on. A finished run says which file it
+// wrote, how many rows hold observations and from how many files, and which files gave none and
+// why. Returns the written file, or empty.
 std::string RunFileBatch(TFileBatchContext &ctx);

@@ -121,7 +121,7 @@ TEST(ResultCharts, BestFitLineStepsWithGaps) {
     // Classes 0 to 3 (the last two entries are never drawn); the empty class 1 leaves a gap in
     // the steps of a class mean, not in a regression line.
     const TChartSeries &line = *fx.Chart1.Series(1);
-    EXPECT_EQ(ResultsFixture::Points(fx.Chart1, 1),
+    ASSERT_EQ(ResultsFixture::Points(fx.Chart1, 1),
               (Points{{0, 1}, {5, 1}, {10, -1}, {15, -1}, {15, 0.5}, {20, 0.5}}));
     const bool starts[] = {!regression, false, !regression, false, false, false};
     for (int i = 0; i < line.Count(); ++i)

@@ -221,26 +221,74 @@ TEST_F(DbCommandsTest, StoringLeavesOutBrokenFilesAndTellsWhatIsStoredAlready) {
   const fs::path cut = dir.path() / "cut.ktr";
   testsupport::WriteFileBytes(cut, text.substr(0, text.size() - 4));
   FileToDb({good, cut}, db);
-  ASSERT_EQ(dialogs.MessageTexts().size(), 1u);
+  ASSERT_EQ(dialogs.MessageTexts().size(), 2u);
   EXPECT_EQ(dialogs.MessageTexts()[0].rfind("Problem med filen: cut.ktr", 0), 0u) << dialogs.MessageTexts()[0];
+  EXPECT_EQ(dialogs.MessageTexts()[1], "1 filer med 2 stammar sparades i databasen " + db + ".\nDatabasen innehåller nu 1 filer.");
   auto stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
   ASSERT_EQ(stored.size(), 2u) << "only the whole file";
   EXPECT_EQ(stored[1].FileName.str(), good.string());
 
   dialogs.Shown.clear();
   FileToDb({good}, db);
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"two_stems_line_form.ktr already in database"});
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (std::vector<std::string>{"two_stems_line_form.ktr already in database",
+                                      "1 filer med 2 stammar sparades i databasen " + db + ".\nDatabasen innehåller nu 1 filer."}));
   stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
   EXPECT_EQ(stored.size(), 2u);
 
-  // A cancelled save dialog writes nothing and keeps the files read.
+  // A cancelled save dialog writes nothing and leaves the window's files as they were.
   const std::string before = testsupport::ReadFileBytes(db);
+  const std::size_t inUse = f.MainKtrFun.FileIDs.size();
   dialogs.OpenAnswers.push_back({good.string()});
   dialogs.SaveAnswers.push_back("");
   ASSERT_TRUE(f.PressShortCut("F2"));
   EXPECT_EQ(testsupport::ReadFileBytes(db), before);
-  EXPECT_EQ(f.MainKtrFun.FileIDs.size(), 2u);
+  EXPECT_EQ(f.MainKtrFun.FileIDs.size(), inUse);
   EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
+}
+
+// "File to Db..." ends by saying how many files and stems went into which database, in the
+// window's language; the files in use stay in use. Stems by hand: two_stems_line_form.ktr 2,
+// operators.ktr 3, missing_vars_auditor.ktr 3. With no file read, no database is asked for.
+TEST_F(DbCommandsTest, StoringSaysWhatWentIntoWhichDatabaseAndKeepsTheFilesInUse) {
+  dialogs.OpenAnswers.push_back({AppFixture("operators.ktr").string()});
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  auto filesInUse = [this] {
+    std::vector<std::string> v;
+    for (std::size_t i = 1; i < f.MainKtrFun.FileIDs.size(); ++i) v.push_back(f.MainKtrFun.FileIDs[i].FileName.str());
+    return v;
+  };
+  const std::vector<std::string> opened = filesInUse();
+  ASSERT_EQ(opened.size(), 1u);
+
+  const std::string db = Path("db.txt");
+  FileToDb({KtrFixture("two_stems_line_form.ktr"), AppFixture("operators.ktr")}, db, "Skördare 7");
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"2 filer med 5 stammar sparades i databasen " + db +
+                                     ".\nDatabasen innehåller nu 2 filer."});
+  EXPECT_EQ(filesInUse(), opened);
+  EXPECT_FALSE(f.DatabaseMode);
+
+  dialogs.Shown.clear();
+  f.SwedishLanguage = false;
+  FileToDb({KtrFixture("missing_vars_auditor.ktr")}, db);
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"1 files with 3 stems were stored in the database " + db +
+                                     ".\nThe database now holds 3 files."});
+  EXPECT_EQ(filesInUse(), opened);
+
+  dialogs.Shown.clear();
+  const std::string stored = testsupport::ReadFileBytes(db);
+  const std::size_t asked = dialogs.FileRequests.size();
+  dialogs.OpenAnswers.push_back({Path("gone.ktr")});
+  ASSERT_TRUE(f.PressShortCut("F2"));
+  const std::vector<std::string> messages = dialogs.MessageTexts();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("gone.ktr"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[1], "No file could be read; no database was changed.");
+  EXPECT_EQ(dialogs.FileRequests.size(), asked + 1) << "the open dialog only, no database asked for";
+  EXPECT_EQ(testsupport::ReadFileBytes(db), stored);
+  EXPECT_EQ(filesInUse(), opened);
 }
 
 TEST_F(DbCommandsTest, RensaDbAsksAndEmptiesOnlyADatabase) {

@@ -43,7 +43,7 @@ TEST(DumpTool, PrintsWhatTheWindowHoldsAfterOpening) {
   // The layout of the reader's document, and the window's check list and control grids.
   for (const char *key : {"files", "grdKtrFile", "MemoLog", "MemoErrorLog", "sgSDCErrorLog", "messages",
                           "chkBxLMachine", "sgControlsCaliperTape", "sgCaliperControl", "sgTapeControl"})
-    EXPECT_TRUE(doc.contains(key)) << key;
+    ASSERT_TRUE(doc.contains(key)) << key;
   EXPECT_EQ(doc["chkBxLMachine"],
             json::parse(R"([{"text":"two_stems_line_form.ktr","checked":true,"enabled":true},
                             {"text":"missing_vars_auditor.ktr","checked":true,"enabled":true}])"));
@@ -98,7 +98,7 @@ TEST(DumpTool, ReportAddsTheRewrittenRecordsAndEveryResultView) {
   EXPECT_EQ(report["files"][0]["stm"][0]["CtrDBH"], 303);
   EXPECT_EQ(doc["files"][0]["stm"][0]["Log"][1]["CtrVol"], 0.0) << "the records as opened stay as they were";
 
-  for (const std::string &name : ktrdump::ReportControls()) EXPECT_TRUE(report.contains(name)) << name;
+  for (const std::string &name : ktrdump::ReportControls()) ASSERT_TRUE(report.contains(name)) << name;
   EXPECT_EQ(report["grdData"]["ColCount"], 56);
   EXPECT_EQ(report["grdData"]["Rows"][0][11], "Var270_t1");
   EXPECT_TRUE(report["Chart1"].contains("Series1"));

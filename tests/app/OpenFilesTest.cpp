@@ -64,6 +64,7 @@ TEST_F(OpenFilesTest, OpeningTwoThenOneMoreReadsAllThree) {
   EXPECT_EQ(Stored("KtrDir"), b.parent_path().string()) << "the folder of the last chosen file";
 
   Open({c});
+  ASSERT_EQ(dialogs.FileRequests.size(), 2u);
   EXPECT_EQ(dialogs.FileRequests[1].InitialDir, b.parent_path().string()) << "where the last file came from";
   EXPECT_EQ(f.StatusBar1.SimpleText(), "Senaste katalog: " + c.parent_path().string());
 

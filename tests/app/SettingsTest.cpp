@@ -148,7 +148,7 @@ TEST_F(SettingsTest, TheToleranceRecomputesTheBestFit) {
   f.rbtStepLen.UserClick();
   f.UpDown2.UserClick(TUDBtnType::btNext);
   EXPECT_EQ(f.edtDev.Text(), "5");
-  EXPECT_FALSE(f.MainKtrFun.ClassResult.Classes.empty()) << "the class table was rebuilt";
+  ASSERT_GE(f.MainKtrFun.ClassResult.Classes.size(), 2u) << "the class table was rebuilt";
   EXPECT_EQ(f.MainKtrFun.ClassResult.Classes[1] - f.MainKtrFun.ClassResult.Classes[0], 50);
   EXPECT_EQ(Stored("DiamDev"), "4") << "not saved here";
 }

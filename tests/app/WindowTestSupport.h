@@ -16,6 +16,8 @@
 #include <QXYSeries>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 // Made by whichever test needs it first.
 inline QApplication &TestApplication() {
@@ -62,9 +64,10 @@ protected:
     t.start();
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
+  // A widget the window must have: a missing one fails the test here, before a caller uses it.
   template <class T> T *Widget(const char *name) {
     T *w = window->findChild<T *>(name);
-    EXPECT_NE(w, nullptr) << name;
+    if (!w) throw std::runtime_error(std::string("the window has no widget ") + name);
     return w;
   }
 

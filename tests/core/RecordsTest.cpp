@@ -31,7 +31,7 @@ TEST(Records, CopiesAreIndependentValues) {
   copy.stemDiam.clear();
   copy.Spcsname = "Gran";
   copy.CtrlStmSetting.Freq = 1;
-  EXPECT_EQ(original.Log.size(), 2u);
+  ASSERT_EQ(original.Log.size(), 2u);
   EXPECT_EQ(original.Log[0].MchDiam, (std::vector<Integer>{310, 300}));
   EXPECT_EQ(original.Log[0].ProductName, "Timmer");
   EXPECT_EQ(original.Log[0].LogErrorTxt, "(D)");

@@ -202,13 +202,15 @@ TEST_F(ResultDatabaseTest, ABadDatabaseChangesNothingAndNamesFileAndLine) {
       } catch (const EResultDatabaseError &e) {
         EXPECT_EQ(std::string(e.what()).rfind(path + ", line " + c.problem, 0), 0u) << c.name << ": " << e.what();
       }
-      EXPECT_EQ((intoDb ? M.DbFileIDs : M.FileIDs)[1].FileName.str(), "kept.ktr") << c.name;
+      const std::vector<TXXFileID> &kept = intoDb ? M.DbFileIDs : M.FileIDs;
+      ASSERT_EQ(kept.size(), 2u) << c.name;
+      EXPECT_EQ(kept[1].FileName.str(), "kept.ktr") << c.name;
     }
     // Adding files to it refuses as well, and leaves the file as it was.
     M.FileIDs = {TXXFileID{}, File("new.ktr", "2023-02-01", "C1", {7})};
     EXPECT_THROW(WriteResultDatabase(M, path), EResultDatabaseError) << c.name;
     EXPECT_EQ(testsupport::ReadFileBytes(path), c.text) << c.name;
-    EXPECT_EQ(M.FileIDs.size(), 2u) << c.name;
+    ASSERT_EQ(M.FileIDs.size(), 2u) << c.name;
     EXPECT_EQ(M.FileIDs[1].FileName.str(), "new.ktr") << c.name;
   }
   EXPECT_TRUE(dialogs.Shown.empty()) << "errors go to the caller, who reports them once";

@@ -20,7 +20,7 @@ TEST(ChartTest, SeriesHoldPointsAndMissingOnesReadAsZero) {
   EXPECT_EQ(line->SeriesColor, clDefault);
 
   EXPECT_EQ(points->AddXY(100, -2.5), 0);
-  EXPECT_EQ(points->AddXY(150, 3.25, "Tall", clRed), 1);
+  ASSERT_EQ(points->AddXY(150, 3.25, "Tall", clRed), 1);
   struct Case { const char *name; int i; double x, y; };
   const Case cases[] = {
       {"first", 0, 100, -2.5}, {"second", 1, 150, 3.25}, {"past the end", 2, 0, 0}, {"negative", -1, 0, 0},

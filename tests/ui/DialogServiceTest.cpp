@@ -126,7 +126,7 @@ TEST(DialogServiceTest, DefaultServiceKeepsOnlyTheLatestRecords) {
   auto *recorded = dynamic_cast<TScriptedDialogs *>(&Dialogs());
   ASSERT_NE(recorded, nullptr);
   EXPECT_LE(recorded->Shown.size(), 2000u);
-  EXPECT_GE(recorded->Shown.size(), 1000u);
+  ASSERT_GE(recorded->Shown.size(), 1000u);
   EXPECT_EQ(recorded->Shown.back().Text, "Meddelande 4999");
 }
 

@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -90,9 +91,12 @@ TEST_F(BatchRunsTest, PerFileWritesEachFilesRowsTaggedWithTheGpxNumber) {
     EXPECT_EQ(x[15], rows[i].stemNo) << i;
     EXPECT_EQ(x[38], "42");
   }
-  EXPECT_EQ(Fields(lines[0])[38], "GPX");
+  const std::vector<std::string> heading = Fields(lines[0]);
+  ASSERT_EQ(heading.size(), 39u);
+  EXPECT_EQ(heading[38], "GPX");
   // A file that cannot be read is named with its problem, and the batch went on past it.
   const std::vector<std::string> missing = Fields(lines[4]);
+  ASSERT_EQ(missing.size(), 39u);
   EXPECT_EQ(missing[0], "missing.ktr");
   EXPECT_EQ(missing[1], "Filen kunde inte l\xe4sas: the file does not exist (missing file)");
   EXPECT_EQ(missing[38], "42");
@@ -115,9 +119,10 @@ TEST_F(BatchRunsTest, PerFileNamesADocumentThatDoesNotLoadAndGoesOn) {
   const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
   ASSERT_EQ(lines.size(), 3u);
   const std::vector<std::string> broken = Fields(lines[1]), good = Fields(lines[2]);
+  ASSERT_EQ(broken.size(), 39u) << "the problem text holds no separator";
+  ASSERT_EQ(good.size(), 39u);
   EXPECT_EQ(broken[0], "broken.hqc");
   EXPECT_EQ(broken[1].rfind("Filen kunde inte l\xe4sas: ", 0), 0u) << broken[1];
-  EXPECT_EQ(broken.size(), 39u) << "the problem text holds no separator";
   EXPECT_EQ(good[0], "harvester_b.ktr");
   EXPECT_EQ(good[10], "0.33");
   EXPECT_EQ(good[38], "") << "an empty gpx number gives an empty column";
@@ -140,6 +145,7 @@ TEST_F(BatchRunsTest, PerFileWritesOneRowForAFileWhoseReportDoesNotRun) {
   const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
   ASSERT_EQ(lines.size(), 4u) << "heading, two stems, and one row for the file without control data";
   const std::vector<std::string> last = Fields(lines[3]);
+  ASSERT_EQ(last.size(), 39u);
   EXPECT_EQ(last[0], "no_control_points.ktr");
   EXPECT_EQ(last[10], "");
   EXPECT_EQ(last[38], "3");
@@ -177,6 +183,69 @@ TEST_F(BatchRunsTest, PerFileNamesAFileWhoseStemsLieOutsideThePeriod) {
   }
 }
 
+// A stem row is written also when none of its logs can be compared; such a file gives no result
+// and is named with the reason. no_observations.ktr: one stem whose operator diameters grow
+// towards the top (180, 190, top 200), so its only log is in error.
+TEST_F(BatchRunsTest, PerFileCountsOnlyRowsAndFilesWithObservations) {
+  const std::string out = (tmp.path() / "result.txt").string();
+  Script("4", {Fixture("harvester_a.ktr"), Fixture("no_observations.ktr")}, out);
+  f.bttnBatchClick(&f.bttnBatch);
+  ExpectStateReset();
+  EXPECT_EQ(dialogs.MessageTexts(),
+            std::vector<std::string>{"Batch-körningen är klar.\nResultatfil: " + out +
+                                     "\n2 rader med resultat från 1 av 2 filer.\nFiler utan resultat:\n"
+                                     "no_observations.ktr: stammarna i urvalet har inga mätvärden att jämföra"});
+  const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
+  ASSERT_EQ(lines.size(), 4u) << "heading, harvester_a's two stems, and the row of the stem without observations";
+  const std::vector<std::string> last = Fields(lines[3]);
+  ASSERT_EQ(last.size(), 39u);
+  EXPECT_EQ(last[0], "no_observations.ktr");
+  EXPECT_EQ(last[12], "0") << "Antal obs";
+  EXPECT_EQ(last[15], "13") << "Stam nr";
+}
+
+// The overview of every run covers the period the pickers hold, as the open command leaves them
+// in a batch; the end of the run names it and says how many of the files' stems (May 10, 12 and
+// 20, 2023) lie inside it, with a warning when none does. The pickers keep their period.
+TEST_F(BatchRunsTest, PerHarvesterNamesItsPeriodAndWarnsWhenNoStemLiesInIt) {
+  struct Case {
+    const char *name;
+    bool swedish;
+    const char *begin, *end;
+    std::string tail;
+    TMsgDlgType type;
+  } cases[] = {
+      {"May 2023", true, "2023-05-01", "2023-05-15",
+       "Period: 2023-05-01 \u2013 2023-05-31\n3 av 3 stammar ligger inom perioden.", TMsgDlgType::mtInformation},
+      {"left over, Swedish", true, "2022-01-15", "2022-06-30",
+       "Period: 2022-01-01 \u2013 2022-06-30\n0 av 3 stammar ligger inom perioden.\n"
+       "Ingen stam ligger inom perioden: stammarna är från 2023-05-10 \u2013 2023-05-20. "
+       "Välj en period som täcker dem och kör igen.",
+       TMsgDlgType::mtWarning},
+      {"left over, English", false, "2022-01-15", "2022-06-30",
+       "Period: 2022-01-01 \u2013 2022-06-30\n0 of 3 stems lie inside the period.\n"
+       "No stem lies inside the period: the stems are from 2023-05-10 \u2013 2023-05-20. "
+       "Choose a period that covers them and run again.",
+       TMsgDlgType::mtWarning},
+  };
+  for (const Case &c : cases) {
+    dialogs.Shown.clear();
+    f.SwedishLanguage = c.swedish;
+    f.DatePBegin.SetDate(StrToDate(c.begin));
+    f.DatePEnd.SetDate(StrToDate(c.end));
+    const std::string out = (tmp.path() / (std::string(c.name) + ".txt")).string();
+    Script("42", {Fixture("harvester_a.ktr"), Fixture("harvester_b.ktr")}, out);
+    f.bttnBacthTivraClick(&f.bttnBacthTivra);
+    ExpectStateReset();
+    ASSERT_EQ(dialogs.Shown.size(), 4u) << c.name << ": gpx, files, output, end";
+    const std::string &text = dialogs.Shown.back().Text;
+    EXPECT_EQ(text.substr(std::min(text.find("Period: "), text.size())), c.tail) << c.name << ": " << text;
+    EXPECT_EQ(dialogs.Shown.back().Type, c.type) << c.name;
+    EXPECT_EQ(DateToStr(f.DatePBegin.Date()), c.begin) << c.name;
+    EXPECT_EQ(DateToStr(f.DatePEnd.Date()), c.end) << c.name;
+  }
+}
+
 TEST_F(BatchRunsTest, PerHarvesterWritesSevenRunsOfFifteenRows) {
   const std::string out = (tmp.path() / "summary.txt").string();
   f.DatePBegin.SetDate(StrToDate("2023-01-01"));
@@ -185,15 +254,17 @@ TEST_F(BatchRunsTest, PerHarvesterWritesSevenRunsOfFifteenRows) {
   f.bttnBacthTivraClick(&f.bttnBacthTivra);
 
   ExpectStateReset();
+  // The overview's span is the pickers' period; all three stems (May 2023) lie in it.
   EXPECT_EQ(dialogs.MessageTexts(),
             std::vector<std::string>{"Batch-körningen är klar.\nSammanställning: " + out +
-                                     "\n105 rader skrivna (7 urval med 15 rader vardera)."});
+                                     "\n105 rader skrivna (7 urval med 15 rader vardera).\n"
+                                     "Period: 2023-01-01 \u2013 2023-06-30\n3 av 3 stammar ligger inom perioden."});
   const std::string bytes = testsupport::ReadFileBytes(out);
   EXPECT_EQ(bytes, testsupport::ReadFileBytes(Fixture("per_harvester.golden.txt")));
 
   const std::vector<std::string> lines = Lines(bytes);
   ASSERT_EQ(lines.size(), 200u);
-  for (const std::string &line : lines) EXPECT_EQ(Fields(line).size(), 18u) << line;
+  for (const std::string &line : lines) ASSERT_EQ(Fields(line).size(), 18u) << line;
   for (std::size_t i = 106; i < 200; ++i) EXPECT_EQ(lines[i], std::string(18, ';'));
   EXPECT_EQ(Fields(lines[0])[5], "Medel");
   // Run 1 over the three stems (M1 - M2: 2 1 0, -1 4 6, 0 0 1), run 2 over the two random ones.
@@ -267,7 +338,7 @@ TEST_F(BatchRunsTest, PerHarvesterEndsAtAFileThatCannotBeRead) {
   EXPECT_NE(messages[0].find("\nBatch-körningen avbröts."), std::string::npos);
   EXPECT_EQ(messages[0].find("harvester_a"), std::string::npos);
   EXPECT_FALSE(fs::exists(out));
-  EXPECT_EQ(dialogs.FileRequests.size(), 1u) << "no save dialog";
+  EXPECT_EQ(dialogs.FileRequests.size(), 2u) << "the files, then the output, are asked for before any is read";
 }
 
 TEST_F(BatchRunsTest, TheDefaultOutputLiesBesideTheFirstFile) {
@@ -436,6 +507,7 @@ TEST_F(BatchOf200FilesTest, PerFileWritesEveryStemOfEveryFile) {
   ASSERT_EQ(lines.size(), 1u + 200u * 6u);
   // File 137, stem 3: differences 3, 0, 0.
   const std::vector<std::string> x = Fields(lines[1 + 136 * 6 + 3]);
+  ASSERT_EQ(x.size(), 39u);
   EXPECT_EQ(x[0], "gen137.ktr");
   EXPECT_EQ(x[10], "1.00");
   EXPECT_EQ(x[11], "1.73");
@@ -454,6 +526,7 @@ TEST_F(BatchOf200FilesTest, PerHarvesterWritesCountsAbove999InFull) {
   ExpectStateReset();
   const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
   ASSERT_EQ(lines.size(), 200u);
+  for (const std::size_t line : {1u, 3u, 13u}) ASSERT_EQ(Fields(lines[line]).size(), 18u) << line;
   // 1200 stems of three diameter differences each: 0 + 1 + ... + 5 = 15 per file over 18 values.
   EXPECT_EQ(Fields(lines[1])[5], "3600");
   EXPECT_EQ(Fields(lines[3])[5], "0.8");

@@ -72,6 +72,7 @@ TEST(CalcClassDeviation, HugeClassTablesAreBounded) {
   Integer len = 1;
   CalcClassDeviation(m, 20, len, INT_MIN, 1, 0, 0, 0, kAll, 2);
   EXPECT_LE(m.ClassResult.Classes.size(), 1000000u);
+  ASSERT_GE(m.ClassResult.Classes.size(), 2u);
   EXPECT_EQ(m.ClassResult.Classes[1], INT_MIN + 1);
 }
 
