@@ -4,6 +4,8 @@
 #include "app/FormMain.h"
 #include "app/OutputService.h"
 #include "core/Dates.h"
+#include "core/ReplaceFile.h"
+#include "ui/DialogService.h"
 
 #include <algorithm>
 #include <vector>
@@ -123,6 +125,15 @@ void SetPrintLines(TRichEdit &edit, const std::string &text) {
   edit.SetLines(std::move(lines));
 }
 
+// Runs a print; a file it may not replace is told as every writer tells it.
+template <class Print> void Printing(const TFormMain &f, Print print) {
+  try {
+    print();
+  } catch (const EReplaceFileError &e) {
+    ShowMessage(FailureMessage(e, f.SwedishLanguage));
+  }
+}
+
 } // namespace
 
 void TFormMain::CopyChartDiffClick(TControl *) { Output().CopyChart(Chart1); }
@@ -165,13 +176,13 @@ void TFormMain::MenuItem1Click(TControl *) {
 }
 
 void TFormMain::PrintChartsClick(TControl *) {
-  Output().PrintCharts({&Chart1, &Chart2, &Chart6, &Chart3, &Chart4, &Chart7});
+  Printing(*this, [this] { Output().PrintCharts({&Chart1, &Chart2, &Chart6, &Chart3, &Chart4, &Chart7}); });
 }
 
 void TFormMain::PrintResult1Click(TControl *) {
   const std::string t = PrintedResultsText(*this);
   SetPrintLines(RichEditPrint, t);
-  Output().PrintText(t, kResultsJobTitle);
+  Printing(*this, [&t] { Output().PrintText(t, kResultsJobTitle); });
 }
 
 void TFormMain::PrintDataResults1Click(TControl *) {
@@ -181,5 +192,5 @@ void TFormMain::PrintDataResults1Click(TControl *) {
   t += kCr;
   for (int r = 1; r < grdData.RowCount(); ++r) t += kTab + CellsTabAfter(grdData, r) + kCr;
   SetPrintLines(RichEditPrint, t);
-  Output().PrintText(t, kResultsJobTitle);
+  Printing(*this, [&t] { Output().PrintText(t, kResultsJobTitle); });
 }

@@ -1,5 +1,6 @@
 // Program start, the main window's set-up and shutdown, and the About command.
 #include "app/FormMain.h"
+#include "app/FieldNumbers.h"
 
 #include "core/Dates.h"
 #include "core/Numbers.h"
@@ -67,7 +68,7 @@ void TFormMain::FormCreate() {
   FormatAlarmGrids(grdAlarm, grdSummary, grdAlarmId, Alarm, MainKtrFun.SelCrit);
 
   // 9.
-  OutlierTot = static_cast<Single>(StrToInt(edtOutlierTot.Text()));
+  OutlierTot = static_cast<Single>(FieldInteger(*this, edtOutlierTot));
 
   // 10. Texts of the current language.
   EmptyStartupStep();

@@ -379,6 +379,8 @@ const TCaptionText kMenuCaptions[] = {
     {"PrintCharts", {"Skriv ut diagram", "Print chart"}},
     {"PrintResult1", {"Skriv ut resultat", "Print results"}},
     {"PrintDataResults1", {"Skriv ut data och resultat", "Print data and results"}},
+    // The grids' popup.
+    {"MenuItem1", {"Kopiera", "Copy"}},
 };
 
 const TCellText kAlarmAndOverview[] = {

@@ -1,5 +1,6 @@
 // Writes the Swedish or English text set into the controls found by name.
 #include "app/LanguageTexts.h"
+#include "app/FieldNumbers.h"
 
 #include "core/Dates.h"
 #include "core/Numbers.h"
@@ -126,11 +127,25 @@ std::string DimensionUnit(int dimension) {
 
 const char *LanguageMenuCaption(bool swedish) { return swedish ? "English" : "Svenska"; }
 
+int FieldInteger(const std::string &text, const std::string &field, bool swedish) {
+  std::int32_t v = 0;
+  if (TryStrToInt(text, v)) return v;
+  // The label's padding and colon would only crowd the quotes.
+  std::string name = field;
+  name.erase(0, name.find_first_not_of(' '));
+  name.erase(name.find_last_not_of(" :") + 1);
+  throw EConvertError(swedish ? "Fältet \"" + name + "\": '" + text + "' är inte ett giltigt heltal"
+                              : "The field \"" + name + "\": '" + text + "' is not a valid integer value");
+}
+
 TLanguageInputs ReadLanguageInputs(const TControlLookup &lookup, bool swedish) {
   TLanguageInputs in;
   in.Swedish = swedish;
   // Converted first, so that a bad tolerance stops the call before any text is written.
-  if (auto *dev = Find<TEdit>(lookup, "edtDev")) in.Tolerance = StrToInt(dev->Text());
+  if (auto *dev = Find<TEdit>(lookup, "edtDev")) {
+    const TControl *label = lookup("Label9");
+    in.Tolerance = FieldInteger(dev->Text(), label ? label->Caption() : dev->Name, swedish);
+  }
   if (auto *dim = Find<TComboBox>(lookup, "cmbDim")) in.Dimension = dim->ItemIndex();
   if (auto *cmp = Find<TComboBox>(lookup, "CmbCtrlType")) {
     in.Comparison = cmp->ItemIndex();

@@ -16,7 +16,8 @@ public:
   // Replaces the clipboard's contents with a picture of the chart at its current size.
   virtual void CopyChart(TChart &chart) = 0;
   // Prints the charts in order, each on its own page in landscape. False when nothing was
-  // printed (no printer, the dialog cancelled): the platform has said why.
+  // printed (no printer, the dialog cancelled): the platform has said why. A printout into a
+  // file that may not be replaced throws EReplaceFileError before anything is printed.
   virtual bool PrintCharts(const std::vector<TChart *> &charts) = 0;
   // Prints lines of text (separated by CR) under the print job title.
   virtual bool PrintText(const std::string &text, const std::string &jobTitle) = 0;

@@ -32,4 +32,6 @@ void TFormMain::btnAlarmClick(TControl *) {
   RunAlarmOverview(ctx);
 }
 
-void TFormMain::grdAlarmClick(TControl *) { ShowAlarmChart(grdAlarm, Chart4, DateToStr(Today())); }
+void TFormMain::grdAlarmClick(TControl *) {
+  ShowAlarmChart(grdAlarm, Chart4, (SwedishLanguage ? "Datum: " : "Date: ") + DateToStr(Today()));
+}

@@ -1,6 +1,7 @@
 // File, period and log selection: the selection criteria from the check list and the date
 // pickers, the check list's popup commands, and the log marks of "Urval av stockar".
 #include "app/FormMain.h"
+#include "app/FieldNumbers.h"
 
 #include "core/Numbers.h"
 #include "core/Selection.h"
@@ -91,10 +92,10 @@ void TFormMain::Avmarkera1Click(TControl *) {
 
 void TFormMain::ApplyLogSelection() {
   // 1. All four limits convert before any log is touched.
-  const Integer minD = StrToInt(edtMinLogD.Text());
-  const Integer maxD = StrToInt(edtMaxLogD.Text());
-  const Integer minNo = StrToInt(edtMinLogNo.Text());
-  const Integer maxNo = StrToInt(edtMaxLogNo.Text());
+  const Integer minD = FieldInteger(*this, edtMinLogD);
+  const Integer maxD = FieldInteger(*this, edtMaxLogD);
+  const Integer minNo = FieldInteger(*this, edtMinLogNo);
+  const Integer maxNo = FieldInteger(*this, edtMaxLogNo);
   const bool topDiamCounts = cmbDim.ItemIndex() == 0 || cmbDim.ItemIndex() == 1;
 
   // 2. Every log of every stem; the log number counts from the butt log (1).

@@ -1,6 +1,7 @@
 // The analysis settings between the registry and the controls, and the handlers of the option
 // controls: dimension and selection combos, up-downs, best-fit methods, chart scaling.
 #include "app/FormMain.h"
+#include "app/FieldNumbers.h"
 
 #include "core/ClassDeviation.h"
 #include "core/Numbers.h"
@@ -99,8 +100,8 @@ void TFormMain::SaveSettings() {
 void TFormMain::cmbDimChange(TControl *) {
   LoadSettings();
   edtDev.SetText(IntToStr(UpDown2.Position()));
-  OutlierTot = static_cast<Single>(StrToInt(edtOutlierTot.Text()));
-  OutlierInt = StrToInt(edtOutlierInt.Text());
+  OutlierTot = static_cast<Single>(FieldInteger(*this, edtOutlierTot));
+  OutlierInt = FieldInteger(*this, edtOutlierInt);
   SetLanguageTexts();
 }
 
@@ -152,9 +153,9 @@ void TFormMain::UpDown2Click(TControl *, TUDBtnType) {
   // The tolerance stands in the row labels of the totals.
   SetLanguageTexts();
   const Integer method = BestFitMethod();
-  const Integer outlierInt = StrToInt(edtOutlierInt.Text());
-  Integer interval = StrToInt(edtInterval.Text());
-  const Integer intervalStart = StrToInt(edtIntervalStart.Text());
+  const Integer outlierInt = FieldInteger(*this, edtOutlierInt);
+  Integer interval = FieldInteger(*this, edtInterval);
+  const Integer intervalStart = FieldInteger(*this, edtIntervalStart);
   // As in a report: the duplicates first, so that the class deviation leaves out the copies the
   // results leave out.
   CheckDuplicateStems();
@@ -166,13 +167,13 @@ void TFormMain::UpDown2Click(TControl *, TUDBtnType) {
 void TFormMain::UpDown4Click(TControl *, TUDBtnType) {
   // The best-fit limit never exceeds the total limit.
   if (UpDown4.Position() > UpDown5.Position()) UpDown4.SetPosition(UpDown5.Position());
-  OutlierTot = static_cast<Single>(StrToInt(edtOutlierTot.Text()));
+  OutlierTot = static_cast<Single>(FieldInteger(*this, edtOutlierTot));
   SetLanguageTexts();
 }
 
 void TFormMain::UpDown5Click(TControl *, TUDBtnType) {
   if (UpDown5.Position() < UpDown4.Position()) UpDown4.SetPosition(UpDown5.Position());
-  OutlierTot = static_cast<Single>(StrToInt(edtOutlierTot.Text()));
+  OutlierTot = static_cast<Single>(FieldInteger(*this, edtOutlierTot));
   SetLanguageTexts();
   ScaleChartAxes();
 }
@@ -191,7 +192,7 @@ void TFormMain::chbScaleClick(TControl *) {
     TRegIniFile reg;
     reg.WriteBool(kSection, "AutomaticScale", chbScale.Checked());
   }
-  const Integer v = StrToInt(edtOutlierTot.Text());
+  const Integer v = FieldInteger(*this, edtOutlierTot);
   OutlierTot = static_cast<Single>(v);
   TChartAxis *axes[] = {&Chart1.LeftAxis, &Chart3.LeftAxis, &Chart2.BottomAxis, &Chart6.BottomAxis};
   if (chbScale.Checked()) {
@@ -212,7 +213,7 @@ void TFormMain::ScaleChartAxes() {
     limit = CalcAutoScale(MainKtrFun, 0, 1000, cmbDim.ItemIndex(), cmbSpcs.ItemIndex(), cmbStmType.ItemIndex(),
                           CmbCtrlType.ItemIndex(), OperatorForAnalysis(), OutlierTot);
   else
-    limit = static_cast<Single>(StrToInt(edtOutlierTot.Text()));
+    limit = static_cast<Single>(FieldInteger(*this, edtOutlierTot));
   limit = limit + 1.0f;
   const double wide = 1.2 * static_cast<double>(limit), narrow = 0.8 * static_cast<double>(limit);
   Chart1.LeftAxis.SetMinMax(-wide, wide);

@@ -96,7 +96,7 @@ void MarkAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, const TAlarm
   grdAlarm.EndUpdate();
 }
 
-void ShowAlarmChart(const TStringGrid &g, TChart &chart, const std::string &today) {
+void ShowAlarmChart(const TStringGrid &g, TChart &chart, const std::string &foot) {
   const int row = g.Row();
   if (row < 1 || row > 18) return;
   const int m = (row - 1) % 6 + 1;
@@ -117,5 +117,5 @@ void ShowAlarmChart(const TStringGrid &g, TChart &chart, const std::string &toda
       if (s && TryStrToFloat(g.Cell(col, m + 6 * i), v)) s->AddXY(col - 3, static_cast<double>(v), label);
     }
   }
-  chart.SetFoot("Date: " + today);
+  chart.SetFoot(foot);
 }

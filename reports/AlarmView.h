@@ -20,5 +20,6 @@ TAlarmMark SummaryCellMark(const TStringGrid &grdSummary, int col, int row, cons
 void MarkAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, const TAlarmState &alarm);
 
 // The chart of the measure of grdAlarm's selected row: its diameter, length and volume rows as
-// bars over the periods 1 to 12, titled with the measure's label; the foot carries `today`.
-void ShowAlarmChart(const TStringGrid &grdAlarm, TChart &chart, const std::string &today);
+// bars over the periods 1 to 12, titled with the measure's label; the foot is `foot` (the
+// date in the window's language).
+void ShowAlarmChart(const TStringGrid &grdAlarm, TChart &chart, const std::string &foot);

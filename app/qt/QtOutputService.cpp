@@ -2,6 +2,7 @@
 #include "app/qt/QtOutputService.h"
 
 #include "app/qt/ChartWidget.h"
+#include "core/ReplaceFile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -58,51 +60,25 @@ void DrawChart(TChartWidget &w, QPainter &painter, const QRectF &target) {
   painter.restore();
 }
 
-// The type size of printed text when its widest row fits the page at that size.
-constexpr double kTextPointSize = 9;
-
-// The lines of a text (each ended by CR), each split at its tabs into cells.
-std::vector<QStringList> TextLines(const std::string &crText) {
-  std::vector<QStringList> lines;
-  QStringList rows = QString::fromStdString(crText).split(QChar('\r'));
-  // The CR that ends the last line leaves nothing after it.
-  if (!rows.isEmpty() && rows.back().isEmpty()) rows.removeLast();
-  for (const QString &row : rows) lines.push_back(row.split(QChar('\t')));
-  return lines;
-}
-
-// Where the cells of each line start. Consecutive lines with the same number of cells are one
-// table and share their tab stops, each column as wide as its widest cell and a gap; a line
-// without a tab stands alone.
-struct TTextColumns {
-  std::vector<std::size_t> Group;          // per line: its table
-  std::vector<std::vector<double>> Stops;  // per table: the left edge of each column
-  double Widest = 0;                       // the widest line, in device pixels
-};
-
-TTextColumns LayOutColumns(const std::vector<QStringList> &lines, const QFontMetricsF &fm) {
-  TTextColumns out;
-  const double gap = fm.horizontalAdvance(QStringLiteral("  "));
-  std::size_t first = 0;
-  while (first < lines.size()) {
-    std::size_t end = first + 1;
-    const qsizetype cells = lines[first].size();
-    if (cells > 1)
-      while (end < lines.size() && lines[end].size() == cells) ++end;
-    std::vector<double> widths(static_cast<std::size_t>(cells), 0.0);
-    for (std::size_t i = first; i < end; ++i)
-      for (qsizetype k = 0; k < cells; ++k)
-        widths[static_cast<std::size_t>(k)] =
-            std::max(widths[static_cast<std::size_t>(k)], fm.horizontalAdvance(lines[i][k]));
-    std::vector<double> stops(static_cast<std::size_t>(cells), 0.0);
-    for (std::size_t k = 1; k < stops.size(); ++k) stops[k] = stops[k - 1] + widths[k - 1] + gap;
-    out.Widest = std::max(out.Widest, stops.back() + widths.back());
-    for (std::size_t i = first; i < end; ++i) out.Group.push_back(out.Stops.size());
-    out.Stops.push_back(std::move(stops));
-    first = end;
+// A printout into a file goes the one way every file of the program is written: a target that
+// may not be replaced is refused before anything is printed, and the pages go into a temporary
+// file beside it that takes the target's place when the printout is complete.
+class TPrintTarget {
+public:
+  explicit TPrintTarget(QPrinter &printer) {
+    const QString name = printer.outputFileName();
+    if (name.isEmpty()) return;
+    file_.emplace(name.toStdString());
+    printer.setOutputFileName(QString::fromStdString(file_->TempPath()));
   }
-  return out;
-}
+  // After the painter has ended, so that the file holds every page.
+  void Complete() {
+    if (file_) file_->Commit();
+  }
+
+private:
+  std::optional<TReplaceFile> file_;
+};
 
 QImage ImageOf(TChartWidget &w, const QSize &size) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -192,6 +168,7 @@ bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts) {
   if (!preparePrinter(printer)) return false;
   // The page may have been turned in the dialog; charts still go landscape.
   printer.setPageOrientation(QPageLayout::Landscape);
+  TPrintTarget target(printer);
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
@@ -204,6 +181,7 @@ bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts) {
     PaintChart(*chart, size, painter, page);
   }
   painter.end();
+  target.Complete();
   feedback(TFeedback::Printed);
   return true;
 }
@@ -214,39 +192,34 @@ bool TQtOutputService::PrintText(const std::string &text, const std::string &job
   // Result tables are wide: landscape unless the user turns the page in the dialog.
   printer.setPageOrientation(QPageLayout::Landscape);
   if (!preparePrinter(printer)) return false;
+  TPrintTarget target(printer);
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-  const std::vector<QStringList> lines = TextLines(text);
 
   QFont font("Sans Serif");
   // Plain letters (no "ff" ligature), so that the printed text reads back as it was written.
   font.setStyleStrategy(QFont::PreferNoShaping);
-  font.setPointSizeF(kTextPointSize);
-  // Smaller type until the widest row fits the page; the text itself stays as it was built.
-  TTextColumns columns = LayOutColumns(lines, QFontMetricsF(font, &printer));
-  for (int round = 0; round < 4 && columns.Widest > page.width(); ++round) {
-    font.setPointSizeF(font.pointSizeF() * page.width() / columns.Widest * 0.995);
-    columns = LayOutColumns(lines, QFontMetricsF(font, &printer));
-  }
+  font.setPointSizeF(kPrintedTextPointSize);
+  const QFontMetricsF reference(font, &printer);
+  TPrintedTextMetrics metrics;
+  metrics.PageWidth = page.width();
+  metrics.PageHeight = page.height();
+  metrics.ReferenceSize = kPrintedTextPointSize;
+  metrics.Width = [&reference](const std::string &s) { return reference.horizontalAdvance(QString::fromStdString(s)); };
+  metrics.LineSpacing = reference.lineSpacing();
+  metrics.Ascent = reference.ascent();
+  lastText_ = LayOutPrintedText(text, metrics);
+
+  font.setPointSizeF(lastText_.PointSize);
   painter.setFont(font);
-  const QFontMetricsF fm(font, &printer);
-  double y = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (y + fm.height() > page.height() && y > 0) {
-      printer.newPage();
-      y = 0;
-    }
-    const std::vector<double> &stops = columns.Stops[columns.Group[i]];
-    const QStringList &cells = lines[i];
-    for (qsizetype k = 0; k < cells.size(); ++k)
-      if (!cells[k].isEmpty())
-        painter.drawText(QPointF(static_cast<std::size_t>(k) < stops.size() ? stops[static_cast<std::size_t>(k)] : 0,
-                                 y + fm.ascent()),
-                         cells[k]);
-    y += fm.lineSpacing();
+  for (std::size_t p = 0; p < lastText_.Pages.size(); ++p) {
+    if (p > 0) printer.newPage();
+    for (const TPrintedCell &cell : lastText_.Pages[p].Cells)
+      painter.drawText(QPointF(cell.X, cell.Baseline), QString::fromStdString(cell.Text));
   }
   painter.end();
+  target.Complete();
   feedback(TFeedback::Printed);
   return true;
 }

@@ -1,9 +1,11 @@
 // The copy and print commands' output through Qt: text and chart pictures (PNG and SVG) on the
 // clipboard, charts and result texts through the system's print dialog, or into a PDF file
-// without a dialog (for tests, the dump tool and checking by hand).
+// without a dialog (for tests, the dump tool and checking by hand). A printout into a file
+// replaces it as every file is replaced (EReplaceFileError when it may not be).
 #pragma once
 #include "app/LanguageTexts.h"
 #include "app/OutputService.h"
+#include "app/PrintedText.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -31,6 +33,9 @@ public:
   bool PrintCharts(const std::vector<TChart *> &charts) override;
   bool PrintText(const std::string &text, const std::string &jobTitle) override;
 
+  // How the last printed text was laid out on its pages.
+  const TPrintedTextLayout &LastTextLayout() const { return lastText_; }
+
   // The size a chart is copied at: as the window shows it, or a usual size when it is hidden.
   QSize ChartSize(const TChart &chart) const;
 
@@ -41,6 +46,7 @@ private:
     if (OnFeedback) OnFeedback(f);
   }
   QString pdf_;
+  TPrintedTextLayout lastText_;
   QPointer<QWidget> window_;
 };
 

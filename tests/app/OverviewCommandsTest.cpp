@@ -96,5 +96,10 @@ TEST_F(OverviewCommandsTest, ClickOnTheAlarmListDrawsTheMeasure) {
   EXPECT_DOUBLE_EQ(f.Chart4.Series(0)->YValue(0), 3);
   EXPECT_DOUBLE_EQ(f.Chart4.Series(0)->YValue(1), 3);
   EXPECT_EQ(f.Chart4.Series(0)->Points()[0].Label, "v. 11");
+  // The foot's date in the window's language.
+  ASSERT_TRUE(f.SwedishLanguage);
+  EXPECT_EQ(f.Chart4.Foot, "Datum: " + DateToStr(Today()));
+  f.Language1Click(&f.Language1);
+  f.grdAlarm.UserClick(5, 1);
   EXPECT_EQ(f.Chart4.Foot, "Date: " + DateToStr(Today()));
 }

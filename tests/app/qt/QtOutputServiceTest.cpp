@@ -1,9 +1,12 @@
 // The copy and print commands through Qt: the clipboard holds the commands' exact text, a chart
 // goes as PNG and SVG pictures, printouts land in PDF files with the expected text, job title,
-// page count and orientation. PDF texts are read with pdftotext; without it those checks skip.
+// page count and orientation, and a read-only file is never printed over. PDF texts are read
+// with pdftotext; without it those checks skip.
 #include "app/FormMain.h"
 #include "app/WindowTestSupport.h"
 #include "app/qt/QtOutputService.h"
+#include "app/ClipboardPrint.h"
+#include "core/ReplaceFile.h"
 
 #include "support/TestSupport.h"
 
@@ -16,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -103,10 +109,10 @@ TEST_F(QtOutputServiceTest, ResultsPrintIntoAPdfWithTheirJobTitle) {
   EXPECT_EQ(feedback, std::vector<TFeedback>{TFeedback::Printed});
 }
 
-// "Data och resultat" holds the 56 columns of the data grid: printed on landscape pages, in
-// columns, in type small enough that every row stays whole on its line and inside the page.
-TEST_F(QtOutputServiceTest, DataAndResultsPrintInLandscapeColumnsThatFitThePage) {
-  if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+// "Data och resultat" holds the 56 columns of the data grid: printed on landscape pages in type
+// no smaller than 7 points, the columns that do not fit going on over further pages, each of
+// which repeats the stem numbers; every cell is printed as it stands.
+TEST_F(QtOutputServiceTest, DataAndResultsPrintReadablyOverPagesThatRepeatTheStemNumbers) {
   const int cols = f.grdData.ColCount();
   ASSERT_GE(cols, 56);
   f.grdData.SetRowCount(4);
@@ -117,39 +123,87 @@ TEST_F(QtOutputServiceTest, DataAndResultsPrintInLandscapeColumnsThatFitThePage)
   f.PrintDataResults1.Click();
   ASSERT_TRUE(fs::exists(pdf));
 
+  const TPrintedTextLayout &layout = output.LastTextLayout();
+  EXPECT_GE(layout.PointSize, 7);
+  ASSERT_GE(layout.Pages.size(), 2u);
+  std::map<std::string, int> printed;
+  for (std::size_t p = 0; p < layout.Pages.size(); ++p) {
+    std::set<std::string> onPage;
+    for (const TPrintedCell &cell : layout.Pages[p].Cells) {
+      ++printed[cell.Text];
+      onPage.insert(cell.Text);
+    }
+    // The data begin below the results; every page holds its stem numbers.
+    for (const char *stem : {"StmNr", "r1c0", "r2c0", "r3c0"}) EXPECT_TRUE(onPage.count(stem)) << "page " << p << ": " << stem;
+  }
+  // Shortened headers may fall together ("Status (M1-M2)" and "Status" both print "Statu").
+  std::map<std::string, int> headers;
+  for (int c = 1; c < cols; ++c)
+    if (!f.grdData.Cell(c, 0).empty()) ++headers[PrintedHeader(f.grdData.Cell(c, 0))];
+  for (const auto &[header, count] : headers) EXPECT_EQ(printed[header], count) << header;
+  EXPECT_EQ(printed["Statu"], 2) << "the shortened headers stay as they were built";
+  for (int c = 1; c < cols; ++c)
+    for (int r = 1; r < 4; ++r) EXPECT_EQ(printed["r" + std::to_string(r) + "c" + std::to_string(c)], 1) << r << "," << c;
+  // The results' labels keep the blanks that pad them.
+  for (const std::string line : {"Total medeldifferens", "Gräns för bästa +/-4 mm intervall"})
+    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const auto &p) { return p.first.rfind(line, 0) == 0; }))
+        << line;
+
+  // The file holds those pages, wider than high, and the words are at least 7 points high.
+  if (!HavePoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
   const std::string info = Poppler("pdfinfo", {QString::fromStdString(pdf.string())});
+  EXPECT_NE(info.find("Pages:           " + std::to_string(layout.Pages.size()) + "\n"), std::string::npos) << info;
   double pageW = 0, pageH = 0;
   const size_t at = info.find("Page size:");
   ASSERT_NE(at, std::string::npos) << info;
   ASSERT_EQ(std::sscanf(info.c_str() + at + 10, "%lf x %lf", &pageW, &pageH), 2) << info;
   EXPECT_GT(pageW, pageH) << "landscape";
-
-  // Each data row on one line, its cells in order, separated by blanks.
-  const std::string text = Poppler("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-  for (int r = 1; r < 4; ++r) {
-    const std::string first = "r" + std::to_string(r) + "c0", last = "r" + std::to_string(r) + "c" + std::to_string(cols - 1);
-    const size_t start = text.find(first);
-    ASSERT_NE(start, std::string::npos) << first << "\n" << text;
-    const size_t lineEnd = text.find('\n', start);
-    const std::string line = text.substr(start, lineEnd - start);
-    EXPECT_NE(line.find(last), std::string::npos) << "row " << r << " is broken: " << line;
-    EXPECT_NE(line.find("r" + std::to_string(r) + "c10 "), std::string::npos) << line;
-  }
-  // Every word inside the page: "<word xMin=".." yMin=".." xMax=".." yMax="..">".
   const std::string boxes = Poppler("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
   int words = 0;
   for (size_t p = boxes.find("<word "); p != std::string::npos; p = boxes.find("<word ", p + 1)) {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     ASSERT_EQ(std::sscanf(boxes.c_str() + p, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1, &y1), 4);
-    EXPECT_GE(x0, 0);
+    EXPECT_GE(y1 - y0, 7) << boxes.substr(p, 120);
     EXPECT_LE(x1, pageW) << boxes.substr(p, 120);
-    EXPECT_LE(y1, pageH);
     ++words;
   }
   EXPECT_GT(words, 3 * cols);
-  // The text is the command's own: the results' lines are there too.
-  for (const char *line : {"Total medeldifferens", "Gräns för bästa +/-4 mm intervall"})
-    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// A printout into a file goes through the one way of replacing a file: a read-only target is
+// refused with the message every writer gives, before anything is printed; a writable one is
+// replaced whole, with nothing left beside it.
+TEST_F(QtOutputServiceTest, APrintoutIntoAReadOnlyFileIsRefused) {
+  for (const bool swedish : {true, false}) {
+    f.SwedishLanguage = swedish;
+    for (TMenuItem TFormMain::*item : {&TFormMain::PrintResult1, &TFormMain::PrintCharts, &TFormMain::PrintDataResults1}) {
+      const std::string command = (f.*item).Name;
+      const fs::path pdf = dir.path() / (command + ".pdf");
+      testsupport::WriteFileBytes(pdf, "kept");
+      fs::permissions(pdf, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      std::string expected;
+      try {
+        TReplaceFile probe(pdf.string());
+      } catch (const EReplaceFileError &e) {
+        expected = e.Message(swedish);
+      }
+      ASSERT_FALSE(expected.empty());
+      dialogs.Shown.clear();
+      feedback.clear();
+      output.SetPdfFile(QString::fromStdString(pdf.string()));
+      (f.*item).Click();
+      EXPECT_EQ(testsupport::ReadFileBytes(pdf), "kept") << command;
+      EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{expected}) << command;
+      EXPECT_TRUE(feedback.empty()) << command;
+      fs::remove(pdf);
+    }
+  }
+  const fs::path pdf = dir.path() / "results.pdf";
+  testsupport::WriteFileBytes(pdf, "old");
+  output.SetPdfFile(QString::fromStdString(pdf.string()));
+  f.PrintResult1.Click();
+  EXPECT_EQ(testsupport::ReadFileBytes(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "no temporary file left";
 }
 
 TEST_F(QtOutputServiceTest, ChartsPrintOnePerLandscapePage) {
