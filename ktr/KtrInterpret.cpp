@@ -5,6 +5,7 @@
 #include "core/LogOrdering.h"
 #include "core/Numbers.h"
 #include "core/Selection.h"
+#include "core/TextCodec.h"
 #include "ktr/KtrInterpreter.h"
 #include "ktr/KtrReader.h"
 #include "ui/DialogService.h"
@@ -93,7 +94,9 @@ void LogKtrVar(TKtrContext &ctx, int var, int type, int startRow, const std::str
   ctx.MemoLog.Add(line);
 }
 
-void ReportKtrFileProblem(TKtrContext &ctx, const std::string &problem) {
+void ReportKtrFileProblem(TKtrContext &ctx, const std::string &text) {
+  // A value quoted in the problem may hold a NUL, which would end the message at that byte.
+  const std::string problem = ShowControlBytes(text);
   TMainKtrFun &M = ctx.M;
   std::string path;
   if (M.CurFileNo < M.FileIDs.size()) {
