@@ -94,9 +94,7 @@ void LogKtrVar(TKtrContext &ctx, int var, int type, int startRow, const std::str
   ctx.MemoLog.Add(line);
 }
 
-void ReportKtrFileProblem(TKtrContext &ctx, const std::string &text) {
-  // A value quoted in the problem may hold a NUL, which would end the message at that byte.
-  const std::string problem = ShowControlBytes(text);
+void ReportKtrFileProblem(TKtrContext &ctx, const std::string &problem) {
   TMainKtrFun &M = ctx.M;
   std::string path;
   if (M.CurFileNo < M.FileIDs.size()) {
@@ -194,7 +192,7 @@ std::string VarName(const TKtrVarGrid &g, int row) {
 std::int32_t TKtrInterpreter::IntAt(int row, int k) const {
   const std::int64_t v = Int64At(row, k);
   if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-    throw EKtrFileError(VarName(grid_, row) + ", value " + std::to_string(k) + ": '" + Val(row, k) +
+    throw EKtrFileError(VarName(grid_, row) + ", value " + std::to_string(k) + ": '" + ShowControlBytes(Val(row, k)) +
                         "' is not a valid integer value");
   return static_cast<std::int32_t>(v);
 }
@@ -205,7 +203,7 @@ std::int64_t TKtrInterpreter::Int64At(int row, int k) const {
                         std::to_string(grid_.ValueCount(row)) + ")");
   std::int64_t v = 0;
   if (!TryStrToInt64(grid_.Value(row, k), v))
-    throw EKtrFileError(VarName(grid_, row) + ", value " + std::to_string(k) + ": '" + Val(row, k) +
+    throw EKtrFileError(VarName(grid_, row) + ", value " + std::to_string(k) + ": '" + ShowControlBytes(Val(row, k)) +
                         "' is not a valid integer value");
   return v;
 }
