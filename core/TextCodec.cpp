@@ -177,3 +177,17 @@ std::string Utf8ToWindows1252(std::string_view text) {
 
 std::string UpperCase(std::string_view text) { return MapCase(text, ToUpper); }
 std::string LowerCase(std::string_view text) { return MapCase(text, ToLower); }
+
+std::string ShowControlBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\t' && c != '\r' && c != '\n') || b == 0x7F)
+      out.append("\\x").append(1, kHex[b >> 4]).append(1, kHex[b & 15]);
+    else
+      out += c;
+  }
+  return out;
+}

@@ -17,3 +17,6 @@ std::string Utf8ToWindows1252(std::string_view text);
 // and names are compared.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+// The text as a message may show it: each control byte but TAB, CR and LF as "\xNN", since a NUL
+// would end the message at that byte and the others show as nothing.
+std::string ShowControlBytes(std::string_view text);

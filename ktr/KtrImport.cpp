@@ -43,6 +43,12 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
     E.FileExt = "KTR";
     ReportKtrFileProblem(ctx, message);
     return false;
+  case krcTooLarge:
+    E.FileExt = "KTR";
+    ReportKtrFileProblem(ctx, Lang(ctx, "filen är för stor: ", "the file is too large: ") + message +
+                                  Lang(ctx, " byte, där en ktr-fil på högst ", " bytes, where a .ktr file of at most ") +
+                                  std::to_string(KtrMaxFileBytes) + Lang(ctx, " byte läses", " bytes is read"));
+    return false;
   case krcEmpty:
     E.FileExt = "KTR";
     ReportKtrFileProblem(ctx, Lang(ctx, "filen är tom", "the file is empty"));

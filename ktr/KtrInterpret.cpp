@@ -5,6 +5,7 @@
 #include "core/LogOrdering.h"
 #include "core/Numbers.h"
 #include "core/Selection.h"
+#include "core/TextCodec.h"
 #include "ktr/KtrInterpreter.h"
 #include "ktr/KtrReader.h"
 #include "ui/DialogService.h"
@@ -191,7 +192,7 @@ std::string VarName(const TKtrVarGrid &g, int row) {
 std::int32_t TKtrInterpreter::IntAt(int row, int k) const {
   const std::int64_t v = Int64At(row, k);
   if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-    throw EKtrFileError(VarName(grid_, row) + ", value " + std::to_string(k) + ": '" + Val(row, k) +
+    throw EKtrFileError(VarName(grid_, row) + ", value " + std::to_string(k) + ": '" + ShowControlBytes(Val(row, k)) +
                         "' is not a valid integer value");
   return static_cast<std::int32_t>(v);
 }
@@ -202,7 +203,7 @@ std::int64_t TKtrInterpreter::Int64At(int row, int k) const {
                         std::to_string(grid_.ValueCount(row)) + ")");
   std::int64_t v = 0;
   if (!TryStrToInt64(grid_.Value(row, k), v))
-    throw EKtrFileError(VarName(grid_, row) + ", value " + std::to_string(k) + ": '" + Val(row, k) +
+    throw EKtrFileError(VarName(grid_, row) + ", value " + std::to_string(k) + ": '" + ShowControlBytes(Val(row, k)) +
                         "' is not a valid integer value");
   return v;
 }

@@ -352,6 +352,13 @@ void ReadKtrFile(TKtrReader &reader, TKtrVarGrid &grid, int firstRecord, bool /*
     code = krcNotAFile;
     return;
   }
+  // A file far larger than any harvester's is refused by its size, before a byte is read.
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > KtrMaxFileBytes) {
+    code = krcTooLarge;
+    message = std::to_string(size);
+    return;
+  }
   std::string bytes;
   {
     std::ifstream in(path, std::ios::binary | std::ios::ate);

@@ -27,7 +27,13 @@ enum TKtrReadCode : int {
   krcNotAFile = 14,    // the name is a folder, a pipe or a device: never opened
   krcNoClosing = 15,   // the file ends after a whole variable but lacks its closing variable 991
                        // (message: the last variable's row)
+  krcTooLarge = 16,    // the file is larger than KtrMaxFileBytes: never read (message: its size in bytes)
 };
+
+// The largest .ktr file read. A harvester's control file holds a few hundred stems in some
+// hundred kilobytes; a file hundreds of times larger is no such file, and reading it would take
+// about ten times its size in memory.
+constexpr std::uintmax_t KtrMaxFileBytes = std::uintmax_t{64} << 20;
 
 // The variable every whole file ends with; a file without it was cut off between two variables.
 constexpr int KtrClosingVariable = 991;
@@ -66,8 +72,9 @@ void ClearKtrVarGrid(TKtrVarGrid &grid);
 
 // Reads the file of slot 1 whole (firstRecord < 1) or one record of the slots' records
 // (firstRecord >= 1) into `grid`. `code` as TKtrReadCode; `message` the row at which reading
-// stopped or a number failed, or the reason a file could not be read. Bad numbers are asked
-// about through the dialog service ("Continue?"). Every variable is read, however many.
+// stopped or a number failed, the reason a file could not be read, or the size in bytes of a file
+// too large to read. Bad numbers are asked about through the dialog service ("Continue?"). Every
+// variable is read, however many.
 void ReadKtrFile(TKtrReader &reader, TKtrVarGrid &grid, int firstRecord, bool closeAfter, int &code,
                  std::string &message);
 

@@ -28,6 +28,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether every byte is below 0x80: then the text is UTF-8 as it stands.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether a text can be stored as it is. The database is UTF-8 throughout: a text that is not (a
+// file name from the file system in an 8-bit code page) is decoded as older 8-bit files are,
+// since one such text read back would make the whole file look 8-bit.
+bool IsUtf8Text(std::string_view text) { return IsAscii(text) || IsValidUtf8(text); }
+std::string StoredText(std::string_view text) {
+  return IsUtf8Text(text) ? std::string(text) : Windows1252ToUtf8(text);
+}
+
+// A field's bytes as a message quotes them.
+std::string Quoted(std::string_view field) { return "'" + ShowControlBytes(field) + "'"; }
+
 // ---- Writing ----
 
 // Where the database text goes a piece at a time.
@@ -77,9 +93,10 @@ private:
 class TLineWriter {
 public:
   static constexpr std::size_t kNumberRoom = 24; // "-9223372036854775808" or a float, with its TAB
-  // The most bytes a line of `numbers` numbers and texts of `textBytes` bytes in all takes.
+  // The most bytes a line of `numbers` numbers and texts of `textBytes` bytes in all takes: an
+  // 8-bit byte may take three once decoded.
   static constexpr std::size_t LineRoom(std::size_t numbers, std::size_t textBytes, std::size_t texts) {
-    return numbers * kNumberRoom + textBytes + texts + 2;
+    return numbers * kNumberRoom + 3 * textBytes + texts + 2;
   }
 
   explicit TLineWriter(TDbText &out) : out_(out) {}
@@ -139,8 +156,11 @@ public:
     p_ = std::to_chars(p_, p_ + kNumberRoom, v).ptr;
     *p_++ = '\t';
   }
-  // A text as one field: a TAB or a line end inside it would end the field or the line.
+  // A text as one field, in UTF-8: a TAB or a line end inside it would end the field or the line.
   void Text(std::string_view text) {
+    std::string decoded;
+    if (!IsUtf8Text(text))
+      text = decoded = Windows1252ToUtf8(text);
     for (char c : text)
       *p_++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
     *p_++ = '\t';
@@ -162,11 +182,6 @@ int StemCountOf(const TXXFileID &f) { return std::clamp(f.noStms, 0, static_cast
 int PointCountOf(const TXXLog &l) { return std::max(l.NoObsCtr, 0); }
 
 // ---- Reading ----
-
-// Whether every byte is below 0x80: then the text is UTF-8 as it stands.
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
@@ -228,12 +243,11 @@ public:
   // which every count and record number is held to; while they are not known yet, a bound from
   // the text's size, and Verify checks the counts against the lines once they are all read.
   //
-  // `checkText`: whether the text is raw bytes that must prove to be UTF-8. Every byte but those
-  // of texts is part of a number or a section name and so ASCII: the texts alone are checked, and
-  // an 8-bit one throws (the whole file is then read as 8-bit, every text decoded).
-  TDbParser(const std::string &path, std::int64_t lineLimit, bool checkText)
-      : path_(path), lineLimit_(lineLimit), checkText_(checkText), stemBudget_(lineLimit), logBudget_(lineLimit),
-        pointBudget_(lineLimit) {
+  // Every byte but those of texts is part of a number or a section name and so ASCII. A text
+  // that is UTF-8 is taken as it is; one that is not (an older 8-bit file, or a field such a file
+  // left) is decoded on its own, so a text that was sound is never decoded twice.
+  TDbParser(const std::string &path, std::int64_t lineLimit)
+      : path_(path), lineLimit_(lineLimit), stemBudget_(lineLimit), logBudget_(lineLimit), pointBudget_(lineLimit) {
     fields_.reserve(24);
   }
 
@@ -280,40 +294,113 @@ public:
     }
     // Every record the file announces must have its line: a file cut at a line end would
     // otherwise read as complete, its missing points as zeros that the next write stores.
-    CheckAnnounced(stemLines_, stemBudget_, "stem lines", "its files announce");
-    CheckAnnounced(logLines_, logBudget_, "log lines", "its stems announce");
-    CheckAnnounced(pointLines_, pointBudget_, "diameter lines", "its logs announce");
+    CheckAnnounced(stemLines_, stemBudget_, "stem lines", "its files announce", "stamrader", "filerna anger");
+    CheckAnnounced(logLines_, logBudget_, "log lines", "its stems announce", "stockrader", "stammarna anger");
+    CheckAnnounced(pointLines_, pointBudget_, "diameter lines", "its logs announce", "diameterrader",
+                   "stockarna anger");
     for (std::size_t i = 1; i < files_.size(); ++i)
       for (TXXStm &s : files_[i].stm)
         RebuildPositions(s);
     return std::move(files_);
   }
 
-  EResultDatabaseError Error(int line, const std::string &problem) const {
-    return EResultDatabaseError(path_ + ", line " + std::to_string(line) + ": " + problem);
+  // The problem on `line`, in English and Swedish.
+  EResultDatabaseError Error(int line, const std::string &english, const std::string &swedish) const {
+    return EResultDatabaseError(path_ + ", line " + std::to_string(line) + ": " + english,
+                                path_ + ", rad " + std::to_string(line) + ": " + swedish);
+  }
+  EResultDatabaseError NotADatabase() const { return NotADatabaseError(path_); }
+  static EResultDatabaseError NotADatabaseError(const std::string &path) {
+    return EResultDatabaseError(path + ", line 1: not a result database (the first line is not \"File\")",
+                                path + ", rad 1: ingen resultatdatabas (första raden är inte \"File\")");
+  }
+  EResultDatabaseError CutOff(int line) const {
+    return Error(line, "the line is cut off (the file ends inside it)", "raden är avkortad (filen slutar inne i den)");
   }
 
 private:
   // Done: a database without files, whose other sections are not read.
   enum class TSection { Start, File, Stm, Log, Diam, Done };
 
+  // A place in the table: file i, stem j, log k, point m. The writer puts every record in table
+  // order, so each record line must carry the numbers of the next place; a line repeated, left
+  // out or moved carries others, though the counts of lines may still agree.
+  struct TPlace {
+    std::size_t i = 1, j = 0, k = 0;
+    Integer m = 0;
+  };
+
+  // Moves `at` on to the first stem, log or point at or after it, passing over files without
+  // stems, stems without logs and logs without points; false when none is left.
+  bool SeekStem(TPlace &at) const {
+    for (; at.i < files_.size(); ++at.i, at.j = 0)
+      if (at.j < files_[at.i].stm.size())
+        return true;
+    return false;
+  }
+  bool SeekLog(TPlace &at) const {
+    for (; SeekStem(at); ++at.j, at.k = 0)
+      if (at.k < files_[at.i].stm[at.j].Log.size())
+        return true;
+    return false;
+  }
+  bool SeekPoint(TPlace &at) const {
+    for (; SeekLog(at); ++at.k, at.m = 0)
+      if (at.m < files_[at.i].stm[at.j].Log[at.k].NoObsCtr)
+        return true;
+    return false;
+  }
+  const TXXLog *LogOf(const TPlace &at) const { return &files_[at.i].stm[at.j].Log[at.k]; }
+
+  // A line whose numbers are not those of the next place: `what` names its kind of line and
+  // `numbers` gives its numbers and the next place's numbers as text.
+  EResultDatabaseError OutOfPlace(bool more, const char *what, const char *whatSv, const std::string &numbers,
+                                  const std::string &numbersSv, const std::string &next,
+                                  const std::string &nextSv, const char *whose, const char *whoseSv) const {
+    if (!more)
+      return Error(lineNo_,
+                   std::string("the ") + what + " for " + numbers + " comes after the last one " + whose +
+                       " (a line repeated or moved); the file is not read",
+                   std::string(whatSv) + " för " + numbersSv + " kommer efter den sista som " + whoseSv +
+                       " (en rad upprepad eller flyttad); filen läses inte");
+    return Error(lineNo_,
+                 std::string("the ") + what + " is for " + numbers + " where " + next +
+                     " comes next (a line repeated, left out or moved); the file is not read",
+                 std::string(whatSv) + " gäller " + numbersSv + " där " + nextSv +
+                     " kommer härnäst (en rad upprepad, utelämnad eller flyttad); filen läses inte");
+  }
+  static std::string StemText(std::size_t i, std::size_t j, bool sv) {
+    return (sv ? "fil " : "file ") + std::to_string(i) + (sv ? ", stam " : ", stem ") + std::to_string(j);
+  }
+  static std::string LogText(std::size_t i, std::size_t j, std::size_t k, bool sv) {
+    return StemText(i, j, sv) + (sv ? ", stock " : ", log ") + std::to_string(k);
+  }
+  static std::string PointText(std::size_t i, std::size_t j, std::size_t k, Integer m, bool sv) {
+    return LogText(i, j, k, sv) + (sv ? ", punkt " : ", point ") + std::to_string(m);
+  }
+
   // Whether `lines` records were read of those the counts announced (the budget spent on them).
-  void CheckAnnounced(std::int64_t lines, std::int64_t budget, const char *what, const char *whose) const {
+  void CheckAnnounced(std::int64_t lines, std::int64_t budget, const char *what, const char *whose,
+                      const char *whatSv, const char *whoseSv) const {
     const std::int64_t announced = lineLimit_ - budget;
     if (lines != announced)
-      throw Error(lineNo_, "the file has " + std::to_string(lines) + " " + what + " where " + whose + " " +
-                               std::to_string(announced) + " (it was cut off or damaged); it is not read");
+      throw Error(lineNo_,
+                  "the file has " + std::to_string(lines) + " " + what + " where " + whose + " " +
+                      std::to_string(announced) + " (it was cut off or damaged); it is not read",
+                  "filen har " + std::to_string(lines) + " " + whatSv + " där " + whoseSv + " " +
+                      std::to_string(announced) + " (den är avkortad eller skadad); den läses inte");
   }
 
   EResultDatabaseError ExpectSection(const char *name) const {
-    return Error(lineNo_ + 1, std::string("the file ends before the section \"") + name + "\" (it was cut off)");
+    return Error(lineNo_ + 1, std::string("the file ends before the section \"") + name + "\" (it was cut off)",
+                 std::string("filen slutar före avsnittet \"") + name + "\" (den är avkortad)");
   }
 
   void Line(std::string_view line) {
     switch (section_) {
     case TSection::Start:
       if (line != "File")
-        throw Error(1, "not a result database (the first line is not \"File\")");
+        throw NotADatabase();
       section_ = TSection::File;
       return;
     case TSection::File:
@@ -344,16 +431,22 @@ private:
 
   void FileLine(std::string_view line) {
     Fields(line, 8, "File");
-    const int i = Index(1, 1, "file number");
+    const int i = Index(1, 1, "file number", "filnummer");
+    const int next = static_cast<int>(files_.size() < 2 ? 1 : files_.size());
+    if (i != next)
+      throw Error(lineNo_,
+                  "the file line is for file " + std::to_string(i) + " where file " + std::to_string(next) +
+                      " comes next (a line repeated, left out or moved); the file is not read",
+                  "filraden gäller fil " + std::to_string(i) + " där fil " + std::to_string(next) +
+                      " kommer härnäst (en rad upprepad, utelämnad eller flyttad); filen läses inte");
     maxFileNo_ = std::max(maxFileNo_, i);
-    if (files_.size() < static_cast<std::size_t>(i) + 1)
-      files_.resize(static_cast<std::size_t>(i) + 1);
+    files_.resize(static_cast<std::size_t>(i) + 1);
     TXXFileID &f = files_[static_cast<std::size_t>(i)];
     f.FileName = Text(2);
     f.MachineApplVer = Text(3);
     f.EndDate = Text(4);
     f.Machine = Text(5);
-    f.noStms = Count(6, stemBudget_, "number of stems");
+    f.noStms = Count(6, stemBudget_, "number of stems", "antal stammar");
     f.Caliper = Text(7);
     f.Descript = Text(8);
     // Made in place, not copied from a blank record.
@@ -364,10 +457,17 @@ private:
   void StemLine(std::string_view line) {
     Fields(line, 7, "Stm");
     TXXStm &s = StemAt(1);
+    const auto i = static_cast<std::size_t>(Int(1)), j = static_cast<std::size_t>(Int(2));
+    const bool more = SeekStem(nextStem_);
+    if (!more || i != nextStem_.i || j != nextStem_.j)
+      throw OutOfPlace(more, "stem line", "stamraden", StemText(i, j, false), StemText(i, j, true),
+                       StemText(nextStem_.i, nextStem_.j, false), StemText(nextStem_.i, nextStem_.j, true),
+                       "its files announce", "filerna anger");
+    ++nextStem_.j;
     ++stemLines_;
     s.StmNo = Int64(3);
     s.Spcs = Int(4);
-    s.noLogs = Count(5, logBudget_, "number of logs");
+    s.noLogs = Count(5, logBudget_, "number of logs", "antal stockar");
     s.StmType = Int(6);
     s.Date = Text(7);
     s.Log.clear();
@@ -377,8 +477,17 @@ private:
   void LogLine(std::string_view line) {
     Fields(line, 19, "Log");
     TXXLog &l = LogAt(1);
+    const bool more = SeekLog(nextLog_);
+    if (!more || &l != LogOf(nextLog_)) {
+      const auto i = static_cast<std::size_t>(Int(1)), j = static_cast<std::size_t>(Int(2)),
+                 k = static_cast<std::size_t>(Int(3));
+      throw OutOfPlace(more, "log line", "stockraden", LogText(i, j, k, false), LogText(i, j, k, true),
+                       LogText(nextLog_.i, nextLog_.j, nextLog_.k, false),
+                       LogText(nextLog_.i, nextLog_.j, nextLog_.k, true), "its stems announce", "stammarna anger");
+    }
+    ++nextLog_.k;
     ++logLines_;
-    l.NoObsCtr = Count(4, pointBudget_, "number of points");
+    l.NoObsCtr = Count(4, pointBudget_, "number of points", "antal punkter");
     l.LogID = Int(5);
     l.CtrToDiam = Int(6);
     l.MchToDiam = Int(7);
@@ -398,7 +507,7 @@ private:
       a->assign(static_cast<std::size_t>(l.NoObsCtr), 0);
   }
 
-  // A log line of plain numbers whose log exists and whose count fits, taken without splitting it
+  // A log line of plain numbers for the next log, whose count fits, taken without splitting it
   // first; false for any other line, which LogLine then reads field by field.
   bool PlainLog(const char *&p, const char *end) {
     const char *q = p;
@@ -441,9 +550,10 @@ private:
       return false;
     TXXLog *l = FindLog(n[0], n[1], n[2]);
     const Integer points = n[3];
-    if (!l || points < 0 || points > lineLimit_ || pointBudget_ - points < 0 ||
-        (checkText_ && !IsAscii(errorText) && !IsValidUtf8(errorText)))
+    if (!l || !SeekLog(nextLog_) || l != LogOf(nextLog_) || points < 0 || points > lineLimit_ ||
+        pointBudget_ - points < 0 || !IsUtf8Text(errorText))
       return false;
+    ++nextLog_.k;
     pointBudget_ -= points;
     ++logLines_;
     l->NoObsCtr = points;
@@ -469,9 +579,9 @@ private:
     return true;
   }
 
-  // Most of a database is points: a line of eight plain whole numbers whose log and point exist
-  // is taken at once, without splitting it first. False for any other line, which PointLine then
-  // reads field by field, checking and naming everything.
+  // Most of a database is points: a line of eight plain whole numbers for the next point is taken
+  // at once, without splitting it first. False for any other line, which PointLine then reads
+  // field by field, checking and naming everything.
   //
   // The points of one log follow each other and begin with the same three fields: a line that
   // begins with the bytes of the last one's is for the same log, and they need no converting.
@@ -496,8 +606,9 @@ private:
       ++q;
     if (q == end || *q != '\n')
       return false;
-    if (n[3] < 0 || n[3] >= l->NoObsCtr)
+    if (!SeekPoint(nextPoint_) || l != LogOf(nextPoint_) || n[3] != nextPoint_.m)
       return false;
+    ++nextPoint_.m;
     Store(*l, n);
     ++pointLines_;
     if (l != last_) {
@@ -514,15 +625,28 @@ private:
     TXXLog &l = LogAt(1);
     Integer n[8] = {Int(1), Int(2), Int(3), Int(4)};
     if (n[3] < 0 || n[3] >= l.NoObsCtr)
-      throw Error(lineNo_, "point " + std::to_string(n[3]) + " is not among the log's " +
-                               std::to_string(l.NoObsCtr) + " points");
+      throw Error(lineNo_,
+                  "point " + std::to_string(n[3]) + " is not among the log's " + std::to_string(l.NoObsCtr) +
+                      " points",
+                  "punkt " + std::to_string(n[3]) + " finns inte bland stockens " + std::to_string(l.NoObsCtr) +
+                      " punkter");
+    const bool more = SeekPoint(nextPoint_);
+    if (!more || &l != LogOf(nextPoint_) || n[3] != nextPoint_.m) {
+      const auto i = static_cast<std::size_t>(n[0]), j = static_cast<std::size_t>(n[1]),
+                 k = static_cast<std::size_t>(n[2]);
+      const TPlace &x = nextPoint_;
+      throw OutOfPlace(more, "diameter line", "diameterraden", PointText(i, j, k, n[3], false),
+                       PointText(i, j, k, n[3], true), PointText(x.i, x.j, x.k, x.m, false),
+                       PointText(x.i, x.j, x.k, x.m, true), "its logs announce", "stockarna anger");
+    }
+    ++nextPoint_.m;
     for (std::size_t k = 4; k < 8; ++k)
       n[k] = Int(k + 1);
     Store(l, n);
     ++pointLines_;
     // The next lines of this log are known by its three fields as this line writes them.
     last_ = &l;
-    lastHead_.assign(Text(1).data(), Text(4).data());
+    lastHead_.assign(fields_[0].data(), fields_[3].data());
   }
 
   static void Store(TXXLog &l, const Integer *n) {
@@ -559,54 +683,66 @@ private:
         from = k + 1;
       }
     if (from != line.size())
-      throw Error(lineNo_, std::string("the last field of the line is not followed by a TAB (section \"") + section +
-                               "\")");
+      throw Error(lineNo_,
+                  std::string("the last field of the line is not followed by a TAB (section \"") + section + "\")",
+                  std::string("radens sista fält följs inte av en TAB (avsnittet \"") + section + "\")");
     if (fields_.size() != n)
-      throw Error(lineNo_, std::to_string(fields_.size()) + " fields where a line of the section \"" + section +
-                               "\" has " + std::to_string(n));
+      throw Error(lineNo_,
+                  std::to_string(fields_.size()) + " fields where a line of the section \"" + section + "\" has " +
+                      std::to_string(n),
+                  std::to_string(fields_.size()) + " fält där en rad i avsnittet \"" + section + "\" har " +
+                      std::to_string(n));
   }
 
-  std::string_view Text(std::size_t k) const { return CheckedText(fields_[k - 1]); }
-
-  std::string_view CheckedText(std::string_view text) const {
-    if (checkText_ && !IsAscii(text) && !IsValidUtf8(text))
-      throw Error(lineNo_, "8-bit text");
-    return text;
+  // Field k as text in UTF-8; valid until the next call.
+  std::string_view Text(std::size_t k) {
+    const std::string_view text = fields_[k - 1];
+    if (IsUtf8Text(text))
+      return text;
+    decoded_ = Windows1252ToUtf8(text);
+    return decoded_;
   }
+
+  std::string Field(std::size_t k) const { return std::to_string(k) + " (" + Quoted(fields_[k - 1]) + ")"; }
 
   std::int64_t Int64(std::size_t k) const {
     const std::string_view f = fields_[k - 1];
     std::int64_t v = 0;
     const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
     if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size())
-      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(f) + "') is not a whole number");
+      throw Error(lineNo_, "field " + Field(k) + " is not a whole number", "fält " + Field(k) + " är inget heltal");
     return v;
   }
 
   Integer Int(std::size_t k) const {
     const std::int64_t v = Int64(k);
     if (v < INT32_MIN || v > INT32_MAX)
-      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(fields_[k - 1]) + "') is too large");
+      throw Error(lineNo_, "field " + Field(k) + " is too large", "fält " + Field(k) + " är för stort");
     return static_cast<Integer>(v);
   }
 
   // A count or record number: at least `low` and never more than the file has lines, so that a
   // damaged number cannot ask for more records than the file could describe.
-  Integer Index(std::size_t k, int low, const char *what) const {
+  Integer Index(std::size_t k, int low, const char *what, const char *whatSv) const {
     const Integer v = Int(k);
     if (v < low || v > lineLimit_)
-      throw Error(lineNo_, std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) +
-                               ") is out of range");
+      throw Error(lineNo_,
+                  std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) + ") is out of range",
+                  std::string(whatSv) + " " + std::to_string(v) + " (fält " + std::to_string(k) +
+                      ") ligger utanför det tillåtna");
     return v;
   }
   // A count of records that need a line each: all counts of one kind together stay within the
   // file's lines, however the damage spreads them.
-  Integer Count(std::size_t k, std::int64_t &budget, const char *what) const {
-    const Integer v = Index(k, 0, what);
+  Integer Count(std::size_t k, std::int64_t &budget, const char *what, const char *whatSv) const {
+    const Integer v = Index(k, 0, what, whatSv);
     budget -= v;
     if (budget < 0)
-      throw Error(lineNo_, std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) +
-                               ") is more than the file has lines for");
+      throw Error(lineNo_,
+                  std::string(what) + " " + std::to_string(v) + " (field " + std::to_string(k) +
+                      ") is more than the file has lines for",
+                  std::string(whatSv) + " " + std::to_string(v) + " (fält " + std::to_string(k) +
+                      ") är fler än filen har rader för");
     return v;
   }
 
@@ -615,7 +751,7 @@ private:
     float v = 0;
     const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
     if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v))
-      throw Error(lineNo_, "field " + std::to_string(k) + " ('" + std::string(f) + "') is not a number");
+      throw Error(lineNo_, "field " + Field(k) + " is not a number", "fält " + Field(k) + " är inget tal");
     return v;
   }
 
@@ -631,37 +767,45 @@ private:
   TXXFileID &FileAt(std::size_t k) {
     const int i = Int(k);
     if (i < 1 || static_cast<std::size_t>(i) >= files_.size())
-      throw Error(lineNo_, "file " + std::to_string(i) + " is not in the section \"File\"");
+      throw Error(lineNo_, "file " + std::to_string(i) + " is not in the section \"File\"",
+                  "fil " + std::to_string(i) + " finns inte i avsnittet \"File\"");
     return files_[static_cast<std::size_t>(i)];
   }
   TXXStm &StemAt(std::size_t k) {
     TXXFileID &f = FileAt(k);
+    const int i = Int(k);
     const int j = Int(k + 1);
     if (j < 0 || static_cast<std::size_t>(j) >= f.stm.size())
-      throw Error(lineNo_, "stem " + std::to_string(j) + " of file " + std::string(Text(k)) +
-                               " is not among the file's " + std::to_string(f.stm.size()) + " stems");
+      throw Error(lineNo_,
+                  "stem " + std::to_string(j) + " of file " + std::to_string(i) + " is not among the file's " +
+                      std::to_string(f.stm.size()) + " stems",
+                  "stam " + std::to_string(j) + " i fil " + std::to_string(i) + " finns inte bland filens " +
+                      std::to_string(f.stm.size()) + " stammar");
     return f.stm[static_cast<std::size_t>(j)];
   }
   TXXLog &LogAt(std::size_t k) {
     TXXStm &s = StemAt(k);
     const int l = Int(k + 2);
     if (l < 0 || static_cast<std::size_t>(l) >= s.Log.size())
-      throw Error(lineNo_, "log " + std::to_string(l) + " is not among the stem's " + std::to_string(s.Log.size()) +
-                               " logs");
+      throw Error(lineNo_,
+                  "log " + std::to_string(l) + " is not among the stem's " + std::to_string(s.Log.size()) + " logs",
+                  "stock " + std::to_string(l) + " finns inte bland stammens " + std::to_string(s.Log.size()) +
+                      " stockar");
     return s.Log[static_cast<std::size_t>(l)];
   }
 
   const std::string &path_;
   const std::int64_t lineLimit_;
-  const bool checkText_;
   std::int64_t stemBudget_, logBudget_, pointBudget_;
   int maxFileNo_ = 0;
   int lineNo_ = 0;
   std::int64_t stemLines_ = 0, logLines_ = 0, pointLines_ = 0; // record lines read
+  TPlace nextStem_, nextLog_, nextPoint_;                      // where the next line of each must stand
 
   TSection section_ = TSection::Start;
   std::vector<TXXFileID> files_;
   std::vector<std::string_view> fields_;
+  std::string decoded_; // an 8-bit text of the current line, decoded
   // The log of the last point line, and that line's first three fields with their TABs.
   TXXLog *last_ = nullptr;
   std::string lastHead_;
@@ -669,9 +813,10 @@ private:
 
 // ---- Adding ----
 
-// Two records are the same file when their names without folder and their end dates agree.
+// Two records are the same file when their names without folder and their end dates agree; a
+// name is compared as the database stores it.
 std::string FileIdentity(const TXXFileID &f) {
-  std::string id(FileNameWithoutFolder(f.FileName.str()));
+  std::string id = StoredText(FileNameWithoutFolder(f.FileName.str()));
   id.append(1, '\0').append(f.EndDate.str());
   return id;
 }
@@ -766,11 +911,60 @@ struct TFileDescriptor {
   const int Fd;
 };
 
+EResultDatabaseError CannotOpen(const std::string &path) {
+  return EResultDatabaseError(path + ": the file cannot be opened for reading",
+                              path + ": filen kan inte öppnas för läsning");
+}
+EResultDatabaseError CannotRead(const std::string &path) {
+  return EResultDatabaseError(path + ": the file cannot be read", path + ": filen kan inte läsas");
+}
+
+// Reads from `fd` at `offset` until `size` bytes or the end; the bytes read.
+std::size_t ReadAt(int fd, char *into, std::size_t size, off_t offset, const std::string &path) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = pread(fd, into + got, size - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw CannotRead(path);
+    if (n == 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+// Whether the file at `fd` is a database to read: true when its first line is "File", false when
+// it is blank to its end (an emptied database, which holds no files); else it is refused. The
+// first line decides before the rest is read, so a file of gigabytes that is no database is
+// refused at once; only a blank start is read on, a piece at a time, to see that it stays blank.
+bool StartsAsDatabase(int fd, const std::string &path) {
+  char head[16];
+  std::string_view start(head, ReadAt(fd, head, sizeof head, 0, path));
+  if (start.substr(0, 3) == "\xEF\xBB\xBF")
+    start.remove_prefix(3);
+  if (start.substr(0, 4) == "File" && (start.size() == 4 || start[4] == '\r' || start[4] == '\n'))
+    return true;
+  if (!IsBlank(start))
+    throw TDbParser::NotADatabaseError(path);
+  const auto piece = std::make_unique_for_overwrite<char[]>(kResultDbReadPieceBytes);
+  off_t at = start.data() == head ? 0 : 3; // past a byte-order mark
+  for (;;) {
+    const std::size_t got = ReadAt(fd, piece.get(), kResultDbReadPieceBytes, at, path);
+    if (!IsBlank(std::string_view(piece.get(), got)))
+      throw TDbParser::NotADatabaseError(path);
+    if (got < kResultDbReadPieceBytes)
+      return false;
+    at += static_cast<off_t>(got);
+  }
+}
+
 // The whole file in one read.
 std::string ReadWholeFile(const std::string &path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
-    throw EResultDatabaseError(path + ": the file cannot be opened for reading");
+    throw CannotOpen(path);
   struct stat st {};
   std::string bytes;
   bool ok = fstat(fd, &st) == 0 && st.st_size >= 0;
@@ -787,19 +981,16 @@ std::string ReadWholeFile(const std::string &path) {
   }
   close(fd);
   if (!ok)
-    throw EResultDatabaseError(path + ": the file cannot be read");
+    throw CannotRead(path);
   return bytes;
 }
 
-// The database's table from its bytes: UTF-8 as it stands, older 8-bit files decoded.
+// The database's table from its bytes, a byte-order mark passed over.
 std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
   std::string_view text(bytes);
-  if (IsAscii(text) || IsValidUtf8(text)) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-      text.remove_prefix(3);
-    return ParseResultDatabase(text, path);
-  }
-  return ParseResultDatabase(DecodeFileText(bytes), path);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    text.remove_prefix(3);
+  return ParseResultDatabase(text, path);
 }
 
 // The database file's state before it is read: missing files are created empty.
@@ -808,7 +999,8 @@ bool EnsureDatabaseFile(const std::string &path) {
   const auto status = fs::status(path, ec);
   if (fs::exists(status)) {
     if (!fs::is_regular_file(status))
-      throw EResultDatabaseError(path + ": not a file (a folder, a pipe or a device)");
+      throw EResultDatabaseError(path + ": not a file (a folder, a pipe or a device)",
+                                 path + ": inte en fil (en mapp, en pipe eller en enhet)");
     return true;
   }
   // Created only if it is still missing: a file another writer made meanwhile is never emptied.
@@ -822,6 +1014,33 @@ bool EnsureDatabaseFile(const std::string &path) {
   throw EResultDatabaseError(path + ": the database cannot be created (" + std::strerror(errno) + ")",
                              path + ": databasen kan inte skapas (" + std::strerror(errno) + ")");
 }
+
+// A database file that a writer created empty, removed again unless the writer keeps it: a write
+// that fails leaves no file where there was none. Only that file, still empty, is removed; another
+// writer may have put its database in the place meanwhile.
+class TCreatedDatabase {
+public:
+  explicit TCreatedDatabase(std::string path) : path_(std::move(path)) {
+    struct stat st {};
+    created_ = stat(path_.c_str(), &st) == 0;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+  }
+  TCreatedDatabase(const TCreatedDatabase &) = delete;
+  TCreatedDatabase &operator=(const TCreatedDatabase &) = delete;
+  ~TCreatedDatabase() {
+    struct stat st {};
+    if (created_ && stat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_ && st.st_size == 0)
+      unlink(path_.c_str());
+  }
+  void Keep() { created_ = false; }
+
+private:
+  std::string path_;
+  bool created_ = false;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+};
 
 // Writes the text of the entries 1 .. last, stems left out skipped and the rest numbered on.
 void WriteEntries(const std::vector<TDbEntry> &files, TDbText &out) {
@@ -974,10 +1193,9 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
   // The lines are counted first: every count is held to them, and every line must end with a line
   // end (a last line without one was cut off while it was written).
   const auto lines = std::count(text.begin(), text.end(), '\n');
+  TDbParser parser(path, lines);
   if (text.back() != '\n')
-    throw EResultDatabaseError(path + ", line " + std::to_string(lines + 1) +
-                               ": the line is cut off (the file ends inside it)");
-  TDbParser parser(path, lines, false);
+    throw parser.CutOff(static_cast<int>(lines + 1));
   parser.Feed(text);
   return parser.Finish();
 }
@@ -986,15 +1204,17 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
   const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   const int fd = file.Fd;
   if (fd < 0)
-    throw EResultDatabaseError(path + ": the file cannot be opened for reading");
+    throw CannotOpen(path);
   struct stat st {};
   if (fstat(fd, &st) != 0 || st.st_size < 0)
-    throw EResultDatabaseError(path + ": the file cannot be read");
+    throw CannotRead(path);
+  if (!StartsAsDatabase(fd, path))
+    return {};
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   // No line of a database with files is shorter than 11 bytes but its four section names, so
   // until the lines are counted a count beyond this bound is damage at once.
-  TDbParser parser(path, 4 + static_cast<std::int64_t>(st.st_size) / 11, true);
+  TDbParser parser(path, 4 + static_cast<std::int64_t>(st.st_size) / 11);
   // One buffer for the whole file: a piece read, its whole lines parsed, and the start of a line
   // that the piece cut carried to the front for the next. It grows only for a line longer than it.
   std::size_t capacity = std::max<std::size_t>(pieceBytes, 1);
@@ -1012,7 +1232,7 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      throw EResultDatabaseError(path + ": the file cannot be read");
+      throw CannotRead(path);
     if (n == 0)
       break;
     // The bytes held before this read have no line end: only the new ones can end a line.
@@ -1032,17 +1252,26 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
     held -= whole;
   }
   if (held != 0)
-    throw parser.Error(parser.LineNo() + 1, "the line is cut off (the file ends inside it)");
+    throw parser.CutOff(parser.LineNo() + 1);
   if (!parser.Verify(parser.LineNo()))
-    throw parser.Error(parser.LineNo(), "a count is more than the file has lines for");
+    throw parser.Error(parser.LineNo(), "a count is more than the file has lines for",
+                       "ett antal är större än filen har rader för");
   return parser.Finish();
 }
 
 std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path) {
+  {
+    // A file that is no database, or blank, is told by its start alone, never read whole below.
+    const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Fd < 0)
+      throw CannotOpen(path);
+    if (!StartsAsDatabase(file.Fd, path))
+      return {};
+  }
   try {
     return ReadResultDatabaseInPieces(path, kResultDbReadPieceBytes);
   } catch (const EResultDatabaseError &) {
-    // Damage or 8-bit text: the whole file, read again, gives its decoding or its one message.
+    // Damage: the whole file, read again, gives its one message, its lines counted first.
   }
   return ParseDatabaseBytes(ReadWholeFile(path), path);
 }
@@ -1063,9 +1292,12 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
   // what this one wrote; and a database that cannot be replaced is refused before any question.
   std::vector<TXXFileID> stored;
   std::optional<TFileLock> lock;
+  // Declared after the lock, so a file created here is removed while the lock is still held.
+  std::optional<TCreatedDatabase> created;
   std::optional<TReplaceFile> file;
   ReplacingDatabase([&] {
-    EnsureDatabaseFile(path);
+    if (!EnsureDatabaseFile(path))
+      created.emplace(path);
     lock.emplace(path, kResultDbLockWait);
     file.emplace(path);
   });
@@ -1113,6 +1345,8 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
   // 6. Only a database that is wholly written replaces the old one, and only then does the
   // table in memory become the table written.
   WriteEntriesInto(*file, table, kResultDbWritePieceBytes);
+  if (created)
+    created->Keep();
   std::vector<TXXFileID> appended;
   for (std::size_t i = added; i < table.size(); ++i)
     appended.push_back(*table[i].File);

@@ -37,7 +37,8 @@ inline constexpr std::size_t kResultDbWritePieceBytes = std::size_t{1} << 20;
 
 // The database text of a table (entries 1 .. last): the sections "File", "Stm", "Log" and "Diam",
 // every field followed by a TAB, lines ended by CR LF. Tabs and line ends inside texts become
-// blanks, so no text breaks the layout.
+// blanks, so no text breaks the layout; the text is UTF-8, a text that is not (an 8-bit file name)
+// decoded as older 8-bit files are.
 std::string ResultDatabaseText(const std::vector<TXXFileID> &files);
 
 // Writes the database text of a table over `path` through ReplaceFile (whole or not at all),
@@ -45,21 +46,24 @@ std::string ResultDatabaseText(const std::vector<TXXFileID> &files);
 void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileID> &files, std::size_t pieceBytes);
 
 // The table of a database text (entry 0 empty); `path` names the file in errors. A text that is
-// empty or blank, or has no file lines, gives an empty table (no entries at all). Throws for a
-// text that is not a database, is cut off, has a line of the wrong form, a field that does not
-// convert, a record number that lies outside the records declared before it, or fewer stem, log or
-// point lines than its counts announce (a file cut at a line end). The stems'
-// positions along the stem are rebuilt from the log lengths, which the layout keeps in butt to top
-// order.
+// empty or blank, or has no file lines, gives an empty table (no entries at all). Each text field
+// that is not UTF-8 is decoded on its own as older 8-bit files are; the others stay as they are.
+// Throws for a text that is not a database, is cut off, has a line of the wrong form, a field that
+// does not convert, a record number that lies outside the records declared before it, a record
+// line whose numbers are not those of its place in table order (a line repeated, left out or
+// moved), or fewer stem, log or point lines than its counts announce (a file cut at a line end).
+// The stems' positions along the stem are rebuilt from the log lengths, which the layout keeps in
+// butt to top order.
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path);
 
 // The table of the database file at `path`, read `pieceBytes` at a time and parsed as it comes.
-// Throws for every file that ParseResultDatabase does not read as it stands (an error, 8-bit
-// text), not always with the same message: ReadResultDatabaseFile then reads such a file whole.
+// Throws for every file that ParseResultDatabase refuses, not always with the same message:
+// ReadResultDatabaseFile then reads such a file whole.
 std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::size_t pieceBytes);
 
-// The table of the database file at `path`: read in pieces, and a file that cannot be read so read
-// whole, decoded where it is 8-bit, with ParseResultDatabase's errors.
+// The table of the database file at `path`, with ParseResultDatabase's errors. Its first line is
+// looked at before the rest is read: a file that is no database is refused at once, whatever its
+// size. A database is read in pieces, and a damaged one read again whole for its one message.
 std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path);
 
 // Reads the database at `path` into FileIDs (intoDbTable false) or DbFileIDs (true). A missing
@@ -74,7 +78,8 @@ bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTabl
 // its description. The database is locked from its read to its replacement (a second writer waits
 // up to kResultDbLockWait, then gets an error); a database the user cannot write is refused before
 // anything is asked. The whole table replaces the database through ReplaceFile, so a failure
-// leaves the old database intact; FileIDs then holds the table written, and
+// leaves the old database intact, and a new database that could not be written leaves no file;
+// FileIDs then holds the table written, and
 // DbFileIDs the stored files as read. Throws EResultDatabaseError when the database cannot be read
 // or written; FileIDs and the file on disk are unchanged then.
 void WriteResultDatabase(TMainKtrFun &M, const std::string &path);

@@ -201,7 +201,7 @@ TEST_F(DbCommandsTest, ActivatingChangesNothingWhenCancelledOrTheDatabaseIsBad) 
     EXPECT_EQ(f.chkBxLMachine.Count(), 1) << answer;
   }
   EXPECT_EQ(dialogs.MessageTexts(),
-            std::vector<std::string>{"Problem med databasen: " + bad + ", line 2: field 6 ('many') is not a whole number"});
+            std::vector<std::string>{"Problem med databasen: " + bad + ", rad 2: fält 6 ('many') är inget heltal"});
 }
 
 TEST_F(DbCommandsTest, ActivatingANewNameCreatesAnEmptyDatabase) {

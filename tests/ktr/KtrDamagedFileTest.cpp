@@ -1,12 +1,14 @@
 // Files as they come from the field: cut off, empty, not .ktr at all, or not a file. Each is
 // reported once by name and problem, marked corrupt, and the other files of the run are read.
 #include "KtrTestSupport.h"
+#include "ktr/KtrReader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <fstream>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,6 +209,54 @@ TEST(KtrDamagedFile, ALongPathIsKeptWholeAndRead) {
   EXPECT_EQ(e["FileName"], path.string());
   EXPECT_FALSE(e["CorruptFile"].get<bool>()) << doc["messages"].dump();
   EXPECT_EQ(e["noStms"], 2);
+}
+
+// The bytes this process has read so far, or -1 where the system does not tell.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// A file far larger than any harvester's (sparse here, so it costs no disk) is refused by its
+// size, named with it, without being read; the next file of the run is read.
+TEST(KtrDamagedFile, AFileFarLargerThanAnyHarvestersIsRefusedBySize) {
+  const std::string size = std::to_string(KtrMaxFileBytes + 1), cap = std::to_string(KtrMaxFileBytes);
+  for (const bool english : {false, true}) {
+    Files f;
+    const std::string huge = f.Add("1 2 KTR~\n");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(KtrMaxFileBytes + 1)), 0);
+    f.Add(TwoStems());
+    const long long before = BytesRead();
+    const json doc = f.Read({.English = english});
+    if (before >= 0) {
+      EXPECT_LT(BytesRead() - before, 1 << 20) << "bytes read";
+    }
+    EXPECT_EQ(doc["messages"],
+              json::array({Problem(english ? "the file is too large: " + size +
+                                                 " bytes, where a .ktr file of at most " + cap + " bytes is read"
+                                           : "filen är för stor: " + size + " byte, där en ktr-fil på högst " + cap +
+                                                 " byte läses")}));
+    EXPECT_TRUE(doc["files"][0]["CorruptFile"].get<bool>());
+    EXPECT_EQ(doc["files"][0]["noStms"], 0);
+    EXPECT_EQ(doc["files"][1]["noStms"], 2);
+  }
+}
+
+// A value holding a NUL is quoted in the problem with the NUL shown, not cut off at it.
+TEST(KtrDamagedFile, ANulInAValueIsShownInTheProblem) {
+  const json doc = ReadOne(Ktr(Header() + Set(Stem(1), 270, 1, {std::string("1\0" "2", 3)})));
+  ASSERT_EQ(doc["messages"].size(), 1u) << doc["messages"].dump();
+  const std::string message = doc["messages"][0];
+  EXPECT_EQ(message.find('\0'), std::string::npos);
+  EXPECT_NE(message.find("'1\\x002'"), std::string::npos) << message;
+  const std::vector<std::string> memo = doc["MemoErrorLog"];
+  EXPECT_TRUE(std::any_of(memo.begin(), memo.end(),
+                          [](const std::string &l) { return l.find("'1\\x002'") != std::string::npos; }))
+      << doc["MemoErrorLog"].dump();
 }
 
 } // namespace

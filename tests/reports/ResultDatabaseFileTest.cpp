@@ -1,6 +1,7 @@
 // The result database file: its layout, reading it back, the duplicate rules when files are
 // added, bad files that change nothing, and a write that fails without harm.
 #include "reports/ResultDatabaseFile.h"
+#include "core/TextCodec.h"
 #include "support/TestSupport.h"
 #include "ui/DialogService.h"
 
@@ -14,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -419,10 +421,10 @@ TEST_F(ResultDatabaseTest, ReadInPiecesRefusesWhatTheWholeTextRefuses) {
     }
   }
 
-  // An older 8-bit file: its texts are decoded, wherever the pieces end.
+  // An older 8-bit file is no damage: its texts are decoded, wherever the pieces end.
   const std::string eightBit = Replace(kSmallText, "Skördare", "Sk\xF6rdare");
   testsupport::WriteFileBytes(path, eightBit);
-  EXPECT_EQ(PieceSizesThatRead(path, eightBit.size()), std::vector<std::size_t>{});
+  EXPECT_EQ(PieceSizesThatRead(path, eightBit.size()).size(), eightBit.size() + 1);
   const auto files = ReadResultDatabaseFile(path);
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[1].Descript.str(), "Skördare 1");
@@ -675,6 +677,215 @@ TEST_F(ResultDatabaseTest, AWriterKilledMidWriteLeavesTheOldDatabase) {
   for (const auto &e : fs::directory_iterator(dir.path()))
     if (e.path() != fs::path(db)) others.push_back(e.path().filename().string());
   EXPECT_EQ(others.size(), 1u) << "the temporary file it was writing, and nothing else";
+}
+
+// The bytes this process has read so far, or -1 where the system does not tell.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// A file name from the file system in an 8-bit code page is stored in UTF-8, so one such name
+// leaves every other text of the database as it was, through any number of later writes; and the
+// same file added again is known as the stored one.
+TEST_F(ResultDatabaseTest, AnEightBitNameLeavesEveryOtherTextAsItIs) {
+  const std::string db = Path("db.txt");
+  M.FileIDs = {TXXFileID{}, File("/d/a.ktr", "2023-01-01", "C1", {1})};
+  dialogs.InputAnswers = {"Björn Skog ÅÄÖ"};
+  WriteResultDatabase(M, db);
+  for (const char *name : {"/d/p\xe5.ktr", "/d/c.ktr"}) {
+    M.FileIDs = {TXXFileID{}, File(name, "2023-01-02", "C1", {std::string(name) == "/d/c.ktr" ? 3 : 2})};
+    WriteResultDatabase(M, db);
+  }
+  const std::string bytes = testsupport::ReadFileBytes(db);
+  EXPECT_TRUE(IsValidUtf8(bytes)) << bytes;
+  const auto stored = ReadResultDatabaseFile(db);
+  ASSERT_EQ(stored.size(), 4u);
+  std::vector<std::string> names, descriptions;
+  for (std::size_t i = 1; i < stored.size(); ++i) {
+    names.push_back(stored[i].FileName.str());
+    descriptions.push_back(stored[i].Descript.str());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"/d/c.ktr", "/d/på.ktr", "/d/a.ktr"}));
+  EXPECT_EQ(descriptions, std::vector<std::string>(3, "Björn Skog ÅÄÖ"));
+
+  dialogs.Shown.clear();
+  M.FileIDs = {TXXFileID{}, File("/e/p\xe5.ktr", "2023-01-02", "C1", {2})};
+  WriteResultDatabase(M, db);
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"på.ktr already in database"});
+  EXPECT_EQ(ReadResultDatabaseFile(db).size(), 4u);
+}
+
+// Each text is decoded on its own: in a database that holds both a UTF-8 text and an 8-bit one,
+// the UTF-8 text reads as it stands and the 8-bit one is decoded, read whole or in pieces.
+TEST_F(ResultDatabaseTest, EachTextIsDecodedOnItsOwn) {
+  const std::string mixed = Replace(kSmallText, "/data/a.ktr", "/data/p\xe5.ktr");
+  const std::string path = Path("db.txt");
+  testsupport::WriteFileBytes(path, mixed);
+  std::vector<std::vector<TXXFileID>> reads = {ParseResultDatabase(mixed, path), ReadResultDatabaseFile(path)};
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, mixed.size() + 1})
+    reads.push_back(ReadResultDatabaseInPieces(path, piece));
+  for (const auto &files : reads) {
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[1].FileName.str(), "/data/på.ktr");
+    EXPECT_EQ(files[1].Descript.str(), "Skördare 1");
+  }
+}
+
+// The writer puts every record in table order, so each line's own file, stem, log and point
+// numbers must be those of its place: a line repeated in place of the next, or two lines
+// swapped, keeps the counts of lines but is refused, naming the line; nothing is written back.
+TEST_F(ResultDatabaseTest, ALineOutOfItsPlaceIsRefused) {
+  const std::string twoStems = ResultDatabaseText({TXXFileID{}, File("a.ktr", "2023-01-03", "C1", {1, 2})});
+  ASSERT_EQ(twoStems.substr(twoStems.find("Stm\r\n")),
+            "Stm\r\n1\t0\t1\t0\t0\t1\t2023-01-02\t\r\n1\t1\t2\t0\t0\t1\t2023-01-02\t\r\nLog\r\nDiam\r\n");
+  const std::string point0 = "1\t0\t0\t0\t300\t298\t0\t50\t\r\n", point1 = "1\t0\t0\t1\t290\t288\t0\t150\t\r\n";
+  const std::string log0 = "1\t0\t0\t2\t1\t150\t148\t0\t420\t418\t0\t0\t123.4\t0\t0\t0\t0\t-1\t(Diam)\t\r\n";
+  const std::string log1 = "1\t0\t1\t1\t2\t120\t118\t0\t380\t381\t0\t0.25\t60\t0\t0\t0\t0\t0\t\t\r\n";
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string problem; // after "<path>, line "
+  } cases[] = {
+      {"a point line in place of the next", Replace(kSmallText, point1, point0),
+       "10: the diameter line is for file 1, stem 0, log 0, point 0 where file 1, stem 0, log 0, point 1 comes next"},
+      {"two point lines swapped", Replace(kSmallText, point0 + point1, point1 + point0),
+       "9: the diameter line is for file 1, stem 0, log 0, point 1 where file 1, stem 0, log 0, point 0 comes next"},
+      {"the last point line repeated", kSmallText + "1\t0\t1\t0\t200\t199\t0\t80\t\r\n",
+       "12: the diameter line for file 1, stem 0, log 1, point 0 comes after the last one its logs announce"},
+      {"a log line in place of the next", Replace(kSmallText, log1, log0),
+       "7: the log line is for file 1, stem 0, log 0 where file 1, stem 0, log 1 comes next"},
+      {"a stem line in place of the next",
+       Replace(twoStems, "1\t1\t2\t0\t0\t1\t2023-01-02\t\r\n", "1\t0\t1\t0\t0\t1\t2023-01-02\t\r\n"),
+       "5: the stem line is for file 1, stem 0 where file 1, stem 1 comes next"},
+      {"a file line numbered past its place", Replace(kSmallText, "1\t/data/a.ktr", "2\t/data/a.ktr"),
+       "2: the file line is for file 2 where file 1 comes next"},
+  };
+  const std::string path = Path("db.txt");
+  for (const Case &c : cases) {
+    testsupport::WriteFileBytes(path, c.text);
+    try {
+      ReadResultDatabaseFile(path);
+      ADD_FAILURE() << c.name << ": read without a word";
+    } catch (const EResultDatabaseError &e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + ", line " + c.problem, 0), 0u) << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(PieceSizesThatRead(path, c.text.size()), std::vector<std::size_t>{}) << c.name;
+    M.FileIDs = {TXXFileID{}, File("b.ktr", "2023-03-01", "C1", {7})};
+    EXPECT_THROW(WriteResultDatabase(M, path), EResultDatabaseError) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(path), c.text) << c.name << ": never written back";
+  }
+}
+
+// The first line decides before the rest is read: a file of a gigabyte (sparse, so it costs no
+// disk) that is no database is refused at once, having read a few bytes of it.
+TEST_F(ResultDatabaseTest, AHugeFileThatIsNoDatabaseIsRefusedByItsFirstLine) {
+  const std::string path = Path("huge.txt");
+  // No bytes, blanks past the first bytes looked at, and a byte-order mark before blanks.
+  for (const std::string &start : {std::string(), std::string(100, ' ') + "\r\n", "\xEF\xBB\xBF\r\n" + std::string(30, ' ')}) {
+    testsupport::WriteFileBytes(path, start);
+    ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
+    const long long before = BytesRead();
+    try {
+      ReadResultDatabaseFile(path);
+      ADD_FAILURE() << "read without a word";
+    } catch (const EResultDatabaseError &e) {
+      EXPECT_EQ(std::string(e.what()), path + ", line 1: not a result database (the first line is not \"File\")");
+    }
+    const long long read = BytesRead() - before;
+    if (before >= 0) {
+      EXPECT_LT(read, 1 << 20) << "bytes read of a file of 1 GiB, starting '" << start << "'";
+    }
+  }
+  // A file that is blank throughout is an emptied database, whatever its size.
+  testsupport::WriteFileBytes(path, std::string(200000, ' ') + "\r\n\r\n");
+  EXPECT_EQ(ReadResultDatabaseFile(path).size(), 0u);
+}
+
+// A new database that cannot be written leaves no file where there was none, as its message says.
+TEST_F(ResultDatabaseTest, ANewDatabaseThatCannotBeWrittenLeavesNoFile) {
+  const std::string db = Path("new.txt");
+  M.FileIDs = {TXXFileID{}};
+  for (int i = 0; i < 50; ++i) M.FileIDs.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {100 + i}));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 200; // a disk that is full after 200 bytes
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string message;
+  try {
+    WriteResultDatabase(M, db);
+  } catch (const EResultDatabaseError &e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_NE(message.find("the file is unchanged"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(db));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0)
+      << "neither the database nor a temporary file";
+}
+
+// Each problem of a damaged database is told in the user's language, and a field quoted in it
+// shows its control bytes escaped: a NUL would end the message there.
+TEST_F(ResultDatabaseTest, ProblemsAreToldInBothLanguagesWithControlBytesShown) {
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string english, swedish; // after "<path>, line " and "<path>, rad "
+  } cases[] = {
+      {"more stems than the file has lines", Replace(kSmallText, "\tM1\t1\tC1", "\tM1\t5000\tC1"),
+       "2: number of stems 5000 (field 6) is out of range", "2: antal stammar 5000 (fält 6) ligger utanför det tillåtna"},
+      {"not a database", "StmNr;Diff\r\n", "1: not a result database (the first line is not \"File\")",
+       "1: ingen resultatdatabas (första raden är inte \"File\")"},
+      {"cut in the middle of a line", kSmallText.substr(0, kSmallText.size() - 5),
+       "11: the line is cut off (the file ends inside it)", "11: raden är avkortad (filen slutar inne i den)"},
+      {"a NUL in a number", Replace(kSmallText, "\t150\t148\t", std::string("\t15\0\t148\t", 9)),
+       "6: field 6 ('15\\x00') is not a whole number", "6: fält 6 ('15\\x00') är inget heltal"},
+      {"a point line in place of the next",
+       Replace(kSmallText, "1\t0\t0\t1\t290\t288\t0\t150\t\r\n", "1\t0\t0\t0\t300\t298\t0\t50\t\r\n"),
+       "10: the diameter line is for file 1, stem 0, log 0, point 0 where file 1, stem 0, log 0, point 1 comes next "
+       "(a line repeated, left out or moved); the file is not read",
+       "10: diameterraden gäller fil 1, stam 0, stock 0, punkt 0 där fil 1, stam 0, stock 0, punkt 1 kommer härnäst "
+       "(en rad upprepad, utelämnad eller flyttad); filen läses inte"},
+  };
+  const std::string path = Path("db.txt");
+  for (const Case &c : cases) {
+    testsupport::WriteFileBytes(path, c.text);
+    try {
+      ReadResultDatabaseFile(path);
+      ADD_FAILURE() << c.name << ": read without a word";
+    } catch (const EResultDatabaseError &e) {
+      EXPECT_EQ(e.Message(false), path + ", line " + c.english) << c.name;
+      EXPECT_EQ(e.Message(true), path + ", rad " + c.swedish) << c.name;
+    }
+  }
+}
+
+// Two records are one file when both the name without its folder and the end date agree: the
+// same name with another end date is another file, and the same name and end date from another
+// folder is the stored file again.
+TEST_F(ResultDatabaseTest, AFileIsTheSameFileByNameAndEndDateTogether) {
+  const std::string db = Path("db.txt");
+  M.FileIDs = {TXXFileID{}, File("/field/a.ktr", "2023-01-03", "C1", {1})};
+  WriteResultDatabase(M, db);
+  dialogs.Shown.clear();
+  M.FileIDs = {TXXFileID{}, File("/field/a.ktr", "2023-02-07", "C1", {2})};
+  WriteResultDatabase(M, db);
+  EXPECT_TRUE(dialogs.MessageTexts().empty()) << dialogs.MessageTexts().front();
+  M.FileIDs = {TXXFileID{}, File("/copy/a.ktr", "2023-01-03", "C1", {1})};
+  WriteResultDatabase(M, db);
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"a.ktr already in database"});
+  const auto stored = ReadResultDatabaseFile(db);
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < stored.size(); ++i)
+    files.push_back(stored[i].FileName.str() + " " + stored[i].EndDate.str());
+  EXPECT_EQ(files, (std::vector<std::string>{"/copy/a.ktr 2023-01-03", "/field/a.ktr 2023-02-07"}));
 }
 
 } // namespace
