@@ -74,6 +74,32 @@ void WriteAll(int fd, std::string_view bytes, int &error) {
   }
 }
 
+// The link's text, or false with errno set.
+bool ReadLink(const std::string &path, std::string &names) {
+  for (std::size_t size = 256;; size *= 2) {
+    names.resize(size);
+    const ssize_t n = readlink(path.c_str(), names.data(), size);
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < size) {
+      names.resize(static_cast<std::size_t>(n));
+      return true;
+    }
+  }
+}
+
+// The system's rule for links in shared folders: in a folder that is sticky and that others may
+// write, a link is followed only when it belongs to the user or to the folder's owner.
+bool MayFollowLink(const struct stat &link, const std::string &folder) {
+  if (link.st_uid == geteuid()) return true;
+  struct stat dir {};
+  if (stat(folder.c_str(), &dir) != 0) return false;
+  if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return dir.st_uid == link.st_uid;
+}
+
+// The links a name may go through before it is taken for a loop, as the system counts them.
+constexpr int kMaxLinks = 40;
+
 void SyncFolder(const std::string &folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -92,18 +118,45 @@ std::string FailureMessage(const std::exception &e, bool swedish) {
   return replace ? replace->Message(swedish) : std::string(e.what());
 }
 
-TReplaceFile::TReplaceFile(const std::string &target) : target_(target), resolved_(target) {
+std::string ReplaceFileDestination(const std::string &target) {
+  std::string path = target;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (links == kMaxLinks) throw Failure(target, "the file cannot be written", "filen kan inte skrivas", ELOOP);
+    const std::string folder = FolderOf(path);
+    std::string names;
+    if (!ReadLink(path, names)) throw Failure(target, "the link cannot be read", "länken kan inte läsas", errno);
+    if (!MayFollowLink(st, folder))
+      throw Failure(target,
+                    "the link " + path + " -> " + names +
+                        " belongs to another user in a shared folder and is not followed; nothing was written",
+                    "länken " + path + " -> " + names +
+                        " tillhör en annan användare i en delad mapp och följs inte; inget skrevs",
+                    0, false);
+    path = names.front() == '/' ? names : (folder == "/" ? "" : folder) + "/" + names;
+  }
+}
+
+std::string LinkDestinationNote(const std::string &target, bool swedish) {
+  struct stat st {};
+  if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "";
+  try {
+    const std::string destination = ReplaceFileDestination(target);
+    return (swedish ? "\nDet är en länk till: " : "\nIt is a link to: ") + destination;
+  } catch (const EReplaceFileError &) {
+    return ""; // a link not followed is refused, named, when the file is written
+  }
+}
+
+TReplaceFile::TReplaceFile(const std::string &target) : target_(target) {
   if (target.empty()) throw Failure(target, "no file name given", "inget filnamn angivet", 0);
   // A link is followed, so the file it names is replaced and the link stays.
+  resolved_ = ReplaceFileDestination(target);
   struct stat st {};
-  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char *real = realpath(target.c_str(), nullptr)) {
-      resolved_ = real;
-      std::free(real);
-    }
-  }
   mode_t mode = 0666 & ~CurrentUmask();
-  if (stat(resolved_.c_str(), &st) == 0) {
+  const bool exists = stat(resolved_.c_str(), &st) == 0;
+  if (exists) {
     if (!S_ISREG(st.st_mode))
       throw Failure(target, "not a file (a folder, a pipe or a device); it is not replaced",
                     "inte en fil (en mapp, en pipe eller en enhet); den ersätts inte", 0);
@@ -115,7 +168,14 @@ TReplaceFile::TReplaceFile(const std::string &target) : target_(target), resolve
   }
   fd_ = CreateExclusive(FolderOf(resolved_), ".~", ".tmp", temp_);
   if (fd_ < 0) throw Failure(target, "the file cannot be written", "filen kan inte skrivas", errno);
-  // Created readable by the user alone; widened to the target's permissions.
+  // A file shared through its group stays with its owner and group, so the others can still
+  // write it. Only the system's administrator may give a file away; a member of the group may
+  // still give it the group. Where neither is allowed the file becomes the user's own.
+  if (exists && fchown(fd_, st.st_uid, st.st_gid) != 0 && fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    // neither: the file is the user's own, as a new file would be
+  }
+  // Created readable by the user alone; widened to the target's permissions (after the owner,
+  // whose change would clear the set-id bits).
   fchmod(fd_, mode);
 }
 

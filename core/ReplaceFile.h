@@ -32,7 +32,10 @@ std::string FailureMessage(const std::exception &e, bool swedish);
 // the file over the target and flushes the folder. Until Commit has succeeded the target is
 // untouched, and an object destroyed without it removes its temporary file.
 //
-// A target that is a symbolic link has the file the link names replaced; the link stays.
+// A target that is a symbolic link has the file the link names replaced; the link stays. A link
+// is followed as the system follows links in shared folders (ReplaceFileDestination). The new
+// file keeps the target's owner and group where the system lets the user give them, its group
+// alone where only that is allowed, and is the user's own otherwise; the mode is kept.
 class TReplaceFile {
 public:
   explicit TReplaceFile(const std::string &target);
@@ -57,6 +60,17 @@ private:
   int fd_ = -1;
   long long written_ = 0;
 };
+
+// The file a write to `target` replaces: `target` itself, or the file its link (or chain of links)
+// names. In a sticky folder that others may write (a shared folder such as /tmp) a link is
+// followed only when it belongs to the user or to the folder's owner: anyone may put a link
+// there, and following it would replace a file that its owner could not write. Such a link
+// throws EReplaceFileError naming it.
+std::string ReplaceFileDestination(const std::string &target);
+
+// For a question about replacing `target`: when it is a link that is followed, a line saying
+// where it points ("\nIt is a link to: ..."); else "".
+std::string LinkDestinationNote(const std::string &target, bool swedish);
 
 // Replaces the file at `target` by `bytes`, as TReplaceFile does.
 void ReplaceFile(const std::string &target, std::string_view bytes);

@@ -104,6 +104,7 @@ bool ChooseOutput(const std::string &proposed, bool swedish, const std::vector<s
   std::error_code ec;
   if (fs::exists(target, ec) &&
       MessageDlg(std::string(Lang(swedish, "Filen finns redan:\n", "The file already exists:\n")) + target +
+                     LinkDestinationNote(target, swedish) +
                      Lang(swedish, "\nVill du ersätta den?", "\nDo you want to replace it?"),
                  TMsgDlgType::mtConfirmation, TMsgButtons::YesNo) != mrYes) {
     Cancelled(swedish);

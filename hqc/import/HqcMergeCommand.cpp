@@ -1,6 +1,7 @@
 // The command "Merge Hqc-files...": choosing, merging, checking and saving the files.
 #include "hqc/import/HqcMergeCommand.h"
 
+#include "core/ReplaceFile.h"
 #include "hqc/import/HqcMerge.h"
 #include "hqc/import/HqcReader.h"
 #include "ui/DialogService.h"
@@ -87,7 +88,7 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
   std::error_code ec;
   if (std::filesystem::exists(output, ec) &&
       MessageDlg(Lang(ctx, "Filen finns redan: ", "The file already exists: ") + output +
-                     Lang(ctx, "\nErsätta den?", "\nReplace it?"),
+                     LinkDestinationNote(output, ctx.SwedishLanguage) + Lang(ctx, "\nErsätta den?", "\nReplace it?"),
                  TMsgDlgType::mtConfirmation, TMsgButtons::YesNo) != mrYes)
     return "";
 

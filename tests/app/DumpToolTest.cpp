@@ -153,7 +153,8 @@ TEST(DumpTool, StoresFilesInADatabaseAndActivatesIt) {
 }
 
 // A command that fails makes the tool fail: an Excel file that cannot be written (the document
-// still comes, naming the problem) and a database that is read-only.
+// still comes, naming the problem), a database that is read-only, and one that cannot be
+// activated.
 TEST(DumpTool, AFailedExcelOrDatabaseWriteFails) {
   testsupport::TempDir dir;
   const std::string a = KtrFixture("two_stems_line_form.ktr");
@@ -172,6 +173,13 @@ TEST(DumpTool, AFailedExcelOrDatabaseWriteFails) {
   ASSERT_EQ(stored["errors"].size(), 1u) << stored.dump();
   EXPECT_NE(stored["errors"][0].get<std::string>().find("skrivskyddad"), std::string::npos) << stored.dump();
   EXPECT_EQ(fs::file_size(db), 0u);
+
+  const fs::path folder = dir.path() / "folder.txt";
+  fs::create_directory(folder);
+  const json active = json::parse(testsupport::RunDumpTool("--from-db \"" + folder.string() + "\"", rc));
+  EXPECT_NE(rc, 0);
+  ASSERT_EQ(active["errors"].size(), 1u) << active.dump();
+  EXPECT_NE(active["errors"][0].get<std::string>().find(folder.string()), std::string::npos) << active.dump();
 }
 
 namespace {

@@ -110,4 +110,39 @@ TEST(MergeDump, AReadOnlyMergedFileIsKeptAndALongNameIsWritten) {
   EXPECT_TRUE(fs::exists(out));
 }
 
+// The tool puts the merged file at the output name as the program replaces a file: an output that
+// is one of the inputs (by its name or through a link) or that is read-only is refused before the
+// merge, named, and kept; nothing else is written.
+TEST(MergeDump, AnOutputThatIsAnInputOrReadOnlyIsRefusedAndKept) {
+  const fs::path source = fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / "v21_four_stems.hqc";
+  const std::string bytes = testsupport::ReadFileBytes(source);
+  struct Case {
+    const char *name, *output, *expected;
+  } cases[] = {
+      {"the first input", "a.hqc", "the output is one of the files merged"},
+      {"the second input", "b.hqc", "the output is one of the files merged"},
+      {"a link to an input", "link.hqc", "the output is one of the files merged"},
+      {"a read-only file", "locked.hqc", "the file is read-only and is not replaced"},
+  };
+  for (const Case &c : cases) {
+    testsupport::TempDir dir;
+    const fs::path a = dir.path() / "a.hqc", b = dir.path() / "b.hqc", locked = dir.path() / "locked.hqc";
+    testsupport::WriteFileBytes(a, bytes);
+    testsupport::WriteFileBytes(b, bytes);
+    testsupport::WriteFileBytes(locked, "keep me");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink("b.hqc", dir.path() / "link.hqc");
+    const fs::path out = dir.path() / c.output;
+    int rc = 0;
+    const json doc = RunTool("--merge \"" + out.string() + "\" \"" + a.string() + "\" \"" + b.string() + "\"", rc);
+    EXPECT_NE(rc, 0) << c.name;
+    EXPECT_EQ(doc["merge"].value("error", "").rfind(out.string() + ": " + c.expected, 0), 0u) << c.name << ": " << doc.dump();
+    EXPECT_EQ(testsupport::ReadFileBytes(a), bytes) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(b), bytes) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(locked), "keep me") << c.name;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.hqc")) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4) << c.name << ": nothing written";
+  }
+}
+
 } // namespace

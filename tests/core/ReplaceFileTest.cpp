@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -116,6 +118,174 @@ TEST(ReplaceFile, ALinkStaysAndTheFileItNamesIsReplaced) {
   ReplaceFile(link.string(), "new");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFileBytes(real), "new");
+}
+
+// In a folder that is sticky and that others may write, anyone may put a link under the name a
+// writer is about to use; following it would replace a file its owner could not write. Such a
+// link is followed only as the system follows links there: when it is the user's own or the
+// folder owner's. Elsewhere a link is followed.
+TEST(ReplaceFile, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWouldFollowIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+  constexpr uid_t kMe = 0, kOther = 65534, kFolderOwner = 1001;
+  struct Case {
+    const char *name;
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a shared folder", 01777, kMe, kOther, false},
+      {"the user's own link in a shared folder", 01777, kFolderOwner, kMe, true},
+      {"the folder owner's link in a shared folder", 01777, kFolderOwner, kFolderOwner, true},
+      {"another user's link in a folder without the sticky bit", 0777, kMe, kOther, true},
+      {"another user's link in a sticky folder only its group may write", 01775, kMe, kOther, true},
+  };
+  for (const Case &c : cases) {
+    testsupport::TempDir dir;
+    fs::create_directory(dir.path() / "home");
+    const fs::path important = dir.path() / "home" / "important.txt";
+    WriteFileBytes(important, "mine");
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    const fs::path link = shared / "HqcMerge_X.hqc";
+    fs::create_symlink(important, link);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    try {
+      ReplaceFile(link.string(), "merged");
+      EXPECT_TRUE(c.followed) << c.name << ": followed";
+      EXPECT_EQ(ReadFileBytes(important), c.followed ? "merged" : "mine") << c.name;
+    } catch (const EReplaceFileError &e) {
+      EXPECT_FALSE(c.followed) << c.name << ": " << e.what();
+      EXPECT_EQ(e.Target(), link.string()) << c.name;
+      EXPECT_EQ(std::string(e.what()),
+                link.string() + ": the link " + link.string() + " -> " + important.string() +
+                    " belongs to another user in a shared folder and is not followed; nothing was written")
+          << c.name;
+      EXPECT_EQ(e.Message(true), link.string() + ": länken " + link.string() + " -> " + important.string() +
+                                     " tillhör en annan användare i en delad mapp och följs inte; inget skrevs")
+          << c.name;
+      EXPECT_EQ(ReadFileBytes(important), "mine") << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(link)) << c.name << ": the link stays";
+    EXPECT_EQ(EntriesIn(shared), 1u) << c.name;
+    EXPECT_EQ(EntriesIn(dir.path() / "home"), 1u) << c.name << ": no temporary file is left";
+  }
+
+  // Each link of a chain is judged in its own folder: the user's own link that leads through
+  // another user's link in a shared folder is refused at that link, and named.
+  testsupport::TempDir dir;
+  const fs::path important = dir.path() / "important.txt";
+  WriteFileBytes(important, "mine");
+  fs::create_directory(dir.path() / "shared");
+  chmod((dir.path() / "shared").c_str(), 01777);
+  const fs::path planted = dir.path() / "shared" / "planted";
+  fs::create_symlink(important, planted);
+  ASSERT_EQ(lchown(planted.c_str(), kOther, kOther), 0);
+  const fs::path own = dir.path() / "out.txt";
+  fs::create_symlink(planted, own);
+  try {
+    ReplaceFile(own.string(), "new");
+    ADD_FAILURE() << "written through another user's link";
+  } catch (const EReplaceFileError &e) {
+    EXPECT_EQ(std::string(e.what()).rfind(own.string() + ": the link " + planted.string() + " -> ", 0), 0u)
+        << e.what();
+  }
+  EXPECT_EQ(ReadFileBytes(important), "mine");
+}
+
+// Where a link is followed, a question about replacing it says where it points.
+TEST(ReplaceFile, AQuestionAboutALinkSaysWhereItPoints) {
+  testsupport::TempDir dir;
+  const fs::path real = dir.path() / "real.txt";
+  WriteFileBytes(real, "old");
+  const fs::path link = dir.path() / "link.txt";
+  fs::create_symlink("real.txt", link);
+  EXPECT_EQ(LinkDestinationNote(link.string(), false), "\nIt is a link to: " + real.string());
+  EXPECT_EQ(LinkDestinationNote(link.string(), true), "\nDet är en länk till: " + real.string());
+  EXPECT_EQ(LinkDestinationNote(real.string(), false), "");
+  EXPECT_EQ(LinkDestinationNote((dir.path() / "missing.txt").string(), false), "");
+}
+
+struct TOwner {
+  uid_t uid;
+  gid_t gid;
+  mode_t mode;
+  bool operator==(const TOwner &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const TOwner &o) {
+  return out << o.uid << ":" << o.gid << " " << std::oct << o.mode << std::dec;
+}
+
+TOwner OwnerOf(const fs::path &p) {
+  struct stat st {};
+  lstat(p.c_str(), &st);
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+// A file shared through its group keeps its owner, group and mode when another member of the
+// group replaces it, so its owner can still write it. Where the system does not let the user
+// give the file away, the group is still kept when the user is a member of it, and where not even
+// that is allowed the file is replaced all the same, the user's own.
+TEST(ReplaceFile, KeepsTheOwnerAndGroupOfASharedFileWhereTheSystemAllows) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users need root to make";
+  constexpr uid_t kOwner = 1001, kMember = 1002;
+  constexpr gid_t kGroup = 1234;
+  testsupport::TempDir dir;
+  const fs::path shared = dir.path() / "db.txt";
+  WriteFileBytes(shared, "old");
+  ASSERT_EQ(chown(shared.c_str(), kOwner, kGroup), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0664), 0);
+  ReplaceFile(shared.string(), "new");
+  EXPECT_EQ(ReadFileBytes(shared), "new");
+  EXPECT_EQ(OwnerOf(shared), (TOwner{kOwner, kGroup, 0664})) << "replaced by the administrator";
+
+  // Replaced by a user who is not the administrator, in a child process that becomes that user.
+  struct Case {
+    const char *name;
+    bool member;          // the user is a member of the file's group
+    mode_t fileMode;      // the file's mode, which lets the user write it
+    mode_t folderMode;    // the folder's, owned by root and the file's group
+    TOwner expected;
+  } cases[] = {
+      {"a member of the group", true, 0664, 0775, {kMember, kGroup, 0664}},
+      {"a user outside the group", false, 0666, 0777, {kMember, kMember, 0666}},
+  };
+  for (const Case &c : cases) {
+    testsupport::TempDir root;
+    const fs::path folder = root.path() / "group";
+    fs::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+    const fs::path file = folder / "db.txt";
+    WriteFileBytes(file, "old");
+    ASSERT_EQ(chown(file.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const gid_t groups[] = {kGroup};
+      if (setgroups(c.member ? 1 : 0, groups) != 0 || setresgid(kMember, kMember, kMember) != 0 ||
+          setresuid(kMember, kMember, kMember) != 0)
+        _exit(3);
+      try {
+        ReplaceFile(file.string(), "new");
+        _exit(0);
+      } catch (const EReplaceFileError &) {
+        _exit(1);
+      } catch (...) {
+        _exit(2);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << ": 1 refused, 2 failed, 3 could not become the user";
+    EXPECT_EQ(ReadFileBytes(file), "new") << c.name;
+    EXPECT_EQ(OwnerOf(file), c.expected) << c.name;
+    EXPECT_EQ(EntriesIn(folder), 1u) << c.name;
+  }
 }
 
 // A file in a shared folder is created under a name no one can guess, and never through a link

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -403,6 +405,55 @@ TEST_F(BatchRunsTest, AChosenMeasurementFileIsNeverTheOutput) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1)
       << "nothing else is written";
+}
+
+// A link at the suggested output name in a shared folder: another user's is not followed, and the
+// file it names is kept; the user's own is followed, and the question says where it points.
+TEST_F(BatchRunsTest, ALinkAtTheOutputNameIsFollowedOnlyWhenItIsTheUsersOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+  testsupport::TempDir home;
+  const std::string important = (home.path() / "important.txt").string();
+  ASSERT_EQ(chmod(tmp.path().c_str(), 01777), 0);
+  const fs::path input = tmp.path() / "harvester_b.ktr";
+  testsupport::WriteFileBytes(input, testsupport::ReadFileBytes(Fixture("harvester_b.ktr")));
+  for (const bool perFile : {true, false})
+    for (const bool own : {false, true}) {
+      const std::string link =
+          (tmp.path() / (perFile ? "StemBatchArdolin.txt" : "TivrasKtrBatchKtr_gpx5.txt")).string();
+      testsupport::WriteFileBytes(important, "mine");
+      fs::remove(link);
+      fs::create_symlink(important, link);
+      if (!own) ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+      dialogs.Shown.clear();
+      dialogs.FileRequests.clear();
+      Script("5", {input.string()}, link);
+      dialogs.MessageAnswers = {mrYes, mrOk};
+      if (perFile)
+        f.bttnBatchClick(&f.bttnBatch);
+      else
+        f.bttnBacthTivraClick(&f.bttnBacthTivra);
+      const std::string which = std::string(perFile ? "per file" : "per harvester") + (own ? ", own link" : "");
+      ASSERT_EQ(dialogs.FileRequests.size(), 2u) << which;
+      EXPECT_EQ(dialogs.FileRequests[1].FileName, link) << which << ": the suggested name";
+      const std::vector<std::string> messages = dialogs.MessageTexts();
+      ASSERT_EQ(messages.size(), 2u) << which;
+      EXPECT_EQ(messages[0], "Filen finns redan:\n" + link + (own ? "\nDet är en länk till: " + important : "") +
+                                 "\nVill du ersätta den?")
+          << which;
+      if (own) {
+        EXPECT_EQ(messages[1].rfind("Batch-körningen är klar.", 0), 0u) << which << ": " << messages[1];
+        EXPECT_GE(Lines(testsupport::ReadFileBytes(important)).size(), 2u) << which;
+      } else {
+        EXPECT_EQ(messages[1], "Batch-körningen avbröts: " + link + ": länken " + link + " -> " + important +
+                                   " tillhör en annan användare i en delad mapp och följs inte; inget skrevs")
+            << which;
+        EXPECT_EQ(testsupport::ReadFileBytes(important), "mine") << which;
+      }
+      EXPECT_TRUE(fs::is_symlink(link)) << which;
+      ExpectStateReset();
+    }
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 3)
+      << "the input and the two links, nothing else";
 }
 
 // An output the user cannot write (mode 444) is refused before the run, named with the reason;

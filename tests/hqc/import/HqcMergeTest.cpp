@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace xmlbind;
 
@@ -597,6 +599,46 @@ TEST_F(HqcMergeCommandTest, AFileChosenTwiceIsNamed) {
   EXPECT_EQ(dialogs.MessageTexts().back(), "Merged file written: " + Path("HqcMerge_a.hqc") +
                                                "\nThese files were chosen more than once and merged once:\n" + a);
   EXPECT_EQ(Values(Path("HqcMerge_a.hqc"), "Stem", "StemKey").size(), Values(a, "Stem", "StemKey").size());
+}
+
+// A link at the merged file's name in a shared folder: another user's is not followed, and the
+// file it names is kept; the user's own is followed, and the question says where it points.
+TEST_F(HqcMergeCommandTest, ALinkAtTheMergedFilesNameIsFollowedOnlyWhenItIsTheUsersOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+  testsupport::TempDir home;
+  const std::string important = (home.path() / "important.txt").string();
+  ASSERT_EQ(chmod(Path("").c_str(), 01777), 0);
+  const std::string a = Write("a.hqc", ReadableDoc());
+  const std::string link = Path("HqcMerge_a.hqc");
+  for (const bool own : {false, true}) {
+    testsupport::WriteFileBytes(important, "mine");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(important, link);
+    if (!own) ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    dialogs.Shown.clear();
+    dialogs.OpenAnswers.push_back({a, a});
+    dialogs.MessageAnswers = {mrOk, mrYes, mrOk};
+    THqcMergeCommandContext ctx;
+    ctx.SwedishLanguage = false;
+    const std::string written = RunHqcMergeCommand(ctx);
+    const std::vector<std::string> messages = dialogs.MessageTexts();
+    ASSERT_EQ(messages.size(), 3u) << own;
+    EXPECT_EQ(messages[1], "The file already exists: " + link + (own ? "\nIt is a link to: " + important : "") +
+                               "\nReplace it?");
+    if (own) {
+      EXPECT_EQ(written, link);
+      EXPECT_EQ(messages[2], "Merge ok!\nMerged file: " + link);
+      EXPECT_NE(ReadBytes(important).find("<HarvestingQualityControl"), std::string::npos);
+    } else {
+      EXPECT_EQ(written, "");
+      EXPECT_EQ(messages[2], "The merge failed, no file was written: " + link + ": the link " + link + " -> " +
+                                 important + " belongs to another user in a shared folder and is not followed; "
+                                             "nothing was written");
+      EXPECT_EQ(ReadBytes(important), "mine");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << own;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"HqcMerge_a.hqc", "a.hqc"})) << own;
+  }
 }
 
 TEST_F(HqcMergeCommandTest, RefusalsLeaveEveryFileAsItWas) {

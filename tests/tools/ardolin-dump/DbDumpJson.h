@@ -14,6 +14,14 @@ template <class Fn> json DumpDbForm(TScriptedDialogs &dialogs, const DumpOptions
   });
 }
 
+// The error boxes shown: a database that could not be read or written.
+inline json ErrorsShown(const TScriptedDialogs &dialogs) {
+  json errors = json::array();
+  for (const TShownDialog &d : dialogs.Shown)
+    if (d.Type == TMsgDlgType::mtError) errors.push_back(d.Text);
+  return errors;
+}
+
 // "File to Db..." with these .ktr files into `db`; a new database gets `description`. The
 // document holds the table written, and under "errors" the error messages shown.
 inline json DumpFileToDb(const std::string &db, const std::vector<std::string> &paths, const std::string &description,
@@ -23,20 +31,16 @@ inline json DumpFileToDb(const std::string &db, const std::vector<std::string> &
   dialogs.InputAnswers.push_back(description);
   dialogs.SaveAnswers.push_back(db);
   json doc = DumpDbForm(dialogs, opt, [](TFormMain &form, json &) { form.SaveFile2Db.Click(); });
-  // The error boxes shown: a database that could not be read or written.
-  json errors = json::array();
-  for (const TShownDialog &d : dialogs.Shown)
-    if (d.Type == TMsgDlgType::mtError) errors.push_back(d.Text);
-  doc["errors"] = errors;
+  doc["errors"] = ErrorsShown(dialogs);
   return doc;
 }
 
 // "Activate Db" on `db`: the records read, the groups listed and the selection; with `report`
-// also "Generate report" and its data and result grids.
+// also "Generate report" and its data and result grids. Under "errors" the error messages shown.
 inline json DumpActivatedDb(const std::string &db, bool report, const DumpOptions &opt) {
   TScriptedDialogs dialogs;
   dialogs.SaveAnswers.push_back(db);
-  return DumpDbForm(dialogs, opt, [&](TFormMain &form, json &doc) {
+  json out = DumpDbForm(dialogs, opt, [&](TFormMain &form, json &doc) {
     form.ActivateDb1.Click();
     doc["DatabaseMode"] = form.DatabaseMode;
     doc["chkBxLMachine"] = CheckListJson(form.chkBxLMachine);
@@ -51,6 +55,8 @@ inline json DumpActivatedDb(const std::string &db, bool report, const DumpOption
       doc["grdResult"] = GridJson(form.grdResult);
     }
   });
+  out["errors"] = ErrorsShown(dialogs);
+  return out;
 }
 
 } // namespace ktrdump

@@ -65,8 +65,10 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!fromDb.empty()) {
-    std::cout << ktrdump::DumpText(ktrdump::DumpActivatedDb(fromDb, report.Run, opt));
-    return 0;
+    const ktrdump::json doc = ktrdump::DumpActivatedDb(fromDb, report.Run, opt);
+    std::cout << ktrdump::DumpText(doc);
+    // A database that was refused is a failed command.
+    return doc["errors"].empty() ? 0 : 1;
   }
   if (files.empty()) {
     std::cerr << "usage: ardolin-dump [--ignore-zero-diam] [--ignore-zero-ctr-pos] [--english] [--merge OUTPUT]\n"
