@@ -367,7 +367,7 @@ QTabWidget *BindPageControl(TPageControl &c, const std::vector<std::pair<TTabShe
   return w;
 }
 
-QAction *BindAction(TMenuItem &c, QObject *parent) {
+QAction *BindAction(TMenuItem &c, QObject *parent, std::function<void()> onStart) {
   auto *a = new QAction(parent);
   a->setObjectName(QStr(c.Name));
   if (!c.ShortCut.empty()) a->setShortcut(QKeySequence(QStr(c.ShortCut)));
@@ -378,6 +378,9 @@ QAction *BindAction(TMenuItem &c, QObject *parent) {
     const QString hint = QStr(c.Hint());
     a->setToolTip(hint.isEmpty() ? QStr(c.Caption()) : hint);
   });
-  QObject::connect(a, &QAction::triggered, a, [&c] { RunUserEvent([&c] { c.Click(); }); });
+  QObject::connect(a, &QAction::triggered, a, [&c, onStart = std::move(onStart)] {
+    if (onStart && c.Enabled()) onStart();
+    RunUserEvent([&c] { c.Click(); });
+  });
   return a;
 }

@@ -46,8 +46,9 @@ QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent = nullptr);
 // The pages are given as (sheet, page widget) in the page control's order.
 QTabWidget *BindPageControl(TPageControl &c, const std::vector<std::pair<TTabSheet *, QWidget *>> &pages,
                             QWidget *parent = nullptr);
-// A menu item or tool button as an action; its short cut goes on the action.
-QAction *BindAction(TMenuItem &c, QObject *parent);
+// A menu item or tool button as an action; its short cut goes on the action. `onStart`, when
+// given, runs before each of the command's runs.
+QAction *BindAction(TMenuItem &c, QObject *parent, std::function<void()> onStart = {});
 
 // A combo box that tells the model when its list opens.
 class TDropDownComboBox : public QComboBox {

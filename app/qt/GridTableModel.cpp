@@ -59,6 +59,8 @@ Qt::ItemFlags TGridTableModel::flags(const QModelIndex &index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+QVariant TGridTableModel::headerData(int, Qt::Orientation, int) const { return {}; }
+
 void TGridTableModel::Refresh() {
   if (rows_ != grid_.RowCount() || cols_ != grid_.ColCount()) {
     beginResetModel();

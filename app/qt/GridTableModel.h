@@ -18,6 +18,8 @@ public:
   int columnCount(const QModelIndex &parent = QModelIndex()) const override;
   QVariant data(const QModelIndex &index, int role) const override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
+  // The grid's captions stand in its own header row: the table's header shows no text.
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // Brings the model in line with the grid now (normally done once per burst of changes).
   void Refresh();

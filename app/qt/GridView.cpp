@@ -18,7 +18,10 @@ TGridView::TGridView(TStringGrid &grid, QWidget *parent) : QTableView(parent), m
   setObjectName(QStr(grid.Name));
   // A small font, as the original grids had (MS Sans Serif 8 pt, about 5 pixels a character).
   setModel(model_);
-  horizontalHeader()->hide();
+  // The grid's own header row holds the column captions; the table's header is only the grip
+  // row by which a column is widened.
+  horizontalHeader()->setFixedHeight(kGripHeight);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(8);
   horizontalHeader()->setMinimumSectionSize(1);
@@ -49,10 +52,7 @@ void TGridView::SetFitToText(bool fit) {
   ApplyLayout();
 }
 
-void TGridView::SetMaxFittedWidth(int pixels) {
-  maxFittedWidth_ = pixels;
-  ApplyLayout();
-}
+void TGridView::SetColumnGrips(bool on) { horizontalHeader()->setVisible(on); }
 
 namespace {
 
@@ -149,17 +149,24 @@ void TGridView::ApplyLayout() {
   // sizing every row of a data grid of many thousand rows takes seconds.
   if (v->defaultSectionSize() != rowHeight) v->setDefaultSectionSize(rowHeight);
   // Widths from the design are minimums: a header or row label is never cut, nor a value in the
-  // first rows (dates, names), up to a width that leaves room for the next columns. A column the
-  // design hides (0 to 2 pixels wide) stays hidden.
+  // first rows (file names, dates, objects); the view scrolls sideways instead. A column the
+  // design hides (0 to 2 pixels wide) stays hidden, and one the user has widened keeps its width
+  // until its texts need more.
   TTextWidths width(fontMetrics(), cellPadding());
+  appliedWidths_.resize(static_cast<std::size_t>(std::max(0, g.ColCount())), -1);
   for (int c = 0; c < g.ColCount(); ++c) {
     const int designWidth = g.ColWidth(c);
     int w = designWidth;
     if (designWidth > 2) {
       w = std::max(fitToText_ ? kMinFittedWidth : colPixels(designWidth), HeaderPixels(g, c, width));
-      w = std::max(w, std::min(maxFittedWidth_, ValuePixels(g, c, width)));
+      w = std::max(w, ValuePixels(g, c, width));
     }
-    if (h->sectionSize(c) != w) h->resizeSection(c, w);
+    int &applied = appliedWidths_[static_cast<std::size_t>(c)];
+    const int shown = h->sectionSize(c);
+    const bool userSized = applied >= 0 && shown != applied && designWidth > 2;
+    if (userSized && shown >= w) continue;
+    if (shown != w) h->resizeSection(c, w);
+    applied = w;
   }
   setEnabled(g.Enabled());
   if (!g.Visible()) hide();

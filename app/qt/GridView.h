@@ -5,6 +5,8 @@
 
 #include <QTableView>
 
+#include <vector>
+
 class TGridView : public QTableView {
   Q_OBJECT
 public:
@@ -17,8 +19,9 @@ public:
   // Columns as wide as their texts need, not the design's widths: for grids that must show
   // whole beside others in a laptop's window.
   void SetFitToText(bool fit);
-  // The widest a column grows to show its values; a longer value shows whole as a tool tip.
-  void SetMaxFittedWidth(int pixels);
+  // A thin grip row above the columns by which the user widens or narrows a column (on by
+  // default; off for grids sized to show whole without it).
+  void SetColumnGrips(bool on);
 
   // A model width or height in the view's pixels.
   int colPixels(int designWidth) const;
@@ -28,9 +31,11 @@ public:
   int headerPixels(int col) const;
   // The pixels a cell's text needs, padding included.
   int textPixels(const QString &text) const;
-  // Values are measured in a column's first kFittedRows rows.
+  // Values are measured in a column's first kFittedRows rows, and a column is as wide as its
+  // longest text there (names, dates and versions are told apart by their ends).
   static constexpr int kFittedRows = 200;
-  static constexpr int kMaxFittedWidth = 320;
+  // The height of the grip row above the columns.
+  static constexpr int kGripHeight = 7;
   // The narrowest a column fitted to its texts gets, so that an empty column can still be seen.
   static constexpr int kMinFittedWidth = 24;
 
@@ -42,5 +47,6 @@ private:
   TGridTableModel *model_;
   double widthScale_ = 1.0;
   bool fitToText_ = false;
-  int maxFittedWidth_ = kMaxFittedWidth;
+  // The widths last set from the grid: a column the user has widened keeps its width.
+  std::vector<int> appliedWidths_;
 };

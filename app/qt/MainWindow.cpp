@@ -98,9 +98,6 @@ private:
   }
 };
 
-// The widest a text column of the per-stem and per-file grid grows.
-constexpr int kFileResTextWidth = 64;
-
 // The file list shows at least this many files without scrolling the panel.
 constexpr int kMinListedFiles = 8;
 
@@ -188,6 +185,7 @@ void TMainWindow::showEvent(QShowEvent *event) {
     if (!framed && started->elapsed() < kFrameWaitMs) return;
     wait->deleteLater();
     if (framed && !isMaximized()) FitToScreen();
+    frameWaitOver_ = true;
   });
   wait->start();
 }
@@ -273,7 +271,7 @@ void TMainWindow::closeEvent(QCloseEvent *event) {
 void TMainWindow::buildMenus() {
   for (const TMenuBarEntry &entry : form_.MenuBar()) {
     if (entry.Items.empty()) {
-      menuBar()->addAction(BindAction(*entry.Item, this));
+      menuBar()->addAction(commandAction(*entry.Item, this));
       continue;
     }
     auto *menu = new QMenu(this);
@@ -284,9 +282,15 @@ void TMainWindow::buildMenus() {
       menu->setEnabled(item->Enabled());
       menu->menuAction()->setVisible(item->Visible());
     });
-    for (TMenuItem *m : entry.Items) menu->addAction(BindAction(*m, menu));
+    for (TMenuItem *m : entry.Items) menu->addAction(commandAction(*m, menu));
     menuBar()->addMenu(menu);
   }
+}
+
+QAction *TMainWindow::commandAction(TMenuItem &item, QObject *parent) {
+  // "The Excel report was written to ..." belongs to its command: a later one starts with an
+  // empty status bar (and sets its own text, as opening files names their folder).
+  return BindAction(item, parent, [this] { form_.StatusBar1.SetSimpleText(""); });
 }
 
 void TMainWindow::buildToolBar() {
@@ -306,7 +310,7 @@ void TMainWindow::buildToolBar() {
       bar->addSeparator();
       continue;
     }
-    QAction *a = BindAction(*b, bar);
+    QAction *a = commandAction(*b, bar);
     for (const auto &[button, pixmap] : icons)
       if (button == b) a->setIcon(style()->standardIcon(pixmap));
     bar->addAction(a);
@@ -464,6 +468,7 @@ QWidget *TMainWindow::buildResultTotalPage() {
   // window narrower than a laptop's scrolls the row of them sideways.
   for (TGridView *g : {result, result2b}) {
     g->SetFitToText(true);
+    g->SetColumnGrips(false);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto fitWidth = [g] { g->setMinimumWidth(g->horizontalHeader()->length() + 2 * g->frameWidth()); };
@@ -552,7 +557,7 @@ QWidget *TMainWindow::buildResultTotalPage() {
   profileChart->Chart()->legend()->setAlignment(Qt::AlignRight);
   profile->addWidget(profileChart, 1);
   auto *logGrid = new TGridView(f.sgLogPerStem);
-  logGrid->setFixedHeight(4 * 24 + 6);
+  logGrid->setFixedHeight(4 * 24 + 6 + TGridView::kGripHeight);
   profile->addWidget(logGrid);
 
   auto *ovality = new QVBoxLayout;
@@ -591,10 +596,9 @@ QWidget *TMainWindow::buildPerStemPage() {
   boxes->addStretch(1);
   auto *split = new QSplitter(Qt::Vertical);
   auto *grid = new TGridView(f.grdFileRes);
-  // Names, dates and versions take no more than this, so that the mean, the deviation and the
-  // counts after them show on a laptop's screen; a cut text shows whole as a tool tip.
+  // Names, dates and versions show whole, so that files and stems can be told apart; the grid
+  // scrolls sideways to the figures after them.
   grid->SetFitToText(true);
-  grid->SetMaxFittedWidth(kFileResTextWidth);
   addCopyPopup(grid);
   split->addWidget(grid);
   // The chart keeps room for its axes however many rows the table has.
@@ -689,7 +693,10 @@ QWidget *TMainWindow::buildOtherPage() {
 
   auto *log = new QVBoxLayout;
   log->addWidget(BindCaptionLabel(f.Panel6));
-  log->addWidget(BindMemo(f.MemoLog), 1);
+  // The log's tables are lines of tab-separated columns: wrapped, their columns would scramble.
+  QPlainTextEdit *logMemo = BindMemo(f.MemoLog);
+  logMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  log->addWidget(logMemo, 1);
 
   auto *errors = new QVBoxLayout;
   errors->addWidget(BindLabel(f.Label2));

@@ -48,6 +48,9 @@ public:
   QMargins FrameMargins() const;
   // The smallest size the window may be given inside `available`.
   static QSize MinimumWindowSize(const QRect &available, const QMargins &frame);
+  // Whether the fit after showing is over: the window manager's frame has come and the window
+  // was fitted to it, or none came in time. Until then the window may still change its size.
+  bool FittedAfterShow() const { return frameWaitOver_; }
   // A short message in the status bar for a while (the model's status text returns after it).
   void ShowFeedback(const QString &text);
 
@@ -67,10 +70,13 @@ private:
   QWidget *buildSettingsPage();
   void addCopyPopup(TGridView *grid);
   void addFeedback();
+  // A command's action: the status text of an earlier command is cleared as it starts.
+  QAction *commandAction(TMenuItem &item, QObject *parent);
 
   TFormMain &form_;
   QTabWidget *mainPages_ = nullptr;
   std::unique_ptr<TQtLanguage> language_;
   bool fittedAfterShow_ = false;
+  bool frameWaitOver_ = false;
   QAction *copyAction_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -201,4 +202,26 @@ TEST_F(MainWindowTest, Screenshots) {
   about.show();
   Wait(200);
   about.grab().save(QString(dir) + "/about.png");
+}
+
+TEST_F(MainWindowTest, EachCommandStartsWithAnEmptyStatusBarAndTheLogKeepsItsLinesWhole) {
+  auto *status = Widget<QLabel>("StatusBar1");
+  ASSERT_NE(status, nullptr);
+  // A command run from the menu or from the tool bar clears the text an earlier command left.
+  for (const char *action : {"Clearfiles1", "btnClearFiles"}) {
+    form.StatusBar1.SetSimpleText("Excel-rapporten skrevs till /tmp/rapport.xlsx");
+    Settle();
+    ASSERT_EQ(status->text().toStdString(), "Excel-rapporten skrevs till /tmp/rapport.xlsx");
+    auto *a = window->findChild<QAction *>(action);
+    ASSERT_NE(a, nullptr) << action;
+    a->setEnabled(true);
+    form.FindControl(action)->SetEnabled(true);
+    a->trigger();
+    Settle();
+    EXPECT_EQ(status->text().toStdString().find("Excel-rapporten"), std::string::npos) << action;
+  }
+  // The log's tab-separated tables stay one line per row.
+  auto *log = Widget<QPlainTextEdit>("MemoLog");
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::NoWrap);
 }

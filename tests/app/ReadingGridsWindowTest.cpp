@@ -1,11 +1,13 @@
 // The grids a user reads, in a window of the size the program opens at on a 1366x768 laptop:
-// numbers right-aligned, the per-stem grid's key figures in view with long names cut (whole as
-// tool tips), the results' "Totalt" column in view, and eight files in the file list without
-// scrolling the selection panel.
+// numbers right-aligned, the per-file grid's long names whole in columns the user can widen, the
+// results' "Totalt" column in view, and eight files in the file list without scrolling the
+// selection panel.
 #include "WindowTestSupport.h"
 #include "app/qt/GridView.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QWindow>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,17 +20,38 @@ const QSize kLaptopWindow(1192, 700);
 class ReadingGridsWindowTest : public WindowTest {
 protected:
   void ShowAt(QSize size) {
-    // Shown first: showing fits the window to the test display's screen, maximized on the test's
-    // small one; then the laptop size, waited for, since a loaded machine lays it out later.
+    // Showing fits the window to the test display's screen (maximized on the test's small one)
+    // once the frame is known, a timer's tick or more later: the laptop size is set only after
+    // that fit, which would otherwise undo it. Then the size has to reach the window system and
+    // the layouts, grids and scroll areas have to follow it in their posted events.
     window->show();
-    Wait(50);
+    ASSERT_TRUE(WaitFor([this] { return window->FittedAfterShow(); })) << "the window never fitted itself";
     window->showNormal();
     window->resize(size);
+    ASSERT_TRUE(WaitFor([this, size] {
+      return window->size() == size && window->windowHandle() && window->windowHandle()->geometry().size() == size;
+    })) << "the window never took the laptop size";
+    FlushPostedEvents();
+    ASSERT_EQ(window->size(), size);
+  }
+  // Runs the events until `done` holds; false when it did not within a long while (a test that
+  // waits for a state, not for time: the limit only ends a test that would hang).
+  template <class Pred> static bool WaitFor(Pred done) {
     QElapsedTimer t;
     t.start();
-    while (window->size() != size && t.elapsed() < 3000) Wait(20);
-    ASSERT_EQ(window->size(), size);
-    Wait(100);
+    while (!done()) {
+      if (t.elapsed() > 30000) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+  // Delivers every posted event, and those they post in turn (a grid's queued refresh sets its
+  // columns, which asks its parents' layouts and the scroll area around them to follow).
+  static void FlushPostedEvents() {
+    for (int round = 0; round < 5; ++round) {
+      QCoreApplication::sendPostedEvents();
+      QApplication::processEvents();
+    }
   }
   TGridView *Grid(const char *name) { return Widget<TGridView>(name); }
 };
@@ -57,29 +80,42 @@ TEST_F(ReadingGridsWindowTest, NumbersStandRightAlignedAndWordsLeft) {
   for (const Case &c : cases) EXPECT_EQ(alignment(c.col, c.row), c.expected) << c.col << "," << c.row;
 }
 
-TEST_F(ReadingGridsWindowTest, ThePerStemGridShowsItsKeyFiguresAndCutsLongNames) {
-  const std::string name = "ktr_Komatsu931_MaxiXplorer_3_10_2_201705_with_a_long_tail.ktr";
+TEST_F(ReadingGridsWindowTest, ThePerFileGridShowsLongNamesWholeAndTheUserCanWidenAColumn) {
+  // Four files of one machine differ only at the end of their 60-character names.
+  const std::string name = "HQC_V0_Komatsu931_MaxiXplorer_3_10_2_2017-05-31_objekt_4.hqc";
+  ASSERT_EQ(name.size(), 60u);
+  const char *row[] = {name.c_str(), "Komatsu 931", "Revisor Namnsson", "Förare Två", "Förare Ett",
+                       "MaxiXplorer 3.10.2 / Caliper 1.2", "2017-05-31", "2017-05-03 13:22:10", "S Stordalen norra 12",
+                       "7765111", "-10.90", "4.28", "10", "60.00", "80.00"};
   TStringGrid &g = form.grdFileRes;
   g.SetRowCount(3);
-  for (int r = 1; r <= 2; ++r) {
-    const char *row[] = {name.c_str(), "Komatsu 931", "Revisor Namnsson", "Förare Två", "Förare Ett",
-                         "MaxiXplorer 3.10.2 / Caliper 1.2", "2017-05-31", "2017-05-03 13:22:10", "47223-256",
-                         "7765111", "-10.90", "4.28", "10", "60.00", "80.00"};
+  for (int r = 1; r <= 2; ++r)
     for (int c = 0; c < 15; ++c) g.SetCell(c, r, row[c]);
-  }
   form.PageControl2.SetActivePage(&form.TabSheet6);
   ShowAt(kLaptopWindow);
   TGridView *view = Grid("grdFileRes");
   ASSERT_NE(view, nullptr);
-  // Mean, standard deviation and count (columns 10 to 12) lie inside the view.
-  for (int col : {10, 11, 12}) {
-    const QRect cell = view->visualRect(view->model()->index(1, col));
-    EXPECT_TRUE(cell.isValid()) << col;
-    EXPECT_LE(cell.right(), view->viewport()->width()) << "column " << col << " is out of view";
+  // Names, dates, versions and objects show whole, and so do their captions.
+  for (int col = 0; col < 10; ++col) {
+    const QString text = QString::fromUtf8(row[col]);
+    EXPECT_GE(view->columnWidth(col), view->textPixels(text)) << "column " << col << " cuts " << row[col];
+    EXPECT_GE(view->columnWidth(col), view->headerPixels(col)) << "column " << col << " cuts its caption";
   }
-  // The name column is narrower than the name, which the view then shows as a tool tip.
-  EXPECT_LT(view->columnWidth(0), view->textPixels(QString::fromStdString(name)));
-  EXPECT_GE(view->columnWidth(0), view->headerPixels(0));
+  // The grip row above the columns lets the user widen one, and a later change of the grid
+  // keeps the width the user gave it.
+  QHeaderView *grips = view->horizontalHeader();
+  ASSERT_TRUE(grips->isVisible()) << "no column can be widened";
+  EXPECT_GT(grips->height(), 0);
+  EXPECT_EQ(grips->sectionResizeMode(1), QHeaderView::Interactive);
+  const int widened = view->columnWidth(1) + 40;
+  grips->resizeSection(1, widened);
+  g.SetCell(12, 1, "11");
+  FlushPostedEvents();
+  EXPECT_EQ(view->columnWidth(1), widened) << "the grid took back the user's width";
+  // A longer text still widens its column.
+  g.SetCell(0, 2, name + "_en_kopia.hqc");
+  FlushPostedEvents();
+  EXPECT_GE(view->columnWidth(0), view->textPixels(QString::fromStdString(name + "_en_kopia.hqc")));
 }
 
 TEST_F(ReadingGridsWindowTest, TheTotalsShowTheirLastColumnWithoutScrolling) {

@@ -15,6 +15,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -246,14 +247,19 @@ TEST_F(WindowFitTest, TabsAreAsWideAsTheirTextsAfterALanguageSwitch) {
   check("after Swedish");
 }
 
-TEST_F(WindowFitTest, ALongCellShowsItsWholeTextAsAToolTip) {
-  // The column is as wide as its header; the data cell below is longer.
+TEST_F(WindowFitTest, ALongCellShowsWholeAndStaysReadableInAColumnTheUserNarrowed) {
+  // The column grows to the data cell, which is longer than its header.
   form.grdKtrFile.SetCell(0, 1, "/home/forester/harvester-files/2017/May/ktr_Komatsu931_MaxiXplorer_3_10_2.ktr");
   Settle();
   auto *view = Widget<TGridView>("grdKtrFile");
-  EXPECT_GT(view->textPixels(QString::fromStdString(form.grdKtrFile.Cell(0, 1))), view->columnWidth(0))
-      << "the fixture must not fit, or the test shows nothing";
-  EXPECT_LE(view->textPixels(QString::fromStdString(form.grdKtrFile.Cell(0, 0))), view->columnWidth(0));
+  const QString path = QString::fromStdString(form.grdKtrFile.Cell(0, 1));
+  const QString header = QString::fromStdString(form.grdKtrFile.Cell(0, 0));
+  EXPECT_GE(view->columnWidth(0), view->textPixels(path)) << "the path is cut";
+  // Narrowed by the user to its header, the column no longer holds the path (which the view then
+  // shows whole as a tool tip) and still holds its header.
+  view->horizontalHeader()->resizeSection(0, view->textPixels(header));
+  EXPECT_GT(view->textPixels(path), view->columnWidth(0));
+  EXPECT_LE(view->textPixels(header), view->columnWidth(0));
 }
 
 TEST_F(WindowFitTest, QtsOwnTextsFollowTheLanguage) {
