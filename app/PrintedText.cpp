@@ -119,5 +119,8 @@ TPrintedTextLayout LayOutPrintedText(const std::string &crText, const TPrintedTe
       }
     }
   }
+  // The empty rows a grid ends with would print blank pages.
+  std::erase_if(out.Pages, [](const TPrintedPage &p) { return p.Cells.empty(); });
+  if (out.Pages.empty()) out.Pages.emplace_back();
   return out;
 }

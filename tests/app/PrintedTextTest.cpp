@@ -112,6 +112,8 @@ TEST(PrintedText, ALongTextGoesOnOverPages) {
   EXPECT_EQ(l.Pages[1].Cells.front().Text, "line 4");
   EXPECT_DOUBLE_EQ(l.Pages[1].Cells.front().Baseline, 8);
   EXPECT_EQ(l.Pages[2].Cells.size(), 2u);
+  // The empty rows a grid ends with print no blank pages.
+  EXPECT_EQ(LayOutPrintedText(text + std::string(20, '\r'), Metrics(100, 45)).Pages.size(), 3u);
 }
 
 } // namespace

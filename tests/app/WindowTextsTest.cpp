@@ -70,3 +70,4 @@ TEST_F(WindowTextsTest, ANumberFieldWithoutANumberIsNamedInTheMessage) {
   }
 }
 
+} // namespace
