@@ -63,11 +63,14 @@ constexpr const char *kRootTag = "HarvestingQualityControl";
 // The document's root element, checked to be one the readers know.
 xmlbind::Ref<xmlbind::IXMLNode> CheckedRoot(xmlbind::IXMLDocument &doc) {
   xmlbind::Ref<xmlbind::IXMLNode> root = doc.DocumentElement();
-  if (!root) throw EHqcReadError("the document has no root element");
+  if (!root) throw EHqcReadError("the document has no root element", "dokumentet har inget rotelement");
   if (root->LocalName() != kRootTag || root->NamespaceURI() != V31::TargetNamespace)
     throw EHqcReadError("the document is not a harvesting quality control document: its root element is " +
-                        root->LocalName() + " in the namespace \"" + root->NamespaceURI() + "\", not " + kRootTag +
-                        " in \"" + V31::TargetNamespace + "\"");
+                            root->LocalName() + " in the namespace \"" + root->NamespaceURI() + "\", not " +
+                            kRootTag + " in \"" + V31::TargetNamespace + "\"",
+                        "dokumentet är inget HQC-dokument (kontroll av skördarens mätning): dess rotelement är " +
+                            root->LocalName() + " i namnrymden \"" + root->NamespaceURI() + "\", inte " + kRootTag +
+                            " i \"" + V31::TargetNamespace + "\"");
   return root;
 }
 
@@ -197,7 +200,11 @@ void OpenHqcListedFile(THqcContext &ctx, const std::string &name) {
     }
     ReadHqcDocument(ctx, *doc, version);
   } catch (const std::bad_alloc &) {
-    ReportFailedFile(ctx, name, "the file needs more memory than is available");
+    ReportFailedFile(ctx, name,
+                     ctx.SwedishLanguage ? "filen behöver mer minne än det finns"
+                                         : "the file needs more memory than is available");
+  } catch (const EHqcReadError &e) {
+    ReportFailedFile(ctx, name, e.Message(ctx.SwedishLanguage));
   } catch (const std::exception &e) {
     ReportFailedFile(ctx, name, e.what());
   }

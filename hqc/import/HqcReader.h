@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // What a reader reads and writes besides the document. The main window hands in its controls,
 // option states and the two warning flags of the open command's run.
@@ -41,6 +42,13 @@ void WarnWhileReadingHqc(const THqcContext &ctx, const std::string &text, const 
 class EHqcReadError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
+  // A problem the program words itself, told in the window's language.
+  EHqcReadError(const std::string &english, std::string swedish)
+      : std::runtime_error(english), swedish_(std::move(swedish)) {}
+  std::string Message(bool swedish) const { return swedish && !swedish_.empty() ? swedish_ : what(); }
+
+private:
+  std::string swedish_;
 };
 
 // Reads one document of the version into FileIDs[ctx.M.CurFileNo] (the caller has given the entry

@@ -2,6 +2,7 @@
 // prepares the stem profile and the data grid; without control data it stops with its messages.
 // Volumes are worked out by hand in tests/analysis/fixtures/EXPECTED.md.
 #include "FormTestSupport.h"
+#include "support/TestSupport.h"
 #include "app/FormMain.h"
 
 #include <filesystem>

@@ -423,7 +423,9 @@ TEST_F(BatchRunsTest, ALinkAtTheOutputNameIsFollowedOnlyWhenItIsTheUsersOwn) {
       testsupport::WriteFileBytes(important, "mine");
       fs::remove(link);
       fs::create_symlink(important, link);
-      if (!own) ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+      if (!own) {
+        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+      }
       dialogs.Shown.clear();
       dialogs.FileRequests.clear();
       Script("5", {input.string()}, link);

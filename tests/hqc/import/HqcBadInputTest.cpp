@@ -143,3 +143,21 @@ TEST(HqcBadInput, TheRootsVersionAttributePicksTheReader) {
   EXPECT_EQ(o.Stem(0).DblBarkBH, 12);
   EXPECT_EQ(o.sgLengthCalibration.Cell(0, 1), "2024-01-02");
 }
+
+// The program's own words on a document of another kind follow the window's language; the
+// names from the file stay as they are.
+TEST(HqcBadInput, ADocumentOfAnotherKindIsToldInTheWindowsLanguage) {
+  testsupport::TempDir dir;
+  const fs::path p = Edited(dir, "v21_four_stems.hqc", {{"urn:fenwarde:stanford2010", "urn:other"}}, "namespace.hqc");
+  for (const bool swedish : {true, false}) {
+    THqcOpen o(swedish);
+    o.Open(p);
+    const std::vector<std::string> boxes = o.dialogs.MessageTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string said = swedish ? "dokumentet är inget HQC-dokument" : "the document is not a harvesting quality";
+    const std::string other = swedish ? "the document is not" : "dokumentet är inget";
+    EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find(other), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("\"urn:other\""), std::string::npos) << boxes[0];
+  }
+}

@@ -614,7 +614,9 @@ TEST_F(HqcMergeCommandTest, ALinkAtTheMergedFilesNameIsFollowedOnlyWhenItIsTheUs
     testsupport::WriteFileBytes(important, "mine");
     std::filesystem::remove(link);
     std::filesystem::create_symlink(important, link);
-    if (!own) ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    if (!own) {
+      ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    }
     dialogs.Shown.clear();
     dialogs.OpenAnswers.push_back({a, a});
     dialogs.MessageAnswers = {mrOk, mrYes, mrOk};
