@@ -32,7 +32,7 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
     return false;
   case krcNoFile:
     E.FileExt = "KTR";
-    ReportKtrFileProblem(ctx, "the file does not exist (missing file)");
+    ReportKtrFileProblem(ctx, Lang(ctx, "filen finns inte (fil saknas)", "the file does not exist (missing file)"));
     return false;
   case krcNotAFile:
     E.FileExt = "KTR";
@@ -41,7 +41,7 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
     return false;
   case krcReadFailed:
     E.FileExt = "KTR";
-    ReportKtrFileProblem(ctx, message);
+    ReportKtrFileProblem(ctx, message.empty() ? Lang(ctx, "filen kunde inte läsas", "the file could not be read") : message);
     return false;
   case krcTooLarge:
     E.FileExt = "KTR";

@@ -369,8 +369,7 @@ void ReadKtrFile(TKtrReader &reader, TKtrVarGrid &grid, int firstRecord, bool /*
       in.read(bytes.data(), size);
     }
     if (size < 0 || !in) {
-      code = krcReadFailed;
-      message = "the file could not be read";
+      code = krcReadFailed; // no reason known: the problem is told in the user's language where it is reported
       return;
     }
   }

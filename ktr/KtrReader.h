@@ -19,7 +19,7 @@ enum TKtrReadCode : int {
   krcNoRecord = 6,     // record mode: the first record lies beyond all records
   krcNoSlot = 7,       // the file's slot is empty
   krcNoFile = 8,       // no file of the slot's name exists
-  krcReadFailed = 9,   // the file exists but could not be read (message holds the reason)
+  krcReadFailed = 9,   // the file exists but could not be read (message holds the reason, if one is known)
   krcTypeAtTilde = 10, // a variable written without its type ("~" ended the type token)
   krcCutOff = 11,      // the file ends inside a variable (message: the variable's row)
   krcEmpty = 12,       // the file holds nothing but blanks and line ends

@@ -60,20 +60,24 @@ TEST(KtrFailure, ABadFileIsReportedMarkedAndTheOthersAreRead) {
 }
 
 TEST(KtrFailure, AMissingFileIsReportedAsMissing) {
-  Files f;
-  f.Add(Ktr(Header() + Stem(1)));
-  const std::string missing = f.Missing();
-  f.Add(Ktr(Header() + Stem(2)));
-  const json doc = f.Read();
-  const json &e = doc["files"][1];
-  EXPECT_TRUE(e["CorruptFile"].get<bool>());
-  EXPECT_EQ(e["FileName"], missing);
-  EXPECT_EQ(e["noStms"], 0);
-  EXPECT_EQ(doc["messages"],
-            json::array({"Problem med filen: missing.ktr\r\n\r\nProblem\r\nthe file does not exist (missing file)"}));
-  // Not a file without stems: no "Inga stammar" row.
-  EXPECT_TRUE(SdcReasons(doc).empty());
-  EXPECT_EQ(doc["files"][2]["noStms"], 1);
+  for (const bool english : {false, true}) {
+    Files f;
+    f.Add(Ktr(Header() + Stem(1)));
+    const std::string missing = f.Missing();
+    f.Add(Ktr(Header() + Stem(2)));
+    const json doc = f.Read({.English = english});
+    const json &e = doc["files"][1];
+    EXPECT_TRUE(e["CorruptFile"].get<bool>());
+    EXPECT_EQ(e["FileName"], missing);
+    EXPECT_EQ(e["noStms"], 0);
+    EXPECT_EQ(doc["messages"], json::array({english ? "Problem med filen: missing.ktr\r\n\r\nProblem\r\n"
+                                                      "the file does not exist (missing file)"
+                                                    : "Problem med filen: missing.ktr\r\n\r\nProblem\r\n"
+                                                      "filen finns inte (fil saknas)"}));
+    // Not a file without stems: no "Inga stammar" row.
+    EXPECT_TRUE(SdcReasons(doc).empty());
+    EXPECT_EQ(doc["files"][2]["noStms"], 1);
+  }
 }
 
 TEST(KtrFailure, AReadingStoppedByTheUserMarksTheFile) {

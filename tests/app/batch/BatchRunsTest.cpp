@@ -70,7 +70,7 @@ TEST_F(BatchRunsTest, PerFileWritesEachFilesRowsTaggedWithTheGpxNumber) {
   EXPECT_EQ(dialogs.MessageTexts(),
             std::vector<std::string>{"Batch-körningen är klar.\nResultatfil: " + out +
                                      "\n3 rader med resultat från 2 av 3 filer.\nFiler utan resultat:\n"
-                                     "missing.ktr: kunde inte läsas: the file does not exist (missing file)"});
+                                     "missing.ktr: kunde inte läsas: filen finns inte (fil saknas)"});
   const std::string bytes = testsupport::ReadFileBytes(out);
   EXPECT_EQ(bytes, testsupport::ReadFileBytes(Fixture("per_file.golden.txt")));
 
@@ -100,7 +100,7 @@ TEST_F(BatchRunsTest, PerFileWritesEachFilesRowsTaggedWithTheGpxNumber) {
   const std::vector<std::string> missing = Fields(lines[4]);
   ASSERT_EQ(missing.size(), 39u);
   EXPECT_EQ(missing[0], "missing.ktr");
-  EXPECT_EQ(missing[1], "Filen kunde inte l\xe4sas: the file does not exist (missing file)");
+  EXPECT_EQ(missing[1], "Filen kunde inte l\xe4sas: filen finns inte (fil saknas)");
   EXPECT_EQ(missing[38], "42");
   // The window holds the last file alone, and "Generate report" is ready.
   EXPECT_EQ(f.MainKtrFun.HighFile(), 1);
