@@ -36,8 +36,8 @@ TEST_F(CopyPopupWindowTest, CopiesTheGridWhosePopupWasUsed) {
   ASSERT_TRUE(out.ClipboardWritten);
   EXPECT_EQ(out.ClipboardText.substr(0, 10), "\t\tAnvända") << "the counts grid, not the totals";
   EXPECT_EQ(form.PopMenuCopyComponent, nullptr) << "only while the popup is open";
-  // Its "Copy" is the form model's popup item.
-  EXPECT_EQ(form.MenuItem1.Caption(), "Copy");
+  // Its "Copy" is the form model's popup item, in the window's language (Swedish here).
+  EXPECT_EQ(form.MenuItem1.Caption(), "Kopiera");
 }
 
 } // namespace

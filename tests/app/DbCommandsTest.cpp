@@ -249,7 +249,9 @@ TEST_F(DbCommandsTest, StoringLeavesOutBrokenFilesAndTellsWhatIsStoredAlready) {
 
 // "File to Db..." ends by saying how many files and stems went into which database, in the
 // window's language; the files in use stay in use. Stems by hand: two_stems_line_form.ktr 2,
-// operators.ktr 3, missing_vars_auditor.ktr 3. With no file read, no database is asked for.
+// operators.ktr 3, missing_vars_auditor.ktr 2 (stem 2 measures nothing in its own block and is
+// left out without the option that searches on; the file lacks every top diameter, so the
+// reading's one warning comes first). With no file read, no database is asked for.
 TEST_F(DbCommandsTest, StoringSaysWhatWentIntoWhichDatabaseAndKeepsTheFilesInUse) {
   dialogs.OpenAnswers.push_back({AppFixture("operators.ktr").string()});
   ASSERT_TRUE(f.PressShortCut("F4"));
@@ -273,8 +275,9 @@ TEST_F(DbCommandsTest, StoringSaysWhatWentIntoWhichDatabaseAndKeepsTheFilesInUse
   f.SwedishLanguage = false;
   FileToDb({KtrFixture("missing_vars_auditor.ktr")}, db);
   EXPECT_EQ(dialogs.MessageTexts(),
-            std::vector<std::string>{"1 files with 3 stems were stored in the database " + db +
-                                     ".\nThe database now holds 3 files."});
+            (std::vector<std::string>{"Toppdiametrar saknas!\r\n\r\nmissing_vars_auditor.ktr",
+                                      "1 files with 2 stems were stored in the database " + db +
+                                          ".\nThe database now holds 3 files."}));
   EXPECT_EQ(filesInUse(), opened);
 
   dialogs.Shown.clear();

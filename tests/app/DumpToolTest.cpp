@@ -118,7 +118,7 @@ TEST(DumpTool, ReportInputsThatDoNotFitAreNamed) {
       {"--cmbDim=7", "--cmbDim=7: no such item"},
       {"--chbHarvVol=yes", "--chbHarvVol=yes: a check box takes 1 or 0"},
       {"--DatePEnd=soon", "--DatePEnd=soon: not a date yyyy-mm-dd"},
-      {"--edtMinLogD=x", "'x' is not a valid integer value"},
+      {"--edtMinLogD=x", "Fältet \"Toppdia (M2) från\": 'x' är inte ett giltigt heltal"},
   };
   for (const Case &c : cases) {
     int rc = 0;

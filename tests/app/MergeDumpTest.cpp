@@ -95,7 +95,7 @@ TEST(MergeDump, AReadOnlyMergedFileIsKeptAndALongNameIsWritten) {
   int rc = 0;
   const json refused = RunTool("--merge \"" + out.string() + "\" \"" + a.string() + "\" \"" + b.string() + "\"", rc);
   EXPECT_NE(rc, 0);
-  EXPECT_NE(refused["merge"]["messages"].back().get<std::string>().find(locked.string() + ": the file is read-only"),
+  EXPECT_NE(refused["merge"]["messages"].back().get<std::string>().find(locked.string() + ": filen är skrivskyddad"),
             std::string::npos)
       << refused.dump();
   EXPECT_EQ(testsupport::ReadFileBytes(locked), "keep me");

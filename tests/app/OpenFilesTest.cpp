@@ -502,7 +502,7 @@ TEST_F(OpenFilesTest, LogMarksAndTheLogSelectionFollowTheOpening) {
   // A log selection edit without a number is reported; the files stay read.
   f.edtMinLogD.SetText("abc");
   Open({Fixture("operators.ktr")});
-  EXPECT_EQ(dialogs.MessageTexts().back(), "'abc' is not a valid integer value");
+  EXPECT_EQ(dialogs.MessageTexts().back(), "Fältet \"Toppdia (M2) från\": 'abc' är inte ett giltigt heltal");
   EXPECT_EQ(f.chkBxLMachine.Count(), 2);
   EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
 }

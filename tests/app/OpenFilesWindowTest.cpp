@@ -87,7 +87,7 @@ TEST_F(OpenFilesWindowTest, AFailingHandlerIsShownAndTheWindowGoesOn) {
   form.edtDev.SetText("many");
   Widget<QAction>("Language1")->trigger(); // the language texts read the numbers
   ASSERT_FALSE(dialogs.MessageTexts().empty());
-  EXPECT_EQ(dialogs.MessageTexts().back(), "'many' is not a valid integer value");
+  EXPECT_EQ(dialogs.MessageTexts().back(), "The field \"Avvikelse +/-\": 'many' is not a valid integer value");
   EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
 }
 

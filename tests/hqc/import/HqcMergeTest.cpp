@@ -608,7 +608,7 @@ TEST_F(HqcMergeCommandTest, ALinkAtTheMergedFilesNameIsFollowedOnlyWhenItIsTheUs
   testsupport::TempDir home;
   const std::string important = (home.path() / "important.txt").string();
   ASSERT_EQ(chmod(Path("").c_str(), 01777), 0);
-  const std::string a = Write("a.hqc", ReadableDoc());
+  const std::string a = Write("a.hqc", ReadableDoc()), b = Write("b.hqc", ReadableDoc());
   const std::string link = Path("HqcMerge_a.hqc");
   for (const bool own : {false, true}) {
     testsupport::WriteFileBytes(important, "mine");
@@ -618,7 +618,7 @@ TEST_F(HqcMergeCommandTest, ALinkAtTheMergedFilesNameIsFollowedOnlyWhenItIsTheUs
       ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
     }
     dialogs.Shown.clear();
-    dialogs.OpenAnswers.push_back({a, a});
+    dialogs.OpenAnswers.push_back({a, b});
     dialogs.MessageAnswers = {mrOk, mrYes, mrOk};
     THqcMergeCommandContext ctx;
     ctx.SwedishLanguage = false;

@@ -2,6 +2,9 @@
 // database, and a database activated by "Activate Db" (with the report run on it, if asked).
 #pragma once
 #include "OpenDumpJson.h"
+#include "reports/ResultDatabaseFile.h"
+
+#include <filesystem>
 
 namespace ktrdump {
 
@@ -32,6 +35,18 @@ inline json DumpFileToDb(const std::string &db, const std::vector<std::string> &
   dialogs.SaveAnswers.push_back(db);
   json doc = DumpDbForm(dialogs, opt, [](TFormMain &form, json &) { form.SaveFile2Db.Click(); });
   doc["errors"] = ErrorsShown(dialogs);
+  // The window keeps its own files after the command: the table written is read back from the
+  // database (never created here when the command left none).
+  doc["files"] = json::array();
+  if (doc["errors"].empty() && std::filesystem::is_regular_file(db)) {
+    try {
+      TMainKtrFun written;
+      ReadResultDatabase(written, db, false);
+      doc["files"] = FilesJson(written);
+    } catch (const std::exception &e) {
+      doc["errors"].push_back(e.what());
+    }
+  }
   return doc;
 }
 
