@@ -21,4 +21,6 @@ void MarkAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, const TAlarm
 
 // The chart of the measure of grdAlarm's selected row: its diameter, length and volume rows as
 // bars over the periods 1 to 12, titled with the measure's label; the foot carries `today`.
+// With no measure row selected (row 0 counts as none), or no value in the list, the chart is
+// empty, so that it never shows values the list no longer holds.
 void ShowAlarmChart(const TStringGrid &grdAlarm, TChart &chart, const std::string &today);
