@@ -41,12 +41,13 @@ void AddPoint(TChart &chart, int series, double x, double y) {
   if (TChartSeries *s = chart.Series(series)) s->AddXY(x, y);
 }
 
-std::string BarkText(Integer barkType, const std::string &current) {
+// The bark function of a bark type; none for the types without a name.
+std::string BarkText(Integer barkType) {
   switch (barkType) {
   case 1: return "VMR Zacco";
   case 3: return "Fenwarde, tall";
   case 4: return "Fenwarde, gran";
-  default: return current;
+  default: return "";
   }
 }
 
@@ -157,11 +158,31 @@ void StemProfileLast(TStemProfileContext &ctx) {
   ShowStemProfile(ctx);
 }
 
+void StemProfileRestart(TStemProfileContext &ctx) {
+  ctx.CurStemNo = 0;
+  ctx.stmNrLabel.SetCaption("");
+  ShowStemProfile(ctx);
+  SetPeriod(ctx);
+  const int count = CountPeriodStems(ctx.M);
+  if (count < 1) return;
+  ctx.stmNrLabel.SetCaption(IntToStr(count));
+  ctx.CurStemNo = 1;
+  ShowStemProfile(ctx);
+}
+
 void ShowStemProfile(TStemProfileContext &ctx) {
   TChart &chart = ctx.Chart5;
   for (int i = 0; i < chart.SeriesCount(); ++i) chart.Series(i)->Clear();
   TStringGrid &grid = ctx.sgLogPerStem;
   ClearGridRange(grid, 1, 0, grid.ColCount() - 1, grid.RowCount() - 1);
+  // Every text of the stem goes first, so that nothing of a stem shown before stays: not when no
+  // stem is found, not a bark code that this stem's bark type has no text for.
+  for (TLabel *label : {&ctx.TradnrLabel, &ctx.lblRandomBool, &ctx.lblBarkCode, &ctx.lblSppId, &ctx.lblStmDiagr1_2,
+                        &ctx.lblStmDiagr2_3, &ctx.lblStmDiagr1_3, &ctx.lblStmDiagr1_2b, &ctx.lblStmDiagr2_3b,
+                        &ctx.lblStmDiagr1_3b})
+    label->SetCaption("");
+  ctx.stamnrEdit.SetText("");
+  ShowExclusion(ctx.chbExclStm, false);
 
   int f = 0, s = 0;
   if (!FindPeriodStem(ctx.M, ctx.CurStemNo, f, s)) return;
@@ -170,7 +191,7 @@ void ShowStemProfile(TStemProfileContext &ctx) {
 
   ctx.TradnrLabel.SetCaption("Stm nr: " + IntToStr(stem.StmNo1) + " (t1)  " + IntToStr(stem.StmNo2) + " (t2)");
   ctx.lblRandomBool.SetCaption(stem.StmType == 1 ? "False" : "True");
-  ctx.lblBarkCode.SetCaption(BarkText(stem.BarkType, ctx.lblBarkCode.Caption()));
+  ctx.lblBarkCode.SetCaption(BarkText(stem.BarkType));
   ctx.lblSppId.SetCaption(file.sppId.str() == "-" ? "Saknas/missing" : file.sppId.str());
   ctx.stamnrEdit.SetText(IntToStr(ctx.CurStemNo));
   ShowExclusion(ctx.chbExclStm, IsExcluded(stem));

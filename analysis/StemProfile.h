@@ -37,9 +37,17 @@ void StemProfilePrevious(TStemProfileContext &ctx);
 void StemProfileNext(TStemProfileContext &ctx);
 void StemProfileLast(TStemProfileContext &ctx);
 
-// Draws stem CurStemNo; with no such stem the profile stays empty. Showing a stem ticks the
-// exclusion box to match it without changing the stem.
+// Draws stem CurStemNo; with no such stem the chart, the log grid, the stem's labels and its
+// number are empty and the box unticked. Showing a stem ticks the exclusion box to match it
+// without changing the stem.
 void ShowStemProfile(TStemProfileContext &ctx);
+
+// Starts the profile again on the files open now: the pickers' period, the counter, and the
+// first stem of the period, or an empty profile and counter when the period has none. Opening
+// and clearing files and every report start here, so the profile never shows a stem of files
+// read before. Throws EConvertError for a stem date that does not convert, with the profile
+// already empty.
+void StemProfileRestart(TStemProfileContext &ctx);
 
 // Lowers every operator and auditor diameter that is larger than one below it on the stem, so
 // both profiles never grow towards the top. stemNo 0 treats every stem of the period, n > 0 the

@@ -79,6 +79,11 @@ void TFormMain::ShowStemProfile() {
   ::ShowStemProfile(ctx);
 }
 
+void TFormMain::ShowFirstStem() {
+  TStemProfileContext ctx = StemProfileContext();
+  StemProfileRestart(ctx);
+}
+
 void TFormMain::FilterStemLogs(Integer StemNo) { ::FilterStemLogs(MainKtrFun, StemNo); }
 
 void TFormMain::bttnBottomClick(TControl *) {

@@ -186,6 +186,7 @@ void TFormMain::setDesignValues() {
   grdSummary.SetFixedRows(0);
   grdAlarm.SetFixedCols(2);
   grdAlarm.SetFixedRows(1);
+  grdAlarm.SetCurrent(2, 0); // no measure chosen for the alarm chart until the user clicks one
   Chart4.AddSeries("Diam", TSeriesKind::Bar, clRed)->SetTitle("Diam");
   Chart4.AddSeries("Length", TSeriesKind::Bar, clGreen)->SetTitle("Length");
   Chart4.AddSeries("Vol", TSeriesKind::Bar, clBlue)->SetTitle("Vol");

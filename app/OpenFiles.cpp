@@ -319,6 +319,15 @@ void TFormMain::OpenChosenFiles(const std::vector<std::string> &chosen) {
     MessageDlg(e.what(), TMsgDlgType::mtError, TMsgButtons::OK);
   }
 
+  // The stem profile starts again on the files now open, selected as the check list stands: the
+  // selection of the last report names only the files it ran on.
+  try {
+    chkBxLMachineClick(&chkBxLMachine);
+    ShowFirstStem();
+  } catch (const EConvertError &e) {
+    MessageDlg(e.what(), TMsgDlgType::mtError, TMsgButtons::OK);
+  }
+
   // 17.
   LblChkBxL.SetCaption("Filnamn:");
 
@@ -404,4 +413,9 @@ void TFormMain::Clearfiles1Click(TControl *) {
   // 5.
   chkBxLMachine.Clear();
   MemoLog.Clear();
+
+  // No stem and no alarm values are left to show, and no file for the last report's selection.
+  chkBxLMachineClick(&chkBxLMachine);
+  ShowFirstStem();
+  grdAlarmClick(&grdAlarm);
 }

@@ -30,8 +30,11 @@ void TFormMain::btnAlarmClick(TControl *) {
   TProgress progress(SwedishLanguage ? "Översikt" : "Overview", 0);
   TAlarmRunContext ctx = AlarmRunContext();
   RunAlarmOverview(ctx);
+  // The chart under the list shows the new values of the measure chosen there.
+  grdAlarmClick(&grdAlarm);
 }
 
 void TFormMain::grdAlarmClick(TControl *) {
-  ShowAlarmChart(grdAlarm, Chart4, (SwedishLanguage ? "Datum: " : "Date: ") + DateToStr(Today()));
+  ShowAlarmChart(grdAlarm, Chart4, (SwedishLanguage ? "Datum: " : "Date: ") + DateToStr(Today()),
+                 SwedishLanguage ? "Datum" : "Date");
 }

@@ -2,6 +2,7 @@
 #include "app/LanguageTexts.h"
 #include "app/FormMain.h"
 #include "app/FieldNumbers.h"
+#include "reports/AlarmGrids.h"
 
 namespace {
 TControlLookup LookupOf(const TFormMain &form) {
@@ -14,6 +15,10 @@ void TFormMain::SetComboTexts() { ApplyComboTexts(LookupOf(*this), SwedishLangua
 void TFormMain::SetLanguageTexts() {
   const TControlLookup lookup = LookupOf(*this);
   ApplyLanguageTexts(lookup, ReadLanguageInputs(lookup, SwedishLanguage));
+  // The month names over the overview's periods, and the alarm chart's measure and bar labels,
+  // which it takes from the list.
+  WriteAlarmMonthHeaders(grdAlarm, grdSummary, Alarm, SwedishLanguage);
+  grdAlarmClick(&grdAlarm);
 }
 
 void TFormMain::Language1Click(TControl *) {

@@ -1,11 +1,42 @@
 // The overview and alarm tables: default alarm levels, the value formats and the layout of the three overview grids.
 #include "reports/AlarmGrids.h"
 
+#include "core/Dates.h"
 #include "core/Numbers.h"
 #include "reports/AlarmView.h"
 #include "reports/GridTextFiles.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+
+namespace {
+// The months' names as the headers show them: the first three letters of the long name.
+constexpr std::array<const char *, 12> kSwedishMonths = {"jan", "feb", "mar", "apr", "maj", "jun",
+                                                         "jul", "aug", "sep", "okt", "nov", "dec"};
+constexpr std::array<const char *, 12> kEnglishMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+} // namespace
+
+std::string AlarmMonthHeader(TDateTimeValue month, bool swedish) {
+  int y = 0, m = 0, day = 0;
+  DecodeDate(month, y, m, day);
+  if (m < 1 || m > 12) return "";
+  char yy[8];
+  std::snprintf(yy, sizeof yy, "%02d", ((y % 100) + 100) % 100);
+  return std::string(" ") + (swedish ? kSwedishMonths : kEnglishMonths)[static_cast<std::size_t>(m - 1)] + " " + yy +
+         " ";
+}
+
+void WriteAlarmMonthHeaders(TStringGrid &grdAlarm, TStringGrid &grdSummary, const TAlarmState &alarm, bool swedish) {
+  for (int j = 1; j < kAlarmPeriods; ++j) {
+    const TDateTimeValue month = alarm.HeaderMonths[static_cast<std::size_t>(j)];
+    if (month == 0) continue;
+    const std::string header = AlarmMonthHeader(month, swedish);
+    grdAlarm.SetCell(j + 3, 0, header);
+    grdSummary.SetCell(j + 3, 0, header);
+  }
+}
 
 void SetDefaultAlarmLimits(TAlarmLimits &l) {
   // Diameter, length, volume; [d][1] red, [d][0] green.

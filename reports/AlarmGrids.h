@@ -36,7 +36,17 @@ struct TAlarmLimits {
 struct TAlarmState {
   TAlarmResults AlarmResults;
   TAlarmLimits AlarmLimits;
+  // Per period column, the month whose name heads it (any moment of it), as the run wrote it;
+  // 0 for "Medel", a week and a column no run reached. The names follow the window's language.
+  std::array<TDateTimeValue, kAlarmPeriods> HeaderMonths{};
 };
+
+// The header of a month period: a blank, the month's first three letters in Swedish or
+// English, a blank, the two-digit year and a blank (" mar 24 ").
+std::string AlarmMonthHeader(TDateTimeValue month, bool swedish);
+
+// Writes the headers of the month columns of grdAlarm and grdSummary again in one language.
+void WriteAlarmMonthHeaders(TStringGrid &grdAlarm, TStringGrid &grdSummary, const TAlarmState &alarm, bool swedish);
 
 // Writes the default alarm levels (the green level of NoObs is left as it is).
 void SetDefaultAlarmLimits(TAlarmLimits &limits);

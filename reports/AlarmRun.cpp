@@ -23,12 +23,6 @@
 
 namespace {
 
-// The months' names as the headers show them: the first three letters of the long name.
-constexpr std::array<const char *, 12> kSwedishMonths = {"jan", "feb", "mar", "apr", "maj", "jun",
-                                                         "jul", "aug", "sep", "okt", "nov", "dec"};
-constexpr std::array<const char *, 12> kEnglishMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 TDateTime EndOfDay(TDateTime day) { return std::floor(day) + EncodeTime(23, 59, 59, 999); }
 
 TDateTime EndOfMonth(int y, int m) { return EndOfDay(EncodeDate(y, m, DaysInMonth(y, m))); }
@@ -37,16 +31,6 @@ TDateTime EndOfMonth(int y, int m) { return EndOfDay(EncodeDate(y, m, DaysInMont
 int IsoWeekday(TDateTime d) {
   const long long days = static_cast<long long>(std::floor(d));
   return static_cast<int>(((days + 5) % 7 + 7) % 7);
-}
-
-std::string MonthHeader(TDateTime end, bool swedish) {
-  int y = 0, m = 0, day = 0;
-  DecodeDate(end, y, m, day);
-  if (m < 1 || m > 12) return "";
-  char yy[8];
-  std::snprintf(yy, sizeof yy, "%02d", ((y % 100) + 100) % 100);
-  return std::string(" ") + (swedish ? kSwedishMonths : kEnglishMonths)[static_cast<std::size_t>(m - 1)] + " " + yy +
-         " ";
 }
 
 std::string WeekHeader(TDateTime end) {
@@ -625,7 +609,7 @@ std::vector<TAlarmPeriod> AlarmPeriods(int kind, TDateTime beginDate, TDateTime 
     int sy = py, sm = pm;
     if (step == 2) MonthsBack(sy, sm, 2);
     p.Start = EncodeDate(sy, sm, 1);
-    p.Header = MonthHeader(p.End, swedish);
+    p.Header = AlarmMonthHeader(p.End, swedish);
     out.push_back(p);
     MonthsBack(py, pm, step);
   }
@@ -784,6 +768,7 @@ void RunAlarmOverview(TAlarmRunContext &ctx) {
       const int col = static_cast<int>(j) + 3;
       ctx.grdAlarm.SetCell(col, 0, periods[j].Header);
       ctx.grdSummary.SetCell(col, 0, periods[j].Header);
+      ctx.Alarm.HeaderMonths[j] = j > 0 && kind != apWeek ? periods[j].End : 0;
     }
   }
 

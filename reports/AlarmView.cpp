@@ -96,26 +96,38 @@ void MarkAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, const TAlarm
   grdAlarm.EndUpdate();
 }
 
-void ShowAlarmChart(const TStringGrid &g, TChart &chart, const std::string &foot) {
-  const int row = g.Row();
-  if (row < 1 || row > 18) return;
-  const int m = (row - 1) % 6 + 1;
+void ShowAlarmChart(const TStringGrid &g, TChart &chart, const std::string &foot, const std::string &emptyFoot) {
   for (int i = 0; i < 3; ++i)
     if (TChartSeries *s = chart.Series(i)) s->Clear();
   chart.LeftAxis.Automatic = true;
   chart.BottomAxis.Automatic = true;
-  chart.SetTitleText(g.Cell(1, m));
-  for (int col = 4; col <= 15; ++col) {
-    // The blanks that pad the grid's header would only crowd the axis labels.
-    std::string label = g.Cell(col, 0);
-    label.erase(0, label.find_first_not_of(' '));
-    label.erase(label.find_last_not_of(' ') + 1);
-    for (int i = 0; i < 3; ++i) {
-      TChartSeries *s = chart.Series(i);
-      Extended v = 0;
-      // An empty cell (the volume's best-fit row) or one that holds no number gives no bar.
-      if (s && TryStrToFloat(g.Cell(col, m + 6 * i), v)) s->AddXY(col - 3, static_cast<double>(v), label);
+  const int row = g.Row();
+  bool drawn = false;
+  if (row >= 1 && row <= 18) {
+    const int m = (row - 1) % 6 + 1;
+    for (int col = 4; col <= 15; ++col) {
+      // The blanks that pad the grid's header would only crowd the axis labels.
+      std::string label = g.Cell(col, 0);
+      label.erase(0, label.find_first_not_of(' '));
+      label.erase(label.find_last_not_of(' ') + 1);
+      for (int i = 0; i < 3; ++i) {
+        TChartSeries *s = chart.Series(i);
+        Extended v = 0;
+        // An empty cell (the volume's best-fit row) or one that holds no number gives no bar.
+        if (s && TryStrToFloat(g.Cell(col, m + 6 * i), v)) {
+          s->AddXY(col - 3, static_cast<double>(v), label);
+          drawn = true;
+        }
+      }
+    }
+    if (drawn) {
+      chart.SetTitleText(g.Cell(1, m));
+      chart.SetFoot(foot);
     }
   }
-  chart.SetFoot(foot);
+  if (!drawn) {
+    // No measure chosen, or a list without values (files cleared): the chart stands as at start.
+    chart.SetTitleText("");
+    chart.SetFoot(emptyFoot);
+  }
 }

@@ -20,6 +20,9 @@ TAlarmMark SummaryCellMark(const TStringGrid &grdSummary, int col, int row, cons
 void MarkAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, const TAlarmState &alarm);
 
 // The chart of the measure of grdAlarm's selected row: its diameter, length and volume rows as
-// bars over the periods 1 to 12, titled with the measure's label; the foot is `foot` (the
-// date in the window's language).
-void ShowAlarmChart(const TStringGrid &grdAlarm, TChart &chart, const std::string &foot);
+// bars over the periods 1 to 12, titled with the measure's label, with the foot `foot` (the date
+// in the window's language). With no measure row selected (row 0 counts as none), or no value in
+// the list, the chart is empty with the foot `emptyFoot`, so that it never shows values the list
+// no longer holds.
+void ShowAlarmChart(const TStringGrid &grdAlarm, TChart &chart, const std::string &foot,
+                    const std::string &emptyFoot);

@@ -4,6 +4,9 @@
 #include "app/FormMain.h"
 #include "core/Dates.h"
 
+#include <filesystem>
+#include <functional>
+
 namespace {
 
 class FileStemViewsTest : public FormTest {
@@ -94,6 +97,101 @@ TEST_F(FileStemViewsTest, RevisionDataButton) {
   EXPECT_EQ(f.sgRevStm.Cell(2, 2), "11");
   EXPECT_EQ(f.sgRevLog.RowCount(), 3);
   EXPECT_EQ(f.sgRevDia.RowCount(), 7);
+}
+
+// The stem profile over files that are opened, cleared and reported on: it never shows a stem of
+// files read before. fourteen_months.ktr: operator-selected stems 1 to 14 (t1), stem k with
+// M1 - M2 = k - 7 at both points and the top, so a mean of k - 7 and no spread; no auditor.
+// views.ktr (tests/analysis/fixtures/EXPECTED.md): stem 31, random, M1 - M2 2, 2, 3, 1, 2 (mean
+// 2.00, standard deviation 0.71), M2 - M3 -1, -1, 0, 0, 0 (-0.40, 0.55), M1 - M3 1, 1, 3, 1, 2
+// (1.60, 0.89); stem 32, operator-selected, no auditor, M1 - M2 2, -1, 3 (1.33, 2.08). Neither
+// file names a bark function, so species 1 (pine) takes "Fenwarde, tall" and every other species
+// "Fenwarde, gran"; fourteen_months.ktr's stem k is of species k, views.ktr's 31 pine, 32 spruce.
+class StemProfileOfTheFilesOpenTest : public FormTest {
+protected:
+  StemProfileOfTheFilesOpenTest() { ProgramStart(f); }
+  void Open(const std::filesystem::path &file) {
+    dialogs.OpenAnswers.push_back({file.lexically_normal().string()});
+    ASSERT_TRUE(f.PressShortCut("F4"));
+  }
+  static std::filesystem::path FourteenMonths() {
+    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / "fourteen_months.ktr";
+  }
+  static std::filesystem::path Views() {
+    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "views.ktr";
+  }
+  // What the panel above the chart shows, in the order the window lays it out.
+  std::vector<std::string> Panel() const {
+    return {f.stmNrLabel.Caption(),      f.stamnrEdit.Text(),         f.TradnrLabel.Caption(),
+            f.lblRandomBool.Caption(),   f.lblBarkCode.Caption(),     f.lblSppId.Caption(),
+            f.lblStmDiagr1_2.Caption(),  f.lblStmDiagr2_3.Caption(),  f.lblStmDiagr1_3.Caption(),
+            f.lblStmDiagr1_2b.Caption(), f.lblStmDiagr2_3b.Caption(), f.lblStmDiagr1_3b.Caption()};
+  }
+  int ChartPoints() const {
+    int n = 0;
+    for (int s = 0; s < f.Chart5.SeriesCount(); ++s) n += f.Chart5.Series(s)->Count();
+    return n;
+  }
+  TFormMain f;
+};
+
+TEST_F(StemProfileOfTheFilesOpenTest, OpenClearAndReportStartAtTheFirstStemOfTheFilesOpen) {
+  using Shown = std::vector<std::string>;
+  const Shown none(12, "");
+  // Count, number, stem numbers, random, bark code, Spp-id, means, standard deviations.
+  const Shown fourteen1 = {"14", "1", "Stm nr: 1 (t1)  0 (t2)", "False", "Fenwarde, tall", "Saknas/missing",
+                           "M1-M2 = -6.00", "", "", "M1-M2 = 0.00", "", ""};
+  const Shown fourteen14 = {"14", "14", "Stm nr: 14 (t1)  0 (t2)", "False", "Fenwarde, gran", "Saknas/missing",
+                            "M1-M2 = 7.00", "", "", "M1-M2 = 0.00", "", ""};
+  Shown views31 = {"2", "1", "Stm nr: 31 (t1)  31 (t2)", "True", "Fenwarde, tall", "Saknas/missing",
+                   "M1-M2 = 2.00", "M2-M3 = -0.40", "M1-M3 = 1.60", "M1-M2 = 0.71", "M2-M3 = 0.55", "M1-M3 = 0.89"};
+  Shown views32 = {"2", "2", "Stm nr: 32 (t1)  0 (t2)", "False", "Fenwarde, gran", "Saknas/missing",
+                   "M1-M2 = 1.33", "", "", "M1-M2 = 2.08", "", ""};
+  Shown both31 = views31;
+  both31[0] = "16";
+
+  struct Step {
+    const char *name;
+    std::function<void()> act;
+    Shown shown;
+  } steps[] = {
+      {"open fourteen_months.ktr", [&] { Open(FourteenMonths()); }, fourteen1},
+      {"report", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, fourteen1},
+      {"last stem", [&] { f.bttnTopClick(&f.bttnTop); }, fourteen14},
+      {"report on the last stem", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, fourteen1},
+      {"last stem again", [&] { f.bttnTopClick(&f.bttnTop); }, fourteen14},
+      {"clear files", [&] { ASSERT_TRUE(f.PressShortCut("F5")); }, none},
+      {"open views.ktr", [&] { Open(Views()); }, views31},
+      {"next stem", [&] { f.bttnUpClick(&f.bttnUp); }, views32},
+      {"report", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, views31},
+      {"next stem again", [&] { f.bttnUpClick(&f.bttnUp); }, views32},
+      {"open fourteen_months.ktr after it", [&] { Open(FourteenMonths()); }, both31},
+      {"report on both", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, both31},
+  };
+  for (const Step &step : steps) {
+    step.act();
+    EXPECT_EQ(Panel(), step.shown) << step.name;
+    const bool stemShown = !step.shown[1].empty();
+    EXPECT_EQ(f.CurStemNo, stemShown ? std::stoi(step.shown[1]) : 0) << step.name;
+    EXPECT_EQ(ChartPoints() > 0, stemShown) << step.name;
+    EXPECT_EQ(f.sgLogPerStem.Cell(1, 3).empty(), !stemShown) << step.name;
+    EXPECT_FALSE(f.chbExclStm.Checked()) << step.name;
+  }
+}
+
+// With no stem in the period of the files open (all before the pickers' begin date) the report
+// leaves the profile empty, and the filter button has no stem to change.
+TEST_F(StemProfileOfTheFilesOpenTest, AReportWithoutStemsInThePeriodLeavesTheProfileEmpty) {
+  Open(Views());
+  ASSERT_EQ(f.stamnrEdit.Text(), "1");
+  f.DatePBegin.SetDate(EncodeDate(2024, 1, 1));
+  f.DatePEnd.SetDate(EncodeDate(2024, 12, 31));
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  EXPECT_EQ(Panel(), std::vector<std::string>(12, ""));
+  EXPECT_EQ(ChartPoints(), 0);
+  const std::vector<Integer> before = f.MainKtrFun.FileIDs[1].stm[0].Log[0].CtrDiam;
+  f.bttnFilterStmClick(&f.bttnFilterStm);
+  EXPECT_EQ(f.MainKtrFun.FileIDs[1].stm[0].Log[0].CtrDiam, before);
 }
 
 } // namespace

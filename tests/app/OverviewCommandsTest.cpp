@@ -1,8 +1,12 @@
 // The overview command over hand-made tables: what it reads of the window, what it leaves there,
-// and the alarm chart of a clicked row.
+// and the alarm chart of a clicked row; then the list, its headers and its chart over files that
+// are opened, cleared and reported on.
 #include "FormTestSupport.h"
 #include "app/FormMain.h"
 #include "core/Dates.h"
+#include "core/Numbers.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -102,4 +106,130 @@ TEST_F(OverviewCommandsTest, ClickOnTheAlarmListDrawsTheMeasure) {
   f.Language1Click(&f.Language1);
   f.grdAlarm.UserClick(5, 1);
   EXPECT_EQ(f.Chart4.Foot, "Date: " + DateToStr(Today()));
+}
+
+namespace {
+
+// The alarm list and its chart over files that are opened, cleared and reported on.
+// fourteen_months.ktr holds one stem a month from January 2023 to February 2024, views.ktr two
+// stems of May 2023: the month periods end with February 2024 and with May 2023.
+class AlarmChartOfTheFilesOpenTest : public FormTest {
+protected:
+  AlarmChartOfTheFilesOpenTest() { ProgramStart(f); }
+  void Open(const std::filesystem::path &file) {
+    dialogs.OpenAnswers.push_back({file.lexically_normal().string()});
+    ASSERT_TRUE(f.PressShortCut("F4"));
+  }
+  static std::filesystem::path FourteenMonths() {
+    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / "fourteen_months.ktr";
+  }
+  static std::filesystem::path Views() {
+    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "views.ktr";
+  }
+  void ClickRow(int row) {
+    f.grdAlarm.SetCurrent(5, row);
+    f.grdAlarm.UserClick(5, row);
+  }
+  // The chart must show, bar for bar, the list's periods 1 to 12 of the measure of `row` for the
+  // three dimensions (the volume's best-fit row has none), labelled with the list's headers.
+  void ExpectChartOfRow(int row, const std::string &label) {
+    SCOPED_TRACE(label);
+    const int m = (row - 1) % 6 + 1;
+    EXPECT_EQ(f.Chart4.TitleText(), f.grdAlarm.Cell(1, m));
+    for (int d = 0; d < 3; ++d) {
+      const TChartSeries &s = *f.Chart4.Series(d);
+      std::vector<std::string> shown, listed;
+      for (const TChartPoint &p : s.Points()) shown.push_back(p.Label + " " + FloatToStrFixed(p.Y, 5, 1));
+      for (int col = 4; col <= 15; ++col) {
+        const std::string cell = f.grdAlarm.Cell(col, m + 6 * d);
+        std::string header = f.grdAlarm.Cell(col, 0);
+        header = header.substr(1, header.size() - 2);
+        if (!cell.empty()) listed.push_back(header + " " + FloatToStrFixed(StrToFloat(cell), 5, 1));
+      }
+      EXPECT_EQ(shown, listed) << "series " << d;
+    }
+  }
+  bool ChartEmpty() const {
+    for (int d = 0; d < 3; ++d)
+      if (f.Chart4.Series(d)->Count() > 0) return false;
+    return f.Chart4.TitleText().empty();
+  }
+  TFormMain f;
+};
+
+} // namespace
+
+TEST_F(AlarmChartOfTheFilesOpenTest, EachReportDrawsTheChartOfTheChosenRowAgain) {
+  // No row chosen yet: the report leaves the chart empty.
+  Open(FourteenMonths());
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  EXPECT_TRUE(ChartEmpty());
+
+  // The mean difference of the diameter, chosen after the first report.
+  ClickRow(3);
+  ASSERT_EQ(f.grdAlarm.Cell(4, 0), " feb 24 ");
+  ExpectChartOfRow(3, "fourteen months");
+  EXPECT_EQ(f.Chart4.Series(0)->Points().front().Label, "feb 24");
+  EXPECT_EQ(f.Chart4.Series(0)->Points().back().Label, "mar 23");
+
+  // Cleared files leave no values to draw.
+  ASSERT_TRUE(f.PressShortCut("F5"));
+  EXPECT_TRUE(ChartEmpty());
+
+  // Other files: the row stays chosen and the chart shows their months and values.
+  Open(Views());
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  ASSERT_EQ(f.grdAlarm.Cell(4, 0), " maj 23 ");
+  ExpectChartOfRow(3, "views");
+  EXPECT_EQ(f.Chart4.Series(0)->Points().front().Label, "maj 23");
+  EXPECT_EQ(f.Chart4.Series(0)->Points().back().Label, "jun 22");
+
+  // A second report on more files, with the volume's best-fit row chosen: no volume bars.
+  ClickRow(18);
+  Open(FourteenMonths());
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  ExpectChartOfRow(18, "both");
+  EXPECT_EQ(f.Chart4.Series(2)->Count(), 0);
+  EXPECT_EQ(f.Chart4.Series(0)->Points().front().Label, "feb 24");
+}
+
+// The month names over the periods follow a change of language as the other texts do, and so
+// does the alarm chart that shows them; week headers have no language.
+TEST_F(AlarmChartOfTheFilesOpenTest, MonthHeadersFollowTheLanguage) {
+  Open(FourteenMonths());
+  ASSERT_TRUE(f.SwedishLanguage);
+  f.Language1Click(&f.Language1); // the report in English
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  ClickRow(3);
+  struct Case {
+    const char *name;
+    int col;
+    const char *english, *swedish;
+  } cases[] = {{"period 1", 4, " Feb 24 ", " feb 24 "},
+               {"period 5", 8, " Oct 23 ", " okt 23 "},
+               {"period 10", 13, " May 23 ", " maj 23 "},
+               {"period 12", 15, " Mar 23 ", " mar 23 "}};
+  for (const bool swedish : {false, true, false}) {
+    const bool switched = f.SwedishLanguage != swedish;
+    if (switched) f.Language1Click(&f.Language1);
+    for (const Case &c : cases) {
+      const std::string want = swedish ? c.swedish : c.english;
+      EXPECT_EQ(f.grdAlarm.Cell(c.col, 0), want) << c.name << (swedish ? " sv" : " en");
+      EXPECT_EQ(f.grdSummary.Cell(c.col, 0), want) << c.name << (swedish ? " sv" : " en");
+    }
+    // The run itself heads the whole span "Medel" in either language; a switch names it anew.
+    if (switched) {
+      EXPECT_EQ(f.grdAlarm.Cell(3, 0), swedish ? "Medel" : "Mean");
+    }
+    ExpectChartOfRow(3, swedish ? "sv" : "en");
+    EXPECT_EQ(f.Chart4.TitleText(), swedish ? "Medeldifferens, mm" : "Mean diff");
+  }
+
+  // Weeks: the headers stand as they are in both languages.
+  f.cmbPeriod.SetItemIndex(1);
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  ASSERT_EQ(f.grdAlarm.Cell(4, 0), "v. 7");
+  f.Language1Click(&f.Language1);
+  EXPECT_EQ(f.grdAlarm.Cell(4, 0), "v. 7");
+  EXPECT_EQ(f.grdSummary.Cell(15, 0), "v. 48");
 }

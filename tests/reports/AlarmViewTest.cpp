@@ -121,7 +121,7 @@ TEST(AlarmChart, ClickedMeasureOverThePeriods) {
     if (c != 7) g.SetCell(c, 15, "0." + std::to_string(c));
   }
   g.SetCurrent(4, 9); // the length's mean difference: rows 3, 9 and 15
-  ShowAlarmChart(g, chart, "Date: 2026-12-12");
+  ShowAlarmChart(g, chart, "Date: 2026-12-12", "Date");
 
   EXPECT_EQ(chart.TitleText(), "Medeldifferens, mm");
   EXPECT_EQ(chart.Foot, "Date: 2026-12-12");
