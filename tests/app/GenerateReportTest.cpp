@@ -204,8 +204,9 @@ TEST_F(GenerateReportTest, TheSampleUnderBarkVolumeFollowsTheHqcLatitude) {
         s.underBark += log.CtrVolUb;
       }
     }
+    // In the volume dimension the stem rows carry the file name in column 32.
     for (int r = 1; r < f.grdData.RowCount(); ++r)
-      if (!f.grdData.Cell(20, r).empty()) s.barkLat.insert(f.grdData.Cell(25, r));
+      if (!f.grdData.Cell(32, r).empty()) s.barkLat.insert(f.grdData.Cell(25, r));
   }
   EXPECT_EQ(sums["5600000"].barkLat, (std::set<std::string>{"5600000"}));
   EXPECT_EQ(sums["6700000"].barkLat, (std::set<std::string>{"6700000"}));

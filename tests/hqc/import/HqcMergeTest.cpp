@@ -639,7 +639,7 @@ TEST_F(HqcMergeCommandTest, ALinkAtTheMergedFilesNameIsFollowedOnlyWhenItIsTheUs
       EXPECT_EQ(ReadBytes(important), "mine");
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << own;
-    EXPECT_EQ(Files(), (std::vector<std::string>{"HqcMerge_a.hqc", "a.hqc"})) << own;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"HqcMerge_a.hqc", "a.hqc", "b.hqc"})) << own;
   }
 }
 
