@@ -113,19 +113,8 @@ namespace {
 // The alarm list and its chart over files that are opened, cleared and reported on.
 // fourteen_months.ktr holds one stem a month from January 2023 to February 2024, views.ktr two
 // stems of May 2023: the month periods end with February 2024 and with May 2023.
-class AlarmChartOfTheFilesOpenTest : public FormTest {
+class AlarmChartOfTheFilesOpenTest : public TwoFileSetsTest {
 protected:
-  AlarmChartOfTheFilesOpenTest() { ProgramStart(f); }
-  void Open(const std::filesystem::path &file) {
-    dialogs.OpenAnswers.push_back({file.lexically_normal().string()});
-    ASSERT_TRUE(f.PressShortCut("F4"));
-  }
-  static std::filesystem::path FourteenMonths() {
-    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / "fourteen_months.ktr";
-  }
-  static std::filesystem::path Views() {
-    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "views.ktr";
-  }
   void ClickRow(int row) {
     f.grdAlarm.SetCurrent(5, row);
     f.grdAlarm.UserClick(5, row);
@@ -154,7 +143,6 @@ protected:
       if (f.Chart4.Series(d)->Count() > 0) return false;
     return f.Chart4.TitleText().empty();
   }
-  TFormMain f;
 };
 
 } // namespace
