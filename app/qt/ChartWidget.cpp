@@ -156,7 +156,8 @@ void TChartWidget::fitAxisLabels() {
     const QFontMetrics fm(categoryAxis_->labelsFont());
     int widest = 0;
     for (const QString &c : categoryAxis_->categories()) widest = std::max(widest, fm.horizontalAdvance(c));
-    const bool fits = widest + fm.height() <= area.width() / categoryAxis_->count();
+    // Qt Charts keeps a padding on both sides of a label within its category.
+    const bool fits = widest + 2 * fm.height() <= area.width() / categoryAxis_->count();
     const int angle = fits ? 0 : -90;
     if (categoryAxis_->labelsAngle() != angle) categoryAxis_->setLabelsAngle(angle);
   }

@@ -25,14 +25,14 @@ protected:
   }
   // Shows the window at the laptop size once it has fitted itself to the test display's screen
   // (that fit would otherwise undo the size), and lets the layouts follow.
-  void ShowAtLaptopSize() {
+  void ShowAtLaptopSize(QSize size = kLaptopWindow) {
     window->show();
     ASSERT_TRUE(WaitFor([this] { return window->FittedAfterShow(); })) << "the window never fitted itself";
     window->showNormal();
-    window->resize(kLaptopWindow);
-    ASSERT_TRUE(WaitFor([this] {
-      return window->size() == kLaptopWindow && window->windowHandle() &&
-             window->windowHandle()->geometry().size() == kLaptopWindow;
+    window->resize(size);
+    ASSERT_TRUE(WaitFor([this, size] {
+      return window->size() == size && window->windowHandle() &&
+             window->windowHandle()->geometry().size() == size;
     })) << "the window never took the laptop size";
     FlushPostedEvents();
   }
@@ -103,16 +103,18 @@ TEST_F(ChartLabelsWindowTest, TheAlarmChartShowsEveryPeriodWholeAndDistinct) {
   Open(testsupport::FixturesDir() / "fourteen_months.ktr");
   form.chkBxLMachineClick(&form.chkBxLMachine);
   form.btnAlarmClick(&form.btnAlarm);
-  ShowAtLaptopSize();
   form.PageControl2.SetActivePage(&form.TabSheet8);
   form.grdAlarm.UserClick(4, 3);
   ASSERT_GT(ModelPoints(form.Chart4), 0);
-  FlushPostedEvents();
-  auto *w = Widget<TChartWidget>("Chart4");
-  ASSERT_NE(w, nullptr);
-  const QStringList labels = AxisLabels(*w, Qt::AlignBottom);
-  const std::string all = labels.join(" | ").toStdString();
-  EXPECT_EQ(labels.size(), 12) << all;
-  for (const QString &l : labels) EXPECT_FALSE(Elided(l)) << l.toStdString() << " of " << all;
-  EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << all;
+  // The laptop window, and the whole laptop screen, where the labels almost fit lying down.
+  for (const QSize size : {kLaptopWindow, QSize(1366, 768)}) {
+    ShowAtLaptopSize(size);
+    auto *w = Widget<TChartWidget>("Chart4");
+    ASSERT_NE(w, nullptr);
+    const QStringList labels = AxisLabels(*w, Qt::AlignBottom);
+    const std::string all = std::to_string(size.width()) + ": " + labels.join(" | ").toStdString();
+    EXPECT_EQ(labels.size(), 12) << all;
+    for (const QString &l : labels) EXPECT_FALSE(Elided(l)) << l.toStdString() << " of " << all;
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << all;
+  }
 }
