@@ -25,6 +25,13 @@ double RoundTickStep(double mn, double mx, int maxSteps, bool wholeNumbers) {
   }
 }
 
+int StepsThatFit(double length, double labelExtent, int maxSteps) {
+  maxSteps = std::max(1, maxSteps);
+  if (!(length > 0) || !(labelExtent > 0) || !std::isfinite(length)) return maxSteps;
+  const double fit = std::floor(length / labelExtent + kSlack);
+  return static_cast<int>(std::clamp(fit, 1.0, static_cast<double>(maxSteps)));
+}
+
 double FirstTick(double mn, double step) {
   if (!(step > 0)) return mn;
   return std::ceil(mn / step - kSlack) * step;

@@ -10,6 +10,11 @@ double RoundTickStep(double mn, double mx, int maxSteps, bool wholeNumbers = fal
 // The first tick at or above mn: the smallest multiple of step that is not below mn.
 double FirstTick(double mn, double step);
 
+// How many steps an axis of the given length can take when each label needs labelExtent along
+// it (in the same unit, pixels on the screen): as many as fit, at least 1 and at most maxSteps.
+// An axis not laid out yet (length 0) gets maxSteps.
+int StepsThatFit(double length, double labelExtent, int maxSteps);
+
 struct TAxisScale {
   double Minimum = 0, Maximum = 1, Step = 1;
 };

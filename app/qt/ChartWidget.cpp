@@ -47,16 +47,16 @@ struct TDrawnPointHash {
 constexpr int kMaxTickSteps = 8;
 
 // The range the form model gives, or for an automatic axis one that holds the data, with ticks
-// at round numbers counted from 0.
-void ApplyAxis(QValueAxis *axis, const TChartAxis &a, double dataMin, double dataMax) {
+// at round numbers counted from 0, at most maxSteps of them.
+void ApplyAxis(QValueAxis *axis, const TChartAxis &a, double dataMin, double dataMax, int maxSteps = kMaxTickSteps) {
   axis->setTitleText(QStr(a.Title));
   axis->setVisible(a.Visible);
   axis->setLabelFormat("%g");
   double mn = a.Minimum, mx = a.Maximum, step = 0;
   if (!a.Automatic && a.Minimum < a.Maximum) {
-    step = RoundTickStep(mn, mx, kMaxTickSteps, a.WholeNumbers);
+    step = RoundTickStep(mn, mx, maxSteps, a.WholeNumbers);
   } else {
-    const TAxisScale s = AutomaticAxisScale(dataMin, dataMax, kMaxTickSteps, a.StartsAtZero, a.WholeNumbers);
+    const TAxisScale s = AutomaticAxisScale(dataMin, dataMax, maxSteps, a.StartsAtZero, a.WholeNumbers);
     mn = s.Minimum;
     mx = s.Maximum;
     step = s.Step;
@@ -132,8 +132,35 @@ TChartWidget::TChartWidget(TChart &chart, QWidget *parent)
   layout->setSpacing(0);
   layout->addWidget(view_, 1);
   layout->addWidget(foot_);
+  // The labels are fitted to the room the axes get, which is known only once the chart is laid out.
+  connect(qchart_, &QChart::plotAreaChanged, this, [this] { fitAxisLabels(); });
   subscribeAll();
   Rebuild();
+}
+
+// Qt Charts elides a label that has not the room it needs, and a chart of nothing but "…" says
+// nothing: the value axis takes as many steps as its labels have room for, and category labels
+// wider than their category are turned upright.
+void TChartWidget::fitAxisLabels() {
+  const QRectF area = qchart_->plotArea();
+  if (leftAxis_) {
+    // A label needs its own height and as much again of space between it and the next.
+    const int labelHeight = QFontMetrics(leftAxis_->labelsFont()).height();
+    const int steps = StepsThatFit(area.height(), 2.0 * labelHeight, kMaxTickSteps);
+    if (steps != leftSteps_) {
+      leftSteps_ = steps;
+      ApplyAxis(leftAxis_, chart_.LeftAxis, leftMin_, leftMax_, steps);
+    }
+  }
+  if (categoryAxis_ && categoryAxis_->count() > 0 && area.width() > 0) {
+    const QFontMetrics fm(categoryAxis_->labelsFont());
+    int widest = 0;
+    for (const QString &c : categoryAxis_->categories()) widest = std::max(widest, fm.horizontalAdvance(c));
+    // Qt Charts keeps a padding on both sides of a label within its category.
+    const bool fits = widest + 2 * fm.height() <= area.width() / categoryAxis_->count();
+    const int angle = fits ? 0 : -90;
+    if (categoryAxis_->labelsAngle() != angle) categoryAxis_->setLabelsAngle(angle);
+  }
 }
 
 TChartWidget::~TChartWidget() { unsubscribeAll(); }
@@ -190,6 +217,9 @@ void TChartWidget::Rebuild() {
     subscribeAll();
   }
   qchart_->removeAllSeries();
+  leftAxis_ = nullptr;
+  categoryAxis_ = nullptr;
+  leftSteps_ = -1;
   for (QAbstractAxis *a : qchart_->axes()) {
     qchart_->removeAxis(a);
     delete a;
@@ -242,6 +272,10 @@ void TChartWidget::Rebuild() {
     qchart_->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
     bars->attachAxis(y);
+    categoryAxis_ = x;
+    leftAxis_ = y;
+    leftMin_ = ymin;
+    leftMax_ = ymax;
   } else {
     // Dates along the bottom when the first series carries dates.
     const bool dates = chart_.SeriesCount() > 0 && chart_.Series(0)->XDateTime;
@@ -370,7 +404,11 @@ void TChartWidget::Rebuild() {
     }
     // Bars stand on the zero line, so their value axis holds 0 (the outline passes through it).
     ApplyAxis(y, chart_.LeftAxis, ymin, ymax);
+    leftAxis_ = y;
+    leftMin_ = ymin;
+    leftMax_ = ymax;
   }
+  fitAxisLabels();
   // Titles are never cut: the chart is at least as wide as its title and its bottom axis title
   // (Qt Charts would elide them), with room for the value axis and its labels beside them.
   int need = QFontMetrics(qchart_->titleFont()).horizontalAdvance(qchart_->title());

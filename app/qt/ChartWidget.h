@@ -8,9 +8,11 @@
 
 #include <vector>
 
+class QBarCategoryAxis;
 class QChart;
 class QChartView;
 class QLabel;
+class QValueAxis;
 
 class TChartWidget : public QWidget {
   Q_OBJECT
@@ -32,10 +34,17 @@ private:
   void unsubscribeAll();
   void rebuildIfShown();
   void catchUp() const;
+  void fitAxisLabels();
   TChart &chart_;
   QChart *qchart_;
   QChartView *view_;
   QLabel *foot_;
+  // The drawn axes whose labels are fitted to the room the chart gives them, and the data range
+  // the value axis was scaled for.
+  QValueAxis *leftAxis_ = nullptr;
+  QBarCategoryAxis *categoryAxis_ = nullptr;
+  double leftMin_ = 0, leftMax_ = 0;
+  int leftSteps_ = -1;
   std::vector<std::pair<TControl *, int>> subscriptions_;
   TQueuedCall rebuild_{this, [this] { rebuildIfShown(); }};
   // Changes not drawn yet because the widget is on a page the user does not see.

@@ -79,4 +79,21 @@ TEST(AxisScaleTest, AutomaticRangesEndOnWholeStepsAndNonNegativeDataStayAtOrAbov
   }
 }
 
+TEST(AxisScaleTest, AnAxisTakesNoMoreStepsThanItsLabelsHaveRoomFor) {
+  struct Case {
+    const char *what;
+    double length, label;
+    int maxSteps, steps;
+  };
+  const Case cases[] = {
+      {"a short axis: 180 px for labels of 34 px", 180, 34, 8, 5},
+      {"room for exactly four", 136, 34, 8, 4},
+      {"a tall axis keeps to the most asked for", 900, 34, 8, 8},
+      {"shorter than one label still has one step", 20, 34, 8, 1},
+      {"not laid out yet", 0, 34, 8, 8},
+      {"no label height known", 300, 0, 8, 8},
+  };
+  for (const Case &c : cases) EXPECT_EQ(StepsThatFit(c.length, c.label, c.maxSteps), c.steps) << c.what;
+}
+
 } // namespace
