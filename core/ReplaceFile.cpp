@@ -111,12 +111,7 @@ void SyncFolder(const std::string &folder) {
 
 EReplaceFileError::EReplaceFileError(const std::string &target, const std::string &english,
                                      const std::string &swedish)
-    : std::runtime_error(english), target_(target), swedish_(swedish) {}
-
-std::string FailureMessage(const std::exception &e, bool swedish) {
-  const auto *replace = dynamic_cast<const EReplaceFileError *>(&e);
-  return replace ? replace->Message(swedish) : std::string(e.what());
-}
+    : ETwoLanguageError(english, swedish), target_(target) {}
 
 std::string ReplaceFileDestination(const std::string &target) {
   std::string path = target;

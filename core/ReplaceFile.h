@@ -3,28 +3,24 @@
 // whole or not at all. Every writer (result database, merged file, batch outputs, Excel files)
 // goes through here.
 #pragma once
+#include "core/TwoLanguageError.h"
+
 #include <chrono>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 // A file that could not be written. The target is as it was, and no temporary file is left.
 // what() is the English message; Message gives it in the user's language. Both name the target
 // and the system's reason.
-class EReplaceFileError : public std::runtime_error {
+class EReplaceFileError : public ETwoLanguageError {
 public:
   EReplaceFileError(const std::string &target, const std::string &english, const std::string &swedish);
   const std::string &Target() const { return target_; }
-  std::string Message(bool swedish) const { return swedish ? swedish_ : what(); }
 
 private:
-  std::string target_, swedish_;
+  std::string target_;
 };
-
-// What a failure says to the user: a file that could not be written in the user's language,
-// anything else as it stands.
-std::string FailureMessage(const std::exception &e, bool swedish);
 
 // A file being replaced. The constructor refuses a target the user cannot write (a file without
 // write permission, a folder, a device) and creates the temporary file exclusively, with a short

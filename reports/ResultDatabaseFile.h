@@ -2,10 +2,10 @@
 // records of many .ktr files, so that later analyses can run over several machines and calipers.
 #pragma once
 #include "core/FileTable.h"
+#include "core/TwoLanguageError.h"
 
 #include <chrono>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +13,9 @@
 // A database that cannot be read or written. what() names the file, the line where there is
 // one, and the problem; nothing in memory or on disk has changed when it is thrown.
 // Message gives it in the user's language where it has a Swedish form.
-class EResultDatabaseError : public std::runtime_error {
+class EResultDatabaseError : public ETwoLanguageError {
 public:
-  explicit EResultDatabaseError(const std::string &english) : std::runtime_error(english) {}
-  EResultDatabaseError(const std::string &english, const std::string &swedish)
-      : std::runtime_error(english), swedish_(swedish) {}
-  std::string Message(bool swedish) const { return swedish && !swedish_.empty() ? swedish_ : what(); }
-
-private:
-  std::string swedish_;
+  using ETwoLanguageError::ETwoLanguageError;
 };
 
 // How long a writer waits for another one that holds the database (from its read to its

@@ -2,10 +2,10 @@
 // document with its species-group, product, object, control-stem-setting and stem lists
 // replaced by those of every chosen document of the same object, duplicate definitions removed.
 #pragma once
+#include "core/TwoLanguageError.h"
 #include "hqc/model/XmlBinding.h"
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,15 +46,9 @@ using THqcDocumentCheck = std::function<std::string(xmlbind::IXMLDocument &)>;
 // A merge that could not be completed; what() names the file and the problem in English,
 // Message in the user's language. Nothing was written: an earlier file of the output name is
 // untouched.
-class EHqcMergeError : public std::runtime_error {
+class EHqcMergeError : public ETwoLanguageError {
 public:
-  explicit EHqcMergeError(const std::string &english) : EHqcMergeError(english, english) {}
-  EHqcMergeError(const std::string &english, const std::string &swedish)
-      : std::runtime_error(english), swedish_(swedish) {}
-  std::string Message(bool swedish) const { return swedish ? swedish_ : what(); }
-
-private:
-  std::string swedish_;
+  using ETwoLanguageError::ETwoLanguageError;
 };
 
 // The merged file's name: the first file's folder, "HqcMerge_", its name without folder and

@@ -100,9 +100,8 @@ std::string RunHqcMergeCommand(const THqcMergeCommandContext &ctx) {
     MergeHqcFilesOfVersion(version, files, &report,
                            [&](xmlbind::IXMLDocument &doc) { return ReadProblem(doc, version); });
   } catch (const std::exception &e) {
-    const auto *merge = dynamic_cast<const EHqcMergeError *>(&e);
     MessageDlg(Lang(ctx, "Sammanläggningen misslyckades, ingen fil skrevs: ", "The merge failed, no file was written: ") +
-                   (merge ? merge->Message(ctx.SwedishLanguage) : std::string(e.what())),
+                   FailureMessage(e, ctx.SwedishLanguage),
                TMsgDlgType::mtError, TMsgButtons::OK);
     return "";
   }

@@ -203,9 +203,7 @@ void OpenHqcListedFile(THqcContext &ctx, const std::string &name) {
     ReportFailedFile(ctx, name,
                      ctx.SwedishLanguage ? "filen behöver mer minne än det finns"
                                          : "the file needs more memory than is available");
-  } catch (const EHqcReadError &e) {
-    ReportFailedFile(ctx, name, e.Message(ctx.SwedishLanguage));
   } catch (const std::exception &e) {
-    ReportFailedFile(ctx, name, e.what());
+    ReportFailedFile(ctx, name, FailureMessage(e, ctx.SwedishLanguage));
   }
 }

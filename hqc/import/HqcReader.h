@@ -4,14 +4,13 @@
 // write the grids and memos of the context and read its option states.
 #pragma once
 #include "core/FileTable.h"
+#include "core/TwoLanguageError.h"
 #include "hqc/model/XmlBinding.h"
 #include "ui/Controls.h"
 #include "ui/StringGrid.h"
 
 #include <functional>
-#include <stdexcept>
 #include <string>
-#include <utility>
 
 // What a reader reads and writes besides the document. The main window hands in its controls,
 // option states and the two warning flags of the open command's run.
@@ -39,16 +38,9 @@ struct THqcContext {
 void WarnWhileReadingHqc(const THqcContext &ctx, const std::string &text, const std::string &file);
 
 // A document the readers cannot read; what() names the problem for the user.
-class EHqcReadError : public std::runtime_error {
+class EHqcReadError : public ETwoLanguageError {
 public:
-  using std::runtime_error::runtime_error;
-  // A problem the program words itself, told in the window's language.
-  EHqcReadError(const std::string &english, std::string swedish)
-      : std::runtime_error(english), swedish_(std::move(swedish)) {}
-  std::string Message(bool swedish) const { return swedish && !swedish_.empty() ? swedish_ : what(); }
-
-private:
-  std::string swedish_;
+  using ETwoLanguageError::ETwoLanguageError;
 };
 
 // Reads one document of the version into FileIDs[ctx.M.CurFileNo] (the caller has given the entry
