@@ -1260,6 +1260,11 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
 }
 
 std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path) {
+  try {
+    return ReadResultDatabaseInPieces(path, kResultDbReadPieceBytes);
+  } catch (const EResultDatabaseError &) {
+    // Damage: the whole file, read again, gives its one message, its lines counted first.
+  }
   {
     // A file that is no database, or blank, is told by its start alone, never read whole below.
     const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -1267,11 +1272,6 @@ std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path) {
       throw CannotOpen(path);
     if (!StartsAsDatabase(file.Fd, path))
       return {};
-  }
-  try {
-    return ReadResultDatabaseInPieces(path, kResultDbReadPieceBytes);
-  } catch (const EResultDatabaseError &) {
-    // Damage: the whole file, read again, gives its one message, its lines counted first.
   }
   return ParseDatabaseBytes(ReadWholeFile(path), path);
 }
