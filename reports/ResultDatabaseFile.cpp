@@ -41,8 +41,30 @@ std::string StoredText(std::string_view text) {
   return IsUtf8Text(text) ? std::string(text) : Windows1252ToUtf8(text);
 }
 
+// The byte-order mark an editor may put before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A field's bytes as a message quotes them.
 std::string Quoted(std::string_view field) { return "'" + ShowControlBytes(field) + "'"; }
+
+// A line longer than any line a database holds (kResultDbLineBytesMax): the reading stops there.
+// Every line before it was within the bound, so the file read again whole would stop at the same
+// line; it is not read again.
+class ERunawayLine : public EResultDatabaseError {
+public:
+  using EResultDatabaseError::EResultDatabaseError;
+};
+ERunawayLine RunawayLine(const std::string &path, std::int64_t line) {
+  const std::string bound = std::to_string(kResultDbLineBytesMax);
+  return ERunawayLine(path + ", line " + std::to_string(line) +
+                          ": the line is longer than any line of a result database (more than " + bound +
+                          " bytes); the file is not read further",
+                      path + ", rad " + std::to_string(line) +
+                          ": raden är längre än någon rad i en resultatdatabas (mer än " + bound +
+                          " byte); filen läses inte vidare");
+}
+// Whether a line of `bytes` bytes before its LF is longer than any line a database holds.
+bool RunsOn(std::size_t bytes) { return bytes > kResultDbLineBytesMax; }
 
 // ---- Writing ----
 
@@ -262,6 +284,8 @@ public:
       std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
       p = lineEnd + 1;
       ++lineNo_;
+      if (RunsOn(line.size()))
+        throw RunawayLine(path_, lineNo_);
       if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
       Line(line);
@@ -546,7 +570,7 @@ private:
     ++q;
     if (q < end && *q == '\r')
       ++q;
-    if (q == end || *q != '\n')
+    if (q == end || *q != '\n' || RunsOn(static_cast<std::size_t>(q - p)))
       return false;
     TXXLog *l = FindLog(n[0], n[1], n[2]);
     const Integer points = n[3];
@@ -942,7 +966,7 @@ std::size_t ReadAt(int fd, char *into, std::size_t size, off_t offset, const std
 bool StartsAsDatabase(int fd, const std::string &path) {
   char head[16];
   std::string_view start(head, ReadAt(fd, head, sizeof head, 0, path));
-  if (start.substr(0, 3) == "\xEF\xBB\xBF")
+  if (start.substr(0, 3) == kByteOrderMark)
     start.remove_prefix(3);
   if (start.substr(0, 4) == "File" && (start.size() == 4 || start[4] == '\r' || start[4] == '\n'))
     return true;
@@ -960,35 +984,39 @@ bool StartsAsDatabase(int fd, const std::string &path) {
   }
 }
 
-// The whole file in one read.
-std::string ReadWholeFile(const std::string &path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
+// The whole file, read a piece at a time. A line longer than any line a database holds is refused
+// when it is met, so a damaged file of gigabytes is never read whole for its message.
+std::string ReadWholeDatabase(const std::string &path) {
+  const TFileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Fd < 0)
     throw CannotOpen(path);
-  struct stat st {};
   std::string bytes;
-  bool ok = fstat(fd, &st) == 0 && st.st_size >= 0;
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR)
-        continue;
-      ok = n > 0;
-      done += ok ? static_cast<std::size_t>(n) : 0;
+  std::size_t lineStart = 0; // where the line being read begins
+  std::int64_t line = 1;
+  for (;;) {
+    const std::size_t from = bytes.size();
+    bytes.resize(from + kResultDbReadPieceBytes);
+    const std::size_t got = ReadAt(file.Fd, bytes.data() + from, kResultDbReadPieceBytes, static_cast<off_t>(from), path);
+    bytes.resize(from + got);
+    if (from == 0 && std::string_view(bytes).substr(0, 3) == kByteOrderMark)
+      lineStart = 3;
+    for (std::size_t at = bytes.find('\n', from); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+      if (RunsOn(at - lineStart))
+        throw RunawayLine(path, line);
+      lineStart = at + 1;
+      ++line;
     }
+    if (RunsOn(bytes.size() - lineStart))
+      throw RunawayLine(path, line);
+    if (got < kResultDbReadPieceBytes)
+      return bytes;
   }
-  close(fd);
-  if (!ok)
-    throw CannotRead(path);
-  return bytes;
 }
 
 // The database's table from its bytes, a byte-order mark passed over.
 std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::string &path) {
   std::string_view text(bytes);
-  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+  if (text.substr(0, 3) == kByteOrderMark)
     text.remove_prefix(3);
   return ParseResultDatabase(text, path);
 }
@@ -1190,9 +1218,19 @@ void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileI
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path) {
   if (IsBlank(text))
     return {};
-  // The lines are counted first: every count is held to them, and every line must end with a line
-  // end (a last line without one was cut off while it was written).
-  const auto lines = std::count(text.begin(), text.end(), '\n');
+  // The lines are counted first: every count is held to them, no line may be longer than a
+  // database holds, and every line must end with a line end (a last line without one was cut off
+  // while it was written).
+  std::int64_t lines = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t lineEnd = text.find('\n', at);
+    if (RunsOn((lineEnd == std::string_view::npos ? text.size() : lineEnd) - at))
+      throw RunawayLine(path, lines + 1);
+    if (lineEnd == std::string_view::npos)
+      break;
+    ++lines;
+    at = lineEnd + 1;
+  }
   TDbParser parser(path, lines);
   if (text.back() != '\n')
     throw parser.CutOff(static_cast<int>(lines + 1));
@@ -1239,17 +1277,22 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
     const std::string_view added(buffer.get() + held, static_cast<std::size_t>(n));
     held += static_cast<std::size_t>(n);
     const std::size_t lastEnd = added.rfind('\n');
-    if (lastEnd == std::string_view::npos)
-      continue;
-    const std::size_t whole = static_cast<std::size_t>(added.data() - buffer.get()) + lastEnd + 1;
-    std::string_view lines(buffer.get(), whole);
-    if (first && lines.substr(0, 3) == "\xEF\xBB\xBF")
-      lines.remove_prefix(3);
-    first = false;
-    ProgressStep(std::string(FileNameWithoutFolder(path)));
-    parser.Feed(lines);
-    std::memmove(buffer.get(), buffer.get() + whole, held - whole);
-    held -= whole;
+    if (lastEnd != std::string_view::npos) {
+      const std::size_t whole = static_cast<std::size_t>(added.data() - buffer.get()) + lastEnd + 1;
+      std::string_view lines(buffer.get(), whole);
+      if (first && lines.substr(0, 3) == kByteOrderMark)
+        lines.remove_prefix(3);
+      first = false;
+      ProgressStep(std::string(FileNameWithoutFolder(path)));
+      parser.Feed(lines);
+      std::memmove(buffer.get(), buffer.get() + whole, held - whole);
+      held -= whole;
+    }
+    // The line begun and not ended yet: one that runs on past the bound is refused before any more
+    // of it is read (a damaged file may hold gigabytes without a line end).
+    const std::string_view begun(buffer.get(), held);
+    if (RunsOn(held - (first && begun.substr(0, 3) == kByteOrderMark ? 3 : 0)))
+      throw RunawayLine(path, parser.LineNo() + 1);
   }
   if (held != 0)
     throw parser.CutOff(parser.LineNo() + 1);
@@ -1262,6 +1305,8 @@ std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::
 std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path) {
   try {
     return ReadResultDatabaseInPieces(path, kResultDbReadPieceBytes);
+  } catch (const ERunawayLine &) {
+    throw;
   } catch (const EResultDatabaseError &) {
     // Damage: the whole file, read again, gives its one message, its lines counted first.
   }
@@ -1273,7 +1318,7 @@ std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path) {
     if (!StartsAsDatabase(file.Fd, path))
       return {};
   }
-  return ParseDatabaseBytes(ReadWholeFile(path), path);
+  return ParseDatabaseBytes(ReadWholeDatabase(path), path);
 }
 
 bool ReadResultDatabase(TMainKtrFun &M, const std::string &path, bool intoDbTable) {

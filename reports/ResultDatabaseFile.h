@@ -29,6 +29,20 @@ inline constexpr std::chrono::milliseconds kResultDbLockWait{3000};
 inline constexpr std::size_t kResultDbReadPieceBytes = std::size_t{64} << 10;
 inline constexpr std::size_t kResultDbWritePieceBytes = std::size_t{1} << 20;
 
+// The most bytes a line of a database may have before its LF (its CR counted): a longer line is
+// damage, refused at once without reading on. The longest line the writer makes is a file line:
+//   file number and stem count, each at most 24 bytes with its TAB          48
+//   the file name, a path the system opened: at most 4095 bytes (PATH_MAX less the NUL), each
+//   byte three once decoded from an 8-bit code page                          12285 + TAB
+//   five texts of 80 characters (version, end date, machine, caliper, description), each
+//   character at most 4 bytes in UTF-8                                        5 x (320 + TAB)
+//   CR                                                                        1
+// which is 13940 bytes; a log line takes at most 18 x 24 + 320 + 2 = 754, a stem line 466, a
+// point line 193. The bound is more than four times the longest, so a database the writer made
+// always reads back. (A text read from a database is written back as it was read: UTF-8 as it
+// stands, so no longer; only the texts of older 8-bit files, at most 255 characters, are decoded.)
+inline constexpr std::size_t kResultDbLineBytesMax = std::size_t{64} << 10;
+
 // The database text of a table (entries 1 .. last): the sections "File", "Stm", "Log" and "Diam",
 // every field followed by a TAB, lines ended by CR LF. Tabs and line ends inside texts become
 // blanks, so no text breaks the layout; the text is UTF-8, a text that is not (an 8-bit file name)
@@ -42,7 +56,8 @@ void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileI
 // The table of a database text (entry 0 empty); `path` names the file in errors. A text that is
 // empty or blank, or has no file lines, gives an empty table (no entries at all). Each text field
 // that is not UTF-8 is decoded on its own as older 8-bit files are; the others stay as they are.
-// Throws for a text that is not a database, is cut off, has a line of the wrong form, a field that
+// Throws for a text that is not a database, has a line longer than kResultDbLineBytesMax (told before
+// any other problem, at the first such line), is cut off, has a line of the wrong form, a field that
 // does not convert, a record number that lies outside the records declared before it, a record
 // line whose numbers are not those of its place in table order (a line repeated, left out or
 // moved), or fewer stem, log or point lines than its counts announce (a file cut at a line end).
@@ -52,12 +67,15 @@ std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::str
 
 // The table of the database file at `path`, read `pieceBytes` at a time and parsed as it comes.
 // Throws for every file that ParseResultDatabase refuses, not always with the same message:
-// ReadResultDatabaseFile then reads such a file whole.
+// ReadResultDatabaseFile then reads such a file whole. A line longer than kResultDbLineBytesMax is
+// refused once it is seen, with ParseResultDatabase's message, without reading on.
 std::vector<TXXFileID> ReadResultDatabaseInPieces(const std::string &path, std::size_t pieceBytes);
 
 // The table of the database file at `path`, with ParseResultDatabase's errors. Its first line is
 // looked at before the rest is read: a file that is no database is refused at once, whatever its
-// size. A database is read in pieces, and a damaged one read again whole for its one message.
+// size. A database is read in pieces, and a damaged one read again whole for its one message; a
+// line that runs on past kResultDbLineBytesMax is refused where it passes the bound, never read
+// to its end.
 std::vector<TXXFileID> ReadResultDatabaseFile(const std::string &path);
 
 // Reads the database at `path` into FileIDs (intoDbTable false) or DbFileIDs (true). A missing

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -804,6 +806,133 @@ TEST_F(ResultDatabaseTest, AHugeFileThatIsNoDatabaseIsRefusedByItsFirstLine) {
   // A file that is blank throughout is an emptied database, whatever its size.
   testsupport::WriteFileBytes(path, std::string(200000, ' ') + "\r\n\r\n");
   EXPECT_EQ(ReadResultDatabaseFile(path).size(), 0u);
+}
+
+// A database whose first line is right but whose next line runs on (a file of 2 GiB, sparse, so it
+// costs no disk) is refused at that line once it is longer than any line a database holds, having
+// read little of the file: reading it, and adding files to it, which reads it first. Nothing in
+// memory or on disk changes.
+TEST_F(ResultDatabaseTest, ALineThatRunsOnIsRefusedAtOnce) {
+  const std::string path = Path("runs-on.txt");
+  const std::string start = "File\r\n1\tx.ktr\tv\t2000-01-01\tm\t0\tc\t\t\r\n";
+  const std::string english = path + ", line 3: the line is longer than any line of a result database (more than " +
+                              std::to_string(kResultDbLineBytesMax) + " bytes); the file is not read further";
+  const std::string swedish = path + ", rad 3: raden är längre än någon rad i en resultatdatabas (mer än " +
+                              std::to_string(kResultDbLineBytesMax) + " byte); filen läses inte vidare";
+  testsupport::WriteFileBytes(path, start);
+  ASSERT_EQ(truncate(path.c_str(), off_t{2} << 30), 0);
+  const auto refused = [&](const char *what, const std::function<void()> &run) {
+    const long long before = BytesRead();
+    try {
+      run();
+      ADD_FAILURE() << what << ": read without a word";
+    } catch (const EResultDatabaseError &e) {
+      EXPECT_EQ(e.Message(false), english) << what;
+      EXPECT_EQ(e.Message(true), swedish) << what;
+    }
+    if (before >= 0) {
+      EXPECT_LT(BytesRead() - before, 1 << 20) << what << ": bytes read of a file of 2 GiB";
+    }
+  };
+  for (bool intoDb : {false, true}) {
+    M.FileIDs = {TXXFileID{}, File("kept.ktr", "2020-01-01", "K", {1})};
+    M.DbFileIDs = M.FileIDs;
+    refused(intoDb ? "read into DbFileIDs" : "read into FileIDs", [&] { ReadResultDatabase(M, path, intoDb); });
+    const std::vector<TXXFileID> &kept = intoDb ? M.DbFileIDs : M.FileIDs;
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].FileName.str(), "kept.ktr");
+  }
+  M.FileIDs = {TXXFileID{}, File("new.ktr", "2023-02-01", "C1", {7})};
+  refused("added to", [&] { WriteResultDatabase(M, path); });
+  ASSERT_EQ(M.FileIDs.size(), 2u);
+  EXPECT_EQ(M.FileIDs[1].FileName.str(), "new.ktr");
+  EXPECT_EQ(fs::file_size(path), std::uintmax_t{2} << 30) << "the database is left as it was";
+  std::ifstream in(path, std::ios::binary);
+  std::string head(start.size() + 8, '?');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, start + std::string(8, '\0'));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file";
+  EXPECT_TRUE(dialogs.Shown.empty());
+}
+
+// A line longer than any line a database holds is refused wherever it stands and whether or not
+// it ends: the whole text and every size of piece name the same line. The longest lines the writer
+// makes are far within the bound (see TheLongestLinesTheWriterMakesAreReadBack).
+TEST_F(ResultDatabaseTest, ALineLongerThanADatabaseHoldsIsRefusedByItsNumber) {
+  // The text of the first log line (line 6) made as long that the line, its CR included, has
+  // `bytes` bytes before its LF.
+  const std::string logLine = "1\t0\t0\t2\t1\t150\t148\t0\t420\t418\t0\t0\t123.4\t0\t0\t0\t0\t-1\t(Diam)\t\r";
+  const auto logTextFor = [&](std::size_t bytes) { return std::string(bytes - (logLine.size() - 6), 'x'); };
+  struct Case {
+    const char *name;
+    std::string text;
+    int line; // 0: read
+  } cases[] = {
+      {"a log line with a long text, and lines after it",
+       Replace(kSmallText, "(Diam)", logTextFor(kResultDbLineBytesMax + 1)), 6},
+      {"the first line runs on to the end", "File\r" + std::string(kResultDbLineBytesMax + 10, ' '), 1},
+      {"the last line runs on to the end", kSmallText + std::string(kResultDbLineBytesMax + 1, '1'), 12},
+      {"a log line of the bound's length", Replace(kSmallText, "(Diam)", logTextFor(kResultDbLineBytesMax)), 0},
+  };
+  const std::string path = Path("db.txt");
+  for (const Case &c : cases) {
+    testsupport::WriteFileBytes(path, c.text);
+    const std::string expected = path + ", line " + std::to_string(c.line) +
+                                 ": the line is longer than any line of a result database (more than " +
+                                 std::to_string(kResultDbLineBytesMax) + " bytes); the file is not read further";
+    const auto check = [&](const std::string &how, const std::function<std::vector<TXXFileID>()> &run) {
+      try {
+        const std::vector<TXXFileID> files = run();
+        if (c.line == 0) {
+          ASSERT_EQ(files.size(), 2u) << c.name << ", " << how;
+          EXPECT_EQ(files[1].stm[0].Log[0].LogErrorTxt.str(), std::string(80, 'x')) << c.name << ", " << how;
+        } else {
+          ADD_FAILURE() << c.name << ", " << how << ": read without a word";
+        }
+      } catch (const EResultDatabaseError &e) {
+        EXPECT_EQ(std::string(e.what()), c.line == 0 ? std::string("(read)") : expected) << c.name << ", " << how;
+      }
+    };
+    check("whole text", [&] { return ParseResultDatabase(c.text, path); });
+    check("file", [&] { return ReadResultDatabaseFile(path); });
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, kResultDbReadPieceBytes,
+                              c.text.size() + 1})
+      check("pieces of " + std::to_string(piece), [&] { return ReadResultDatabaseInPieces(path, piece); });
+  }
+}
+
+// The longest line the writer can make: a file line whose name is as long as a path may be and in
+// an 8-bit code page (each byte three once decoded), its other texts 80 characters of four bytes
+// each, and every number as long as it can be written. Such a database reads back.
+TEST_F(ResultDatabaseTest, TheLongestLinesTheWriterMakesAreReadBack) {
+  std::vector<TXXFileID> t = SmallTable();
+  TXXFileID &f = t[1];
+  const std::string name = "/" + std::string(4094, '\x80'); // PATH_MAX less the NUL
+  const std::string wide = [] {
+    std::string s;
+    for (int k = 0; k < 80; ++k) s += "\xF0\x9D\x84\x9E"; // U+1D11E
+    return s;
+  }();
+  f.FileName = name;
+  f.MachineApplVer = f.EndDate = f.Machine = f.Caliper = f.Descript = wide;
+  TXXStm &s = f.stm[0];
+  s.StmNo = INT64_MIN;
+  s.Date = wide;
+  TXXLog &l = s.Log[0];
+  l.LogID = l.CtrToDiam = l.MchToDiam = l.AudToDiam = l.CtrToLen = l.MchToLen = l.AudToLen = l.CtrStDiam =
+      l.MchStDiam = l.AudStDiam = INT32_MIN;
+  l.CtrVol = l.MchVol = l.AudVol = -1.17549435e-38f;
+  l.LogErrorTxt = wide;
+  const std::string path = Path("db.txt");
+  WriteResultDatabaseFile(path, t, kResultDbWritePieceBytes);
+  const std::vector<TXXFileID> read = ReadResultDatabaseFile(path);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].FileName.str(), Windows1252ToUtf8(name));
+  EXPECT_EQ(read[1].FileName.size(), 1 + 3 * 4094u);
+  EXPECT_EQ(read[1].Descript.str(), wide);
+  EXPECT_EQ(read[1].stm[0].StmNo, INT64_MIN);
+  EXPECT_EQ(read[1].stm[0].Log[0].LogErrorTxt.str(), wide);
+  EXPECT_EQ(read[1].stm[0].Log[0].AudVol, -1.17549435e-38f);
 }
 
 // A new database that cannot be written leaves no file where there was none, as its message says.
