@@ -304,6 +304,68 @@ TEST(ExcelReport2, PeriodSheetsSetOperatorSelectedAgainstRandomStems) {
             (std::vector<std::string>{"'Anpassning diameter'!$B$25:$B$100", "'Anpassning diameter'!$G$25:$G$100"}));
 }
 
+// The shares within +-4 mm (+-2 cm for length) of zero of each stem kind: the operator-selected
+// stems' in row 5, the random stems' ("Slumpad") in row 11, their difference in row 16, and the
+// second chart drawn from rows 5 and 11. In every column below the two kinds' shares differ, so a
+// row taken from the other kind, another period or the other dimension is seen.
+TEST(ExcelReport2, EachStemKindsZeroShareIsInItsOwnRow) {
+  Report r;
+  TAlarmResults &a = r.Alarm.AlarmResults;
+  const struct {
+    int d, p;
+    Integer nSel, nRand;
+    Single sel, rand;
+  } values[] = {
+      {0, 0, 12, 8, 75, 62.5f},  // the whole span
+      {0, 1, 6, 2, 50, 0},       // two random values: a share of 0, still written
+      {0, 3, 4, 9, 37.5f, 87.5f},
+      {1, 0, 10, 5, 90, 40},
+      {1, 3, 0, 3, 20, 55},      // no operator-selected logs: that kind's share is not written
+  };
+  for (const auto &v : values) {
+    a.NoObsSel[v.d][v.p] = v.nSel;
+    a.NoObsRand[v.d][v.p] = v.nRand;
+    a.ZeroShareSel[v.d][v.p] = v.sel;
+    a.ZeroShareRand[v.d][v.p] = v.rand;
+  }
+  TExcelReportContext ctx = r.Context();
+  ExcelReport2(ctx).WriteXlsx(r.Path);
+  Reader x(r.Path);
+  const struct {
+    int sheet;
+    const char *cell;
+    const char *value; // nullptr: the cell is empty
+  } cells[] = {
+      {1, "C5", "75"},   {1, "C11", "62.5"}, {1, "C16", "12.5"},
+      {1, "D5", "50"},   {1, "D11", "0"},    {1, "D16", "50"},
+      {1, "E5", nullptr}, {1, "E11", nullptr}, {1, "E16", nullptr},
+      {1, "F5", "37.5"}, {1, "F11", "87.5"}, {1, "F16", "-50"},
+      {2, "C5", "90"},   {2, "C11", "40"},   {2, "C16", "50"},
+      {2, "D11", nullptr},
+      {2, "F5", nullptr}, {2, "F11", "55"},  {2, "F16", nullptr},
+  };
+  for (const auto &c : cells) {
+    const Reader::Cell got = x.At(c.sheet, c.cell);
+    if (!c.value) {
+      EXPECT_FALSE(got.Present) << "sheet " << c.sheet << " " << c.cell << ": " << got.Value;
+      continue;
+    }
+    EXPECT_EQ(Num(got), c.value) << "sheet " << c.sheet << " " << c.cell;
+    EXPECT_EQ(x.NumberFormatOf(got), "0.0") << "sheet " << c.sheet << " " << c.cell;
+  }
+  EXPECT_EQ(Txt(x.At(1, "A9")), "Slumpad");
+  EXPECT_EQ(Txt(x.At(1, "B11")), "Inom +/-4 mm, %");
+  EXPECT_EQ(Txt(x.At(2, "B11")), "Inom +/-2 cm, %");
+  for (int sheet : {1, 2}) {
+    const std::vector<std::string> charts = x.ChartsOf(sheet);
+    ASSERT_EQ(charts.size(), 2u) << sheet;
+    const std::string name = sheet == 1 ? "Diameter" : "'Längd'";
+    EXPECT_EQ(Reader::All(charts[1], R"re(<c:val><c:numRef><c:f>([^<]*)</c:f>)re"),
+              (std::vector<std::string>{name + "!$C$5:$O$5", name + "!$C$11:$O$11"}))
+        << sheet;
+  }
+}
+
 // The length fit of the first report over classes of 5 cm up to 2300: the last class that gets
 // rows starts at 2290; the class from 2295 to 2300 is only the end of the table. A second
 // operator-selected stem with a log of 2297 cm (machine 2299) lies in that class.
