@@ -1021,7 +1021,18 @@ std::vector<TXXFileID> ParseDatabaseBytes(const std::string &bytes, const std::s
   return ParseResultDatabase(text, path);
 }
 
-// The database file's state before it is read: missing files are created empty.
+// The file a database named `path` is: the file itself, or the file a link there names (as the
+// write that replaces it follows the link), told as a database error when the link is not followed.
+std::string DatabaseDestination(const std::string &path) {
+  try {
+    return ReplaceFileDestination(path);
+  } catch (const EReplaceFileError &e) {
+    throw EResultDatabaseError(e.Message(false), e.Message(true));
+  }
+}
+
+// The database file's state before it is read: missing files are created empty, where a link at
+// the name points when there is one, so the link stays and names the new database.
 bool EnsureDatabaseFile(const std::string &path) {
   std::error_code ec;
   const auto status = fs::status(path, ec);
@@ -1032,7 +1043,7 @@ bool EnsureDatabaseFile(const std::string &path) {
     return true;
   }
   // Created only if it is still missing: a file another writer made meanwhile is never emptied.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = open(DatabaseDestination(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) {
     close(fd);
     return false;
@@ -1045,7 +1056,8 @@ bool EnsureDatabaseFile(const std::string &path) {
 
 // A database file that a writer created empty, removed again unless the writer keeps it: a write
 // that fails leaves no file where there was none. Only that file, still empty, is removed; another
-// writer may have put its database in the place meanwhile.
+// writer may have put its database in the place meanwhile. `path` is the file created, not a link
+// that names it: the link stays.
 class TCreatedDatabase {
 public:
   explicit TCreatedDatabase(std::string path) : path_(std::move(path)) {
@@ -1342,7 +1354,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
   std::optional<TReplaceFile> file;
   ReplacingDatabase([&] {
     if (!EnsureDatabaseFile(path))
-      created.emplace(path);
+      created.emplace(DatabaseDestination(path));
     lock.emplace(path, kResultDbLockWait);
     file.emplace(path);
   });

@@ -120,6 +120,63 @@ TEST(ReplaceFile, ALinkStaysAndTheFileItNamesIsReplaced) {
   EXPECT_EQ(ReadFileBytes(real), "new");
 }
 
+// A relative link names its file from the link's own folder, not from where the program runs: the
+// file it names is replaced (or made, when it is not there yet), the link stays as it was written,
+// and no file is left anywhere else. The target is named by its full path and, in a child that
+// runs in the link's folder, by the bare name.
+TEST(ReplaceFile, ARelativeLinkReplacesTheFileItNamesFromItsOwnFolder) {
+  struct Case {
+    const char *name;
+    bool chain;    // the link names a link in the other folder, which names the file in a third
+    bool exists;   // the file named is there before
+    bool bareName; // the target named "db.txt" from the link's folder
+  } cases[] = {
+      {"a link to a file", false, true, false},
+      {"a link to a file, named from its folder", false, true, true},
+      {"a link to a file not there yet", false, false, false},
+      {"a link to a link, each relative to its own folder", true, true, false},
+      {"a link to a link, named from the first link's folder", true, true, true},
+  };
+  for (const Case &c : cases) {
+    testsupport::TempDir dir;
+    for (const char *folder : {"mine", "other", "third"}) fs::create_directory(dir.path() / folder);
+    const fs::path link = dir.path() / "mine" / "db.txt";
+    const fs::path real = dir.path() / (c.chain ? "third" : "other") / "db.txt";
+    fs::create_symlink("../other/db.txt", link);
+    if (c.chain) fs::create_symlink("../third/db.txt", dir.path() / "other" / "db.txt");
+    if (c.exists) WriteFileBytes(real, "old");
+    if (c.bareName) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        int rc = chdir(link.parent_path().c_str()) == 0 ? 0 : 2;
+        try {
+          if (rc == 0) ReplaceFile("db.txt", "new");
+        } catch (...) {
+          rc = 3;
+        }
+        _exit(rc);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status)) << c.name;
+      ASSERT_EQ(WEXITSTATUS(status), 0) << c.name << ": 2 no folder, 3 refused";
+    } else {
+      ReplaceFile(link.string(), "new");
+    }
+    EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+    EXPECT_EQ(fs::read_symlink(link), "../other/db.txt") << c.name;
+    if (c.chain) {
+      EXPECT_EQ(fs::read_symlink(dir.path() / "other" / "db.txt"), "../third/db.txt") << c.name;
+    }
+    EXPECT_EQ(ReadFileBytes(real), "new") << c.name;
+    EXPECT_EQ(EntriesIn(dir.path() / "mine"), 1u) << c.name << ": the link alone";
+    EXPECT_EQ(EntriesIn(dir.path() / "other"), 1u) << c.name;
+    EXPECT_EQ(EntriesIn(dir.path() / "third"), c.chain ? 1u : 0u) << c.name;
+    EXPECT_EQ(EntriesIn(dir.path()), 3u) << c.name;
+  }
+}
+
 // In a folder that is sticky and that others may write, anyone may put a link under the name a
 // writer is about to use; following it would replace a file its owner could not write. Such a
 // link is followed only as the system follows links there: when it is the user's own or the

@@ -935,6 +935,77 @@ TEST_F(ResultDatabaseTest, TheLongestLinesTheWriterMakesAreReadBack) {
   EXPECT_EQ(read[1].stm[0].Log[0].AudVol, -1.17549435e-38f);
 }
 
+// A database reached through a relative link (mine/db.txt -> ../other/db.txt) is the file the
+// link names: a new database is made there, adding files replaces it, emptying empties it, and
+// activating it when it is missing creates it there; the link stays as it was written, and no
+// other file is left in either folder.
+TEST_F(ResultDatabaseTest, ADatabaseThroughARelativeLinkIsTheFileTheLinkNames) {
+  fs::create_directory(dir.path() / "mine");
+  fs::create_directory(dir.path() / "other");
+  const std::string link = Path("mine/db.txt");
+  const std::string real = Path("other/db.txt");
+  fs::create_symlink("../other/db.txt", link);
+  const auto fileNames = [](const std::vector<TXXFileID> &files) {
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < files.size(); ++i) names.push_back(files[i].FileName.str());
+    return names;
+  };
+  const auto linkStays = [&](const char *step) {
+    EXPECT_TRUE(fs::is_symlink(link)) << step;
+    EXPECT_EQ(fs::read_symlink(link), "../other/db.txt") << step;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "mine"), fs::directory_iterator()), 1) << step;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "other"), fs::directory_iterator()), 1) << step;
+  };
+
+  // A new database that cannot be written (a disk full after 100 bytes) leaves no file where the
+  // link points, and the link.
+  M.FileIDs = {TXXFileID{}};
+  for (int i = 0; i < 20; ++i) M.FileIDs.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {i}));
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_THROW(WriteResultDatabase(M, link), EResultDatabaseError);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../other/db.txt");
+  EXPECT_TRUE(fs::is_empty(dir.path() / "other")) << "neither the database nor a temporary file";
+
+  dialogs.InputAnswers = {"Skördare 1"};
+  M.FileIDs = {TXXFileID{}, File("a.ktr", "2023-01-03", "C1", {1})};
+  try {
+    WriteResultDatabase(M, link);
+  } catch (const EResultDatabaseError &e) {
+    ADD_FAILURE() << "a new database: " << e.what();
+  }
+  ASSERT_TRUE(fs::is_regular_file(real)) << "a new database is made where the link points";
+  EXPECT_EQ(fileNames(ReadResultDatabaseFile(real)), std::vector<std::string>{"a.ktr"});
+  linkStays("a new database");
+
+  M.FileIDs = {TXXFileID{}, File("b.ktr", "2023-02-03", "C1", {2})};
+  WriteResultDatabase(M, link);
+  EXPECT_EQ(fileNames(ReadResultDatabaseFile(real)), (std::vector<std::string>{"b.ktr", "a.ktr"}));
+  linkStays("files added");
+
+  EmptyResultDatabase(link);
+  EXPECT_EQ(fs::file_size(real), 0u);
+  linkStays("emptied");
+
+  fs::remove(real);
+  M.FileIDs = {TXXFileID{}, File("kept.ktr", "2020-01-01", "K", {1})};
+  try {
+    EXPECT_FALSE(ReadResultDatabase(M, link, false));
+  } catch (const EResultDatabaseError &e) {
+    ADD_FAILURE() << "a missing database activated: " << e.what();
+  }
+  EXPECT_TRUE(fs::is_regular_file(real)) << "a missing database is created where the link points";
+  EXPECT_EQ(M.FileIDs.size(), 2u);
+  linkStays("a missing database activated");
+}
+
 // A new database that cannot be written leaves no file where there was none, as its message says.
 TEST_F(ResultDatabaseTest, ANewDatabaseThatCannotBeWrittenLeavesNoFile) {
   const std::string db = Path("new.txt");
