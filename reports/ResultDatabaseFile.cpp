@@ -996,7 +996,8 @@ std::string ReadWholeDatabase(const std::string &path) {
   for (;;) {
     const std::size_t from = bytes.size();
     bytes.resize(from + kResultDbReadPieceBytes);
-    const std::size_t got = ReadAt(file.Fd, bytes.data() + from, kResultDbReadPieceBytes, static_cast<off_t>(from), path);
+    const std::size_t got =
+        ReadAt(file.Fd, bytes.data() + from, kResultDbReadPieceBytes, static_cast<off_t>(from), path);
     bytes.resize(from + got);
     if (from == 0 && std::string_view(bytes).substr(0, 3) == kByteOrderMark)
       lineStart = 3;

@@ -810,48 +810,51 @@ TEST_F(ResultDatabaseTest, AHugeFileThatIsNoDatabaseIsRefusedByItsFirstLine) {
 
 // A database whose first line is right but whose next line runs on (a file of 2 GiB, sparse, so it
 // costs no disk) is refused at that line once it is longer than any line a database holds, having
-// read little of the file: reading it, and adding files to it, which reads it first. Nothing in
-// memory or on disk changes.
+// read little of the file: reading it, and adding files to it, which reads it first. So is one
+// whose damaged second line sends the reading back to the start to read the file whole. Nothing
+// in memory or on disk changes.
 TEST_F(ResultDatabaseTest, ALineThatRunsOnIsRefusedAtOnce) {
   const std::string path = Path("runs-on.txt");
-  const std::string start = "File\r\n1\tx.ktr\tv\t2000-01-01\tm\t0\tc\t\t\r\n";
   const std::string english = path + ", line 3: the line is longer than any line of a result database (more than " +
                               std::to_string(kResultDbLineBytesMax) + " bytes); the file is not read further";
   const std::string swedish = path + ", rad 3: raden är längre än någon rad i en resultatdatabas (mer än " +
                               std::to_string(kResultDbLineBytesMax) + " byte); filen läses inte vidare";
-  testsupport::WriteFileBytes(path, start);
-  ASSERT_EQ(truncate(path.c_str(), off_t{2} << 30), 0);
-  const auto refused = [&](const char *what, const std::function<void()> &run) {
-    const long long before = BytesRead();
-    try {
-      run();
-      ADD_FAILURE() << what << ": read without a word";
-    } catch (const EResultDatabaseError &e) {
-      EXPECT_EQ(e.Message(false), english) << what;
-      EXPECT_EQ(e.Message(true), swedish) << what;
+  for (const std::string start : {"File\r\n1\tx.ktr\tv\t2000-01-01\tm\t0\tc\t\t\r\n", "File\r\nx\r\n"}) {
+    SCOPED_TRACE(start);
+    testsupport::WriteFileBytes(path, start);
+    ASSERT_EQ(truncate(path.c_str(), off_t{2} << 30), 0);
+    const auto refused = [&](const char *what, const std::function<void()> &run) {
+      const long long before = BytesRead();
+      try {
+        run();
+        ADD_FAILURE() << what << ": read without a word";
+      } catch (const EResultDatabaseError &e) {
+        EXPECT_EQ(e.Message(false), english) << what;
+        EXPECT_EQ(e.Message(true), swedish) << what;
+      }
+      if (before >= 0) {
+        EXPECT_LT(BytesRead() - before, 1 << 20) << what << ": bytes read of a file of 2 GiB";
+      }
+    };
+    for (bool intoDb : {false, true}) {
+      M.FileIDs = {TXXFileID{}, File("kept.ktr", "2020-01-01", "K", {1})};
+      M.DbFileIDs = M.FileIDs;
+      refused(intoDb ? "read into DbFileIDs" : "read into FileIDs", [&] { ReadResultDatabase(M, path, intoDb); });
+      const std::vector<TXXFileID> &kept = intoDb ? M.DbFileIDs : M.FileIDs;
+      ASSERT_EQ(kept.size(), 2u);
+      EXPECT_EQ(kept[1].FileName.str(), "kept.ktr");
     }
-    if (before >= 0) {
-      EXPECT_LT(BytesRead() - before, 1 << 20) << what << ": bytes read of a file of 2 GiB";
-    }
-  };
-  for (bool intoDb : {false, true}) {
-    M.FileIDs = {TXXFileID{}, File("kept.ktr", "2020-01-01", "K", {1})};
-    M.DbFileIDs = M.FileIDs;
-    refused(intoDb ? "read into DbFileIDs" : "read into FileIDs", [&] { ReadResultDatabase(M, path, intoDb); });
-    const std::vector<TXXFileID> &kept = intoDb ? M.DbFileIDs : M.FileIDs;
-    ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[1].FileName.str(), "kept.ktr");
+    M.FileIDs = {TXXFileID{}, File("new.ktr", "2023-02-01", "C1", {7})};
+    refused("added to", [&] { WriteResultDatabase(M, path); });
+    ASSERT_EQ(M.FileIDs.size(), 2u);
+    EXPECT_EQ(M.FileIDs[1].FileName.str(), "new.ktr");
+    EXPECT_EQ(fs::file_size(path), std::uintmax_t{2} << 30) << "the database is left as it was";
+    std::ifstream in(path, std::ios::binary);
+    std::string head(start.size() + 8, '?');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, start + std::string(8, '\0'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file";
   }
-  M.FileIDs = {TXXFileID{}, File("new.ktr", "2023-02-01", "C1", {7})};
-  refused("added to", [&] { WriteResultDatabase(M, path); });
-  ASSERT_EQ(M.FileIDs.size(), 2u);
-  EXPECT_EQ(M.FileIDs[1].FileName.str(), "new.ktr");
-  EXPECT_EQ(fs::file_size(path), std::uintmax_t{2} << 30) << "the database is left as it was";
-  std::ifstream in(path, std::ios::binary);
-  std::string head(start.size() + 8, '?');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  EXPECT_EQ(head, start + std::string(8, '\0'));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file";
   EXPECT_TRUE(dialogs.Shown.empty());
 }
 
