@@ -84,6 +84,13 @@ std::string PrintedHeader(const std::string &header) {
   return out;
 }
 
+std::vector<std::string> OpenFileNames(const TFormMain &f) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= f.MainKtrFun.HighFile(); ++i)
+    names.push_back(f.MainKtrFun.FileIDs[static_cast<std::size_t>(i)].FileName.str());
+  return names;
+}
+
 namespace {
 
 std::string DateLine(const TFormMain &f) { return "Date: " + DateTimeToStr(f.OutputClock()); }
@@ -176,21 +183,26 @@ void TFormMain::MenuItem1Click(TControl *) {
 }
 
 void TFormMain::PrintChartsClick(TControl *) {
-  Printing(*this, [this] { Output().PrintCharts({&Chart1, &Chart2, &Chart6, &Chart3, &Chart4, &Chart7}); });
+  const TPrintJob job{"Ardolin", OpenFileNames(*this), {}};
+  Printing(*this, [this, &job] { Output().PrintCharts({&Chart1, &Chart2, &Chart6, &Chart3, &Chart4, &Chart7}, job); });
 }
 
 void TFormMain::PrintResult1Click(TControl *) {
   const std::string t = PrintedResultsText(*this);
   SetPrintLines(RichEditPrint, t);
-  Printing(*this, [&t] { Output().PrintText(t, kResultsJobTitle); });
+  const TPrintJob job{kResultsJobTitle, OpenFileNames(*this), {}};
+  Printing(*this, [&t, &job] { Output().PrintText(t, job); });
 }
 
 void TFormMain::PrintDataResults1Click(TControl *) {
   std::string t = PrintedResultsText(*this);
+  // The data's header row heads every page the data go on to.
+  const TPrintJob job{kResultsJobTitle, OpenFileNames(*this),
+                      {static_cast<std::size_t>(std::count(t.begin(), t.end(), kCr))}};
   t += kTab;
   for (int c = 0; c < grdData.ColCount(); ++c) t += PrintedHeader(grdData.Cell(c, 0)) + kTab;
   t += kCr;
   for (int r = 1; r < grdData.RowCount(); ++r) t += kTab + CellsTabAfter(grdData, r) + kCr;
   SetPrintLines(RichEditPrint, t);
-  Printing(*this, [&t] { Output().PrintText(t, kResultsJobTitle); });
+  Printing(*this, [&t, &job] { Output().PrintText(t, job); });
 }

@@ -5,6 +5,9 @@
 #include "ui/StringGrid.h"
 
 #include <string>
+#include <vector>
+
+class TFormMain;
 
 // The mark the result grids show for a missing value.
 inline constexpr const char *kMissingCellMark = " - ";
@@ -21,3 +24,5 @@ std::string FileBlock(const TStringGrid &files);
 // A data-grid header as printed: characters 6 to 15 (counted from 1) removed, so "Status
 // (M1-M2)" prints as "Statu"; counted in characters, not bytes.
 std::string PrintedHeader(const std::string &header);
+// The files open in the window (as their paths were given), which no printout may go into.
+std::vector<std::string> OpenFileNames(const TFormMain &f);

@@ -20,15 +20,15 @@ void TRecordedOutput::CopyChart(TChart &chart) {
   ClipboardWritten = true;
 }
 
-bool TRecordedOutput::PrintCharts(const std::vector<TChart *> &charts) {
+bool TRecordedOutput::PrintCharts(const std::vector<TChart *> &charts, const TPrintJob &) {
   std::vector<std::string> names;
   for (const TChart *c : charts) names.push_back(c->Name);
   PrintedCharts.push_back(names);
   return true;
 }
 
-bool TRecordedOutput::PrintText(const std::string &text, const std::string &jobTitle) {
-  PrintedTexts.push_back({text, jobTitle});
+bool TRecordedOutput::PrintText(const std::string &text, const TPrintJob &job) {
+  PrintedTexts.push_back({text, job.Title, job.HeaderLines});
   return true;
 }
 

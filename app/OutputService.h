@@ -5,8 +5,19 @@
 #pragma once
 #include "ui/Chart.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// What a print job is given besides its content.
+struct TPrintJob {
+  std::string Title; // the print job's title
+  // The files open in the window: a printout into a file never replaces one of them.
+  std::vector<std::string> OpenFiles;
+  // Lines of a printed text (counted from 0) that head their table: printed again at the top of
+  // every page the table goes on to.
+  std::vector<std::size_t> HeaderLines;
+};
 
 class IOutputService {
 public:
@@ -17,10 +28,11 @@ public:
   virtual void CopyChart(TChart &chart) = 0;
   // Prints the charts in order, each on its own page in landscape. False when nothing was
   // printed (no printer, the dialog cancelled): the platform has said why. A printout into a
-  // file that may not be replaced throws EReplaceFileError before anything is printed.
-  virtual bool PrintCharts(const std::vector<TChart *> &charts) = 0;
-  // Prints lines of text (separated by CR) under the print job title.
-  virtual bool PrintText(const std::string &text, const std::string &jobTitle) = 0;
+  // file that may not be replaced throws EReplaceFileError before anything is printed, and one
+  // that was not written whole throws it after, the file as it was.
+  virtual bool PrintCharts(const std::vector<TChart *> &charts, const TPrintJob &job) = 0;
+  // Prints lines of text (separated by CR), as PrintCharts does.
+  virtual bool PrintText(const std::string &text, const TPrintJob &job) = 0;
 };
 
 // What a recording service received.
@@ -32,14 +44,15 @@ public:
   struct TPrintedText {
     std::string Text;
     std::string JobTitle;
+    std::vector<std::size_t> HeaderLines;
   };
   std::vector<TPrintedText> PrintedTexts;
   bool ClipboardWritten = false;
 
   void SetClipboardText(const std::string &text) override;
   void CopyChart(TChart &chart) override;
-  bool PrintCharts(const std::vector<TChart *> &charts) override;
-  bool PrintText(const std::string &text, const std::string &jobTitle) override;
+  bool PrintCharts(const std::vector<TChart *> &charts, const TPrintJob &job) override;
+  bool PrintText(const std::string &text, const TPrintJob &job) override;
 };
 
 // The service in use (a recording one until another is installed).

@@ -75,7 +75,8 @@ std::vector<std::vector<std::size_t>> Bands(const TTable &t, double scale, doubl
 
 } // namespace
 
-TPrintedTextLayout LayOutPrintedText(const std::string &crText, const TPrintedTextMetrics &m) {
+TPrintedTextLayout LayOutPrintedText(const std::string &crText, const TPrintedTextMetrics &m,
+                                     const std::vector<std::size_t> &headerLines) {
   std::vector<TCells> lines;
   for (const std::string &row : Split(crText, '\r')) lines.push_back(Split(row, '\t'));
   // The CR that ends the last line leaves nothing after it.
@@ -111,11 +112,21 @@ TPrintedTextLayout LayOutPrintedText(const std::string &crText, const TPrintedTe
         stops[k] = x;
         x += (t.Widths[k] + gap) * scale;
       }
-      for (std::size_t i = t.First; i < t.End; ++i) {
-        if (y > 0 && y + lineHeight > m.PageHeight) newPage();
+      auto place = [&](std::size_t i) {
         for (std::size_t k : bands[b])
           if (!lines[i][k].empty()) out.Pages.back().Cells.push_back({stops[k], y + ascent, lines[i][k]});
         y += lineHeight;
+      };
+      const bool headed = t.End - t.First > 1 &&
+                          std::find(headerLines.begin(), headerLines.end(), t.First) != headerLines.end();
+      for (std::size_t i = t.First; i < t.End; ++i) {
+        // The header takes its first row with it.
+        const double needed = (headed && i == t.First ? 2 : 1) * lineHeight;
+        if (y > 0 && y + needed > m.PageHeight) {
+          newPage();
+          if (headed && i > t.First) place(t.First);
+        }
+        place(i);
       }
     }
   }

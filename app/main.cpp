@@ -4,6 +4,7 @@
 #include "app/LanguageTexts.h"
 #include "app/QtSettingsBackend.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/QtConvert.h"
 #include "app/qt/QtDialogService.h"
 #include "app/qt/QtOutputService.h"
 #include "app/qt/QtProgressView.h"
@@ -70,7 +71,7 @@ int main(int argc, char **argv) {
     ProgramStart(form);
     // The Excel reports open in the desktop's program for .xlsx files.
     SetWorkbookOpener([&form](const std::string &path) {
-      if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+      if (!QDesktopServices::openUrl(LocalFileUrl(path)))
         ShowMessage(CannotOpenWorkbookText(path, form.SwedishLanguage));
     });
     TMainWindow window(form);

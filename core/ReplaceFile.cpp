@@ -7,7 +7,9 @@
 #include <fstream>
 #include <random>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -188,6 +190,19 @@ void TReplaceFile::Fail(const char *english, const char *swedish, int error) {
   throw Failure(target_, english, swedish, error);
 }
 
+void TReplaceFile::FailUnfinished(const char *english, const char *swedish) {
+  int error = 0;
+  struct statvfs disk {};
+  struct stat st {};
+  rlimit limit{};
+  if (statvfs(FolderOf(resolved_).c_str(), &disk) == 0 && disk.f_bavail == 0)
+    error = ENOSPC;
+  else if (stat(temp_.c_str(), &st) == 0 && getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<rlim_t>(st.st_size) >= limit.rlim_cur)
+    error = EFBIG;
+  Fail(english, swedish, error);
+}
+
 void TReplaceFile::Write(std::string_view bytes) {
   if (fd_ < 0) Fail("the file cannot be written", "filen kan inte skrivas", EBADF);
   int error = 0;
@@ -208,6 +223,17 @@ void TReplaceFile::Commit() {
     Fail("the file cannot be replaced", "filen kan inte ersättas", errno);
   temp_.clear();
   SyncFolder(FolderOf(resolved_));
+}
+
+void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files) {
+  struct stat t {};
+  if (target.empty() || stat(target.c_str(), &t) != 0) return; // a new file is none of them
+  for (const std::string &file : files) {
+    struct stat f {};
+    if (stat(file.c_str(), &f) == 0 && f.st_dev == t.st_dev && f.st_ino == t.st_ino)
+      throw Failure(target, "the file is one of the files open and is not written over; nothing was written",
+                    "filen är en av de öppna filerna och skrivs inte över; inget skrevs", 0, false);
+  }
 }
 
 void ReplaceFile(const std::string &target, std::string_view bytes) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A file that could not be written. The target is as it was, and no temporary file is left.
 // what() is the English message; Message gives it in the user's language. Both name the target
@@ -47,6 +48,10 @@ public:
   void Commit();
   // A failure of this file: `what` in English and Swedish, with the system's reason for errno.
   [[noreturn]] void Fail(const char *english, const char *swedish, int error);
+  // The same for a writer that wrote through the temporary file's name and left it unfinished
+  // without saying why: the reason given is the one the system most likely had (a full disk, the
+  // limit on a file's size), or none.
+  [[noreturn]] void FailUnfinished(const char *english, const char *swedish);
 
 private:
   void Discard();
@@ -67,6 +72,10 @@ std::string ReplaceFileDestination(const std::string &target);
 // For a question about replacing `target`: when it is a link that is followed, a line saying
 // where it points ("\nIt is a link to: ..."); else "".
 std::string LinkDestinationNote(const std::string &target, bool swedish);
+
+// Refuses, before anything is written, a target that is one of `files` (the files a command has
+// open): the same file by device and inode, so a link or another spelling of its path is caught.
+void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files);
 
 // Replaces the file at `target` by `bytes`, as TReplaceFile does.
 void ReplaceFile(const std::string &target, std::string_view bytes);

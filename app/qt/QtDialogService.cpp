@@ -1,6 +1,8 @@
 // The dialog service of the window: message boxes, input boxes and file dialogs shown by Qt.
 #include "app/qt/QtDialogService.h"
 
+#include "app/qt/QtConvert.h"
+
 #include "ui/Progress.h"
 
 #include <QApplication>
@@ -113,10 +115,10 @@ std::string QtSelectedNameFilter(const std::string &filter, int filterIndex) {
 
 std::string StartFolder(const std::string &initialDir) {
   if (!initialDir.empty()) {
-    const QFileInfo info(qs(initialDir));
-    if (info.isDir()) return info.absoluteFilePath().toStdString();
+    const QFileInfo info(QtPath(initialDir));
+    if (info.isDir()) return SystemPath(info.absoluteFilePath());
   }
-  return QDir::homePath().toStdString();
+  return SystemPath(QDir::homePath());
 }
 
 TQtMessageBoxSetup QtMessageBoxSetup(TMsgDlgType type, TMsgButtons buttons) {
@@ -231,7 +233,7 @@ void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool sav
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setProxyModel(new TFileDates(&dlg));
   dlg.setWindowTitle(qs(req.Title));
-  dlg.setDirectory(qs(StartFolder(req.InitialDir)));
+  dlg.setDirectory(QtPath(StartFolder(req.InitialDir)));
   const std::string filter = QtFileFilter(req.Filter);
   if (!filter.empty()) {
     dlg.setNameFilter(qs(filter));
@@ -254,7 +256,7 @@ void PrepareFileDialog(QFileDialog &dlg, const TOpenDialogRequest &req, bool sav
   if (auto *split = dlg.findChild<QSplitter *>("splitter"))
     split->setSizes({kSideBarWidth, dlg.width() - kSideBarWidth});
   if (!req.DefaultExt.empty()) dlg.setDefaultSuffix(qs(req.DefaultExt));
-  if (!req.FileName.empty()) dlg.selectFile(qs(req.FileName));
+  if (!req.FileName.empty()) dlg.selectFile(QtPath(req.FileName));
   if (save) {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -274,7 +276,7 @@ bool TQtDialogService::OpenDialog(const TOpenDialogRequest &req, std::vector<std
   const QStringList chosen = dlg.selectedFiles();
   if (chosen.isEmpty()) return false;
   files.clear();
-  for (const QString &f : chosen) files.push_back(QDir::toNativeSeparators(f).toStdString());
+  for (const QString &f : chosen) files.push_back(SystemPath(QDir::toNativeSeparators(f)));
   return true;
 }
 
@@ -285,6 +287,6 @@ bool TQtDialogService::SaveDialog(const TOpenDialogRequest &req, std::string &fi
   if (dlg.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dlg.selectedFiles();
   if (chosen.isEmpty()) return false;
-  file = QDir::toNativeSeparators(chosen.front()).toStdString();
+  file = SystemPath(QDir::toNativeSeparators(chosen.front()));
   return true;
 }

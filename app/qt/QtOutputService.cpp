@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QClipboard>
+#include <QFile>
 #include <QGraphicsScene>
 #include <QLayout>
 #include <QMimeData>
@@ -18,6 +19,8 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,20 +63,38 @@ void DrawChart(TChartWidget &w, QPainter &painter, const QRectF &target) {
   painter.restore();
 }
 
+// The name under which Qt writes the temporary file: its path when Qt can hold the path's bytes,
+// else the descriptor the file is open under (Qt keeps only names that are UTF-8).
+QString QtWritableName(const TReplaceFile &file) {
+  const QByteArray bytes = QByteArray::fromStdString(file.TempPath());
+  const QString name = QFile::decodeName(bytes);
+  if (QFile::encodeName(name) == bytes) return name;
+  return QStringLiteral("/proc/self/fd/%1").arg(file.Fd());
+}
+
 // A printout into a file goes the one way every file of the program is written: a target that
-// may not be replaced is refused before anything is printed, and the pages go into a temporary
-// file beside it that takes the target's place when the printout is complete.
+// may not be replaced (one of the files open among them) is refused before anything is printed,
+// and the pages go into a temporary file beside it that takes the target's place only when the
+// printout is complete.
 class TPrintTarget {
 public:
-  explicit TPrintTarget(QPrinter &printer) {
-    const QString name = printer.outputFileName();
-    if (name.isEmpty()) return;
-    file_.emplace(name.toStdString());
-    printer.setOutputFileName(QString::fromStdString(file_->TempPath()));
+  // `target`: the file printed into, its name's bytes as the system has them; empty for a printer.
+  TPrintTarget(QPrinter &printer, const std::string &target, const std::vector<std::string> &openFiles) {
+    if (target.empty()) return;
+    RefuseReplacingAnyOf(target, openFiles);
+    file_.emplace(target);
+    printer.setOutputFileName(QtWritableName(*file_));
   }
-  // After the painter has ended, so that the file holds every page.
-  void Complete() {
-    if (file_) file_->Commit();
+  // After the painter has ended (`ended`: what its end said), so that the file holds every page.
+  // Qt does not tell a failed write: a file without its whole PDF is one.
+  void Complete(bool ended, const QPrinter &printer) {
+    if (!file_) return;
+    if (!ended || printer.printerState() == QPrinter::Error)
+      file_->Fail("the printer reported an error; the printout was not written",
+                  "skrivaren rapporterade ett fel; utskriften skrevs inte", 0);
+    if (!IsWholePdf(file_->TempPath()))
+      file_->FailUnfinished("the printout was not written whole", "utskriften skrevs inte hel");
+    file_->Commit();
   }
 
 private:
@@ -103,6 +124,29 @@ QByteArray SvgOf(TChartWidget &w, TChart &chart, const QSize &size) {
 }
 
 } // namespace
+
+bool IsWholePdf(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(5, '\0');
+  if (!in.read(head.data(), 5) || head != "%PDF-") return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  const std::streamoff tailSize = std::min<std::streamoff>(size, 1024);
+  std::string tail(static_cast<std::size_t>(tailSize), '\0');
+  in.seekg(size - tailSize);
+  if (!in.read(tail.data(), tailSize)) return false;
+  const std::size_t last = tail.find_last_not_of("\r\n \t");
+  if (last == std::string::npos || last < 4 || tail.compare(last - 4, 5, "%%EOF") != 0) return false;
+  // A page lost in the middle moves the table away from where the trailer says it is.
+  const std::size_t startxref = tail.rfind("startxref");
+  if (startxref == std::string::npos) return false;
+  char *end = nullptr;
+  const long long offset = std::strtoll(tail.c_str() + startxref + 9, &end, 10);
+  if (end == tail.c_str() + startxref + 9 || offset <= 0 || offset + 4 > size) return false;
+  std::string xref(4, '\0');
+  in.seekg(offset);
+  return in.read(xref.data(), 4) && xref == "xref";
+}
 
 QImage ChartImage(TChart &chart, const QSize &size) { return ImageOf(*OffscreenChart(chart, size), size); }
 
@@ -149,28 +193,35 @@ void TQtOutputService::CopyChart(TChart &chart) {
   feedback(TFeedback::Copied);
 }
 
-bool TQtOutputService::preparePrinter(QPrinter &printer) {
-  if (!pdf_.isEmpty()) {
+bool TQtOutputService::preparePrinter(QPrinter &printer, std::string &target) {
+  if (!pdf_.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf_);
+    target = pdf_;
     return true;
   }
   QPrintDialog dialog(&printer, window_);
-  if (dialog.exec() == QDialog::Accepted) return true;
-  feedback(TFeedback::PrintCancelled);
-  return false;
+  if (dialog.exec() != QDialog::Accepted) {
+    feedback(TFeedback::PrintCancelled);
+    return false;
+  }
+  target = QFile::encodeName(printer.outputFileName()).toStdString();
+  return true;
 }
 
-bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts) {
+bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts, const TPrintJob &job) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName("Ardolin");
-  if (!preparePrinter(printer)) return false;
+  printer.setDocName(QString::fromStdString(job.Title));
+  std::string file;
+  if (!preparePrinter(printer, file)) return false;
   // The page may have been turned in the dialog; charts still go landscape.
   printer.setPageOrientation(QPageLayout::Landscape);
-  TPrintTarget target(printer);
+  TPrintTarget target(printer, file, job.OpenFiles);
   QPainter painter;
-  if (!painter.begin(&printer)) return false;
+  if (!painter.begin(&printer)) {
+    target.Complete(false, printer);
+    return false;
+  }
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
   bool first = true;
   for (TChart *chart : charts) {
@@ -180,21 +231,24 @@ bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts) {
     const QSize size(1100, 1100 * page.height() / std::max(1, page.width()));
     PaintChart(*chart, size, painter, page);
   }
-  painter.end();
-  target.Complete();
+  target.Complete(painter.end(), printer);
   feedback(TFeedback::Printed);
   return true;
 }
 
-bool TQtOutputService::PrintText(const std::string &text, const std::string &jobTitle) {
+bool TQtOutputService::PrintText(const std::string &text, const TPrintJob &job) {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QString::fromStdString(jobTitle));
+  printer.setDocName(QString::fromStdString(job.Title));
   // Result tables are wide: landscape unless the user turns the page in the dialog.
   printer.setPageOrientation(QPageLayout::Landscape);
-  if (!preparePrinter(printer)) return false;
-  TPrintTarget target(printer);
+  std::string file;
+  if (!preparePrinter(printer, file)) return false;
+  TPrintTarget target(printer, file, job.OpenFiles);
   QPainter painter;
-  if (!painter.begin(&printer)) return false;
+  if (!painter.begin(&printer)) {
+    target.Complete(false, printer);
+    return false;
+  }
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
 
   QFont font("Sans Serif");
@@ -209,7 +263,7 @@ bool TQtOutputService::PrintText(const std::string &text, const std::string &job
   metrics.Width = [&reference](const std::string &s) { return reference.horizontalAdvance(QString::fromStdString(s)); };
   metrics.LineSpacing = reference.lineSpacing();
   metrics.Ascent = reference.ascent();
-  lastText_ = LayOutPrintedText(text, metrics);
+  lastText_ = LayOutPrintedText(text, metrics, job.HeaderLines);
 
   font.setPointSizeF(lastText_.PointSize);
   painter.setFont(font);
@@ -218,8 +272,7 @@ bool TQtOutputService::PrintText(const std::string &text, const std::string &job
     for (const TPrintedCell &cell : lastText_.Pages[p].Cells)
       painter.drawText(QPointF(cell.X, cell.Baseline), QString::fromStdString(cell.Text));
   }
-  painter.end();
-  target.Complete();
+  target.Complete(painter.end(), printer);
   feedback(TFeedback::Printed);
   return true;
 }

@@ -1,7 +1,8 @@
 // The copy and print commands' output through Qt: text and chart pictures (PNG and SVG) on the
 // clipboard, charts and result texts through the system's print dialog, or into a PDF file
 // without a dialog (for tests, the dump tool and checking by hand). A printout into a file
-// replaces it as every file is replaced (EReplaceFileError when it may not be).
+// replaces it as every file is replaced, and only when it was written whole (EReplaceFileError
+// when it may not be, or was not).
 #pragma once
 #include "app/LanguageTexts.h"
 #include "app/OutputService.h"
@@ -21,8 +22,9 @@ class QPrinter;
 
 class TQtOutputService : public IOutputService {
 public:
-  // Prints into this PDF file instead of asking the print dialog; empty: the dialog.
-  void SetPdfFile(const QString &file) { pdf_ = file; }
+  // Prints into this PDF file (its name's bytes as the system has them) instead of asking the
+  // print dialog; empty: the dialog.
+  void SetPdfFile(const std::string &file) { pdf_ = file; }
   // The window whose charts give a copied chart its current size, and parents the dialog.
   void SetWindow(QWidget *window) { window_ = window; }
   // Told after a copy or a print, so the window can say so.
@@ -30,8 +32,8 @@ public:
 
   void SetClipboardText(const std::string &text) override;
   void CopyChart(TChart &chart) override;
-  bool PrintCharts(const std::vector<TChart *> &charts) override;
-  bool PrintText(const std::string &text, const std::string &jobTitle) override;
+  bool PrintCharts(const std::vector<TChart *> &charts, const TPrintJob &job) override;
+  bool PrintText(const std::string &text, const TPrintJob &job) override;
 
   // How the last printed text was laid out on its pages.
   const TPrintedTextLayout &LastTextLayout() const { return lastText_; }
@@ -41,14 +43,19 @@ public:
 
 private:
   // Sets the printer up for a job: the PDF file, or the user's choice in the print dialog.
-  bool preparePrinter(QPrinter &printer);
+  // `target`: the file printed into, or empty for a printer.
+  bool preparePrinter(QPrinter &printer, std::string &target);
   void feedback(TFeedback f) const {
     if (OnFeedback) OnFeedback(f);
   }
-  QString pdf_;
+  std::string pdf_;
   TPrintedTextLayout lastText_;
   QPointer<QWidget> window_;
 };
+
+// Whether the file holds a whole PDF as the printer writes one: the header, and at the end the
+// trailer whose cross-reference offset points at the cross-reference table.
+bool IsWholePdf(const std::string &path);
 
 // A chart drawn by its Qt view at `size` (logical pixels).
 QImage ChartImage(TChart &chart, const QSize &size);

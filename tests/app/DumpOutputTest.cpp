@@ -8,8 +8,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sched.h>
+#include <set>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -136,6 +144,155 @@ TEST(DumpOutput, PrintedDataHoldTheShortenedHeadersAndTheRows) {
     at = found + c.size();
   }
   EXPECT_EQ(text.find("M1 (maskin)"), std::string::npos) << "headers are printed shortened";
+}
+
+// The tool's exit status as a shell tells it.
+int ExitStatus(int rc) { return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1; }
+
+// A printout on a full disk: a small file system of a child process's own, filled to the last
+// block (mounting one needs the right to; without it the test is skipped). Over an earlier PDF
+// and into a new file: the earlier file stays whole, no new or half file is left, the user is
+// told that the printout was not written because the disk is full, and the tool fails.
+TEST(DumpOutput, APrintoutOnAFullDiskLeavesTheEarlierFileAndFails) {
+  const std::string totals = (testsupport::FixturesDir() / "totals.ktr").string();
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    std::string told = "SKIP";
+    const std::string folder = "/tmp/ardolin-full-print-" + std::to_string(getpid());
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mkdir(folder.c_str(), 0700) == 0 && mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=2m") == 0) {
+      told.clear();
+      const std::string earlier(12000, 'e');
+      testsupport::WriteFileBytes(folder + "/old.pdf", earlier);
+      // The rest of the disk taken, to the last block.
+      const int fill = open((folder + "/fill").c_str(), O_WRONLY | O_CREAT, 0600);
+      const std::string block(4096, 'x');
+      while (write(fill, block.data(), block.size()) > 0) {
+      }
+      while (write(fill, block.data(), 1) > 0) {
+      }
+      close(fill);
+      for (const char *name : {"old.pdf", "new.pdf"}) {
+        const std::string pdf = folder + "/" + name;
+        int rc = 0;
+        const json doc = json::parse(
+            testsupport::RunDumpTool("--report --print PrintResult1 --pdf \"" + pdf + "\" \"" + totals + "\"", rc),
+            nullptr, false);
+        told += std::string(name) + " exit " + std::to_string(ExitStatus(rc));
+        told += fs::exists(pdf) ? (testsupport::ReadFileBytes(pdf) == earlier ? " kept" : " changed") : " absent";
+        told += doc.is_object() ? " " + doc.value("messages", json::array()).dump() : " no document";
+        told += "\n";
+      }
+      for (const auto &entry : fs::directory_iterator(folder)) told += entry.path().filename().string() + " ";
+      umount2(folder.c_str(), MNT_DETACH);
+    }
+    rmdir(folder.c_str());
+    if (write(channel[1], told.data(), told.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string told;
+  char buffer[1024];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (told == "SKIP") GTEST_SKIP() << "no right to mount a small file system";
+  const std::string folder = "/tmp/ardolin-full-print-" + std::to_string(child);
+  const std::string full = std::strerror(ENOSPC);
+  const std::vector<std::string> lines = {
+      "old.pdf exit 1 kept [\"" + folder + "/old.pdf: utskriften skrevs inte hel (" + full + "); filen är oförändrad\"]",
+      "new.pdf exit 1 absent [\"" + folder + "/new.pdf: utskriften skrevs inte hel (" + full + "); filen är oförändrad\"]"};
+  std::string expected;
+  for (const std::string &line : lines) expected += line + "\n";
+  EXPECT_EQ(told.substr(0, expected.size()), expected) << told;
+  // The folder holds the earlier file and the filler, nothing else (the listing's order is the system's).
+  const std::string listing = told.substr(std::min(expected.size(), told.size()));
+  EXPECT_TRUE(listing == "old.pdf fill " || listing == "fill old.pdf ") << listing;
+}
+
+// A printout or an Excel report the tool is asked to write over one of the files it opened, by
+// its name or through a link, is refused, the file is as it was, and the tool fails.
+TEST(DumpOutput, ATargetThatIsAFileOpenIsRefused) {
+  testsupport::TempDir dir;
+  const fs::path in = dir.path() / "in.ktr";
+  fs::copy_file(testsupport::FixturesDir() / "totals.ktr", in);
+  const std::string bytes = testsupport::ReadFileBytes(in);
+  fs::create_symlink("in.ktr", dir.path() / "link.pdf");
+  struct Case {
+    const char *name;
+    std::string options;
+    std::string target;
+  };
+  const std::string link = (dir.path() / "link.pdf").string();
+  const Case cases[] = {
+      {"print over the file", "--report --print PrintResult1 --pdf \"" + in.string() + "\"", in.string()},
+      {"print through a link", "--print PrintCharts --pdf \"" + link + "\"", link},
+      {"Excel report", "--excel \"" + in.string() + "\"", in.string()},
+      {"Excel report 2 through a link", "--excel2 \"" + link + "\"", link},
+  };
+  for (const Case &c : cases) {
+    int rc = 0;
+    const json doc = json::parse(testsupport::RunDumpTool(c.options + " \"" + in.string() + "\"", rc), nullptr, false);
+    EXPECT_EQ(ExitStatus(rc), 1) << c.name;
+    EXPECT_EQ(testsupport::ReadFileBytes(in), bytes) << c.name;
+    EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+    ASSERT_TRUE(doc.is_object()) << c.name;
+    const std::string swedish = c.target + ": filen är en av de öppna filerna och skrivs inte över; inget skrevs";
+    const std::string english =
+        c.target + ": the file is one of the files open and is not written over; nothing was written";
+    if (c.options.rfind("--excel", 0) == 0)
+      EXPECT_EQ(doc.value("excelError", ""), english) << c.name;
+    else
+      EXPECT_EQ(doc.value("messages", json::array()), json::array({swedish})) << c.name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 2) << "nothing left beside";
+}
+
+// A PDF named in bytes that are not UTF-8 ("Sjöberg" in Latin-1), in a folder so named or not, is
+// written at that very name, with nothing left beside it.
+TEST(DumpOutput, APdfNameThatIsNotUtf8IsKept) {
+  testsupport::TempDir dir;
+  const std::string latin1 = "Sj\xf6" "berg";
+  for (const fs::path &folder : {dir.path(), dir.path() / latin1}) {
+    fs::create_directories(folder);
+    const fs::path pdf = folder / (latin1 + ".pdf");
+    int rc = 0;
+    testsupport::RunDumpTool("--print PrintResult1 --pdf \"" + pdf.string() + "\" \"" + kFixture + "\"", rc);
+    EXPECT_EQ(ExitStatus(rc), 0) << folder;
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    names.erase(latin1); // the folder of the second case
+    EXPECT_EQ(names, std::set<std::string>{latin1 + ".pdf"}) << folder;
+    ASSERT_TRUE(fs::exists(pdf)) << folder;
+    EXPECT_EQ(testsupport::ReadFileBytes(pdf).substr(0, 5), "%PDF-") << folder;
+  }
+}
+
+// A print refused (a read-only PDF) fails the tool as a failed merge or Excel report does; a
+// print written does not.
+TEST(DumpOutput, ARefusedPrintFailsTheTool) {
+  testsupport::TempDir dir;
+  const fs::path pdf = dir.path() / "kept.pdf";
+  testsupport::WriteFileBytes(pdf, "kept");
+  fs::permissions(pdf, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (const char *command : {"PrintResult1", "PrintCharts", "PrintDataResults1"}) {
+    int rc = 0;
+    const json doc = json::parse(
+        testsupport::RunDumpTool(std::string("--print ") + command + " --pdf \"" + pdf.string() + "\" \"" + kFixture + "\"", rc),
+        nullptr, false);
+    EXPECT_EQ(ExitStatus(rc), 1) << command;
+    EXPECT_EQ(testsupport::ReadFileBytes(pdf), "kept") << command;
+    ASSERT_TRUE(doc.is_object()) << command;
+    EXPECT_EQ(doc.value("messages", json::array()).size(), 1u) << command;
+  }
+  int rc = 0;
+  testsupport::RunDumpTool("--print PrintResult1 --pdf \"" + (dir.path() / "new.pdf").string() + "\" \"" + kFixture + "\"", rc);
+  EXPECT_EQ(ExitStatus(rc), 0);
 }
 
 TEST(DumpOutput, WrongCombinationsAreRefused) {

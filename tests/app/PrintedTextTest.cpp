@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -114,6 +115,38 @@ TEST(PrintedText, ALongTextGoesOnOverPages) {
   EXPECT_EQ(l.Pages[2].Cells.size(), 2u);
   // The empty rows a grid ends with print no blank pages.
   EXPECT_EQ(LayOutPrintedText(text + std::string(20, '\r'), Metrics(100, 45)).Pages.size(), 3u);
+}
+
+// A table headed by a row of column names that goes on over pages prints that row at the top of
+// each of them; a header with no room for a row under it goes to the next page. A page of 45
+// units holds four lines of 10.
+TEST(PrintedText, AHeaderRowHeadsEveryPageItsTableGoesOnTo) {
+  struct Case {
+    const char *name;
+    std::string before;                          // lines before the table
+    std::vector<std::vector<std::string>> pages; // the first cell of each line, page by page
+  };
+  const Case cases[] = {
+      {"after one line", "Title\r",
+       {{"Title", "StmNr", "1", "2"}, {"StmNr", "3", "4", "5"}, {"StmNr", "6", "7", "8"}}},
+      {"not alone at the foot", "a\rb\rc\r",
+       {{"a", "b", "c"}, {"StmNr", "1", "2", "3"}, {"StmNr", "4", "5", "6"}, {"StmNr", "7", "8"}}},
+  };
+  for (const Case &c : cases) {
+    const std::size_t header = static_cast<std::size_t>(std::count(c.before.begin(), c.before.end(), '\r'));
+    const TPrintedTextLayout l = LayOutPrintedText(c.before + DataTable(2, 8), Metrics(100, 45), {header});
+    std::vector<std::vector<std::string>> pages;
+    for (const TPrintedPage &page : l.Pages) {
+      pages.emplace_back();
+      double baseline = -1;
+      for (const TPrintedCell &cell : page.Cells)
+        if (cell.Baseline != baseline) {
+          pages.back().push_back(cell.Text);
+          baseline = cell.Baseline;
+        }
+    }
+    EXPECT_EQ(pages, c.pages) << c.name;
+  }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -70,9 +71,9 @@ TEST_F(ReadingPagesShotsTest, PagesToLookAt) {
     // The printouts of the same results, as PDF files beside the pictures.
     TQtOutputService output;
     TOutputServiceScope scope(output);
-    output.SetPdfFile(QString(dir) + "/" + size + lang + "print-results.pdf");
+    output.SetPdfFile(QFile::encodeName(QString(dir) + "/" + size + lang + "print-results.pdf").toStdString());
     form.PrintResult1.Click();
-    output.SetPdfFile(QString(dir) + "/" + size + lang + "print-data-results.pdf");
+    output.SetPdfFile(QFile::encodeName(QString(dir) + "/" + size + lang + "print-data-results.pdf").toStdString());
     form.PrintDataResults1.Click();
   }
 }

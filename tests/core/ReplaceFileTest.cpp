@@ -347,6 +347,45 @@ TEST(ReplaceFile, KeepsTheOwnerAndGroupOfASharedFileWhereTheSystemAllows) {
 
 // A file in a shared folder is created under a name no one can guess, and never through a link
 // someone put there first.
+// A target is refused when it is one of the files open as the system knows files, whatever its
+// name; a copy of one, or a new file, is not.
+TEST(ReplaceFile, ATargetThatIsOneOfTheFilesOpenIsRefused) {
+  testsupport::TempDir dir;
+  const fs::path in = dir.path() / "in.ktr", other = dir.path() / "other.ktr";
+  testsupport::WriteFileBytes(in, "stems");
+  testsupport::WriteFileBytes(other, "more stems");
+  fs::create_symlink("in.ktr", dir.path() / "link");
+  fs::create_hard_link(in, dir.path() / "hard");
+  fs::copy_file(in, dir.path() / "copy");
+  const std::vector<std::string> open = {other.string(), in.string()};
+  struct Case {
+    const char *name;
+    fs::path target;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the file", in, true},
+      {"another spelling", dir.path() / "." / "in.ktr", true},
+      {"a link to it", dir.path() / "link", true},
+      {"another hard link", dir.path() / "hard", true},
+      {"a copy", dir.path() / "copy", false},
+      {"a new file", dir.path() / "new", false},
+  };
+  for (const Case &c : cases) {
+    std::string told;
+    try {
+      RefuseReplacingAnyOf(c.target.string(), open);
+    } catch (const EReplaceFileError &e) {
+      told = std::string(e.what()) + "\n" + e.Message(true);
+    }
+    EXPECT_EQ(told, c.refused ? c.target.string() +
+                                    ": the file is one of the files open and is not written over; nothing was written\n" +
+                                    c.target.string() + ": filen är en av de öppna filerna och skrivs inte över; inget skrevs"
+                              : "")
+        << c.name;
+  }
+}
+
 TEST(WriteNewFile, CreatesAPrivateFileUnderANewName) {
   testsupport::TempDir dir;
   const std::string a = WriteNewFile(dir.path().string(), "Excel-rapport-", ".xlsx", "one");

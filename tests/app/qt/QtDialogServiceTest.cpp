@@ -1,5 +1,6 @@
 // The Qt dialog service's conversions: file filters to Qt's form, the filter an index
 // selects, start folders, and message box buttons and answers. No dialog is ever shown.
+#include "app/qt/QtConvert.h"
 #include "app/qt/QtDialogService.h"
 
 #include "support/TestSupport.h"
@@ -23,6 +24,15 @@ namespace {
 const std::string kOpenKtr =
     "Ktr-, hqc-files (*.ktr;*.hqc;)|*.ktr;*.hqc;*.hqccm|Ktr files (*.ktr)|*.ktr|Hqc files (*.hqc)|*.hqc|"
     "Alla filer (*.*)|*.*";
+
+// The Excel file handed to the desktop as a URL keeps every byte of its name, a Latin-1 "ö" as
+// well as a UTF-8 one.
+TEST(QtPathTest, AFileHandedToTheDesktopKeepsItsName) {
+  EXPECT_EQ(LocalFileUrl("/tmp/Sj\xf6" "berg 1.xlsx").toEncoded(), QByteArray("file:///tmp/Sj%F6berg%201.xlsx"));
+  const QUrl utf8 = LocalFileUrl("/tmp/Sjöberg.xlsx");
+  EXPECT_EQ(utf8.toLocalFile(), QString::fromUtf8("/tmp/Sjöberg.xlsx"));
+  EXPECT_EQ(QtPath(SystemPath(QString::fromUtf8("/tmp/Sjöberg"))), QString::fromUtf8("/tmp/Sjöberg"));
+}
 
 TEST(QtFileFilterTest, ConvertsTheDelimitedFormToQtNameFilters) {
   struct Case { const char *name; std::string filter; std::string want; };

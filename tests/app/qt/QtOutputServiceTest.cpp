@@ -20,9 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -97,7 +101,7 @@ TEST_F(QtOutputServiceTest, ResultsPrintIntoAPdfWithTheirJobTitle) {
   f.grdKtrFile.SetCell(1, 1, "Komatsu 931");
   f.grdResult.SetCell(1, 0, "1.50");
   const fs::path pdf = dir.path() / "results.pdf";
-  output.SetPdfFile(QString::fromStdString(pdf.string()));
+  output.SetPdfFile(pdf.string());
   f.PrintResult1.Click();
   ASSERT_TRUE(fs::exists(pdf));
   const std::string text = Poppler("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
@@ -119,7 +123,7 @@ TEST_F(QtOutputServiceTest, DataAndResultsPrintReadablyOverPagesThatRepeatTheSte
   for (int r = 1; r < 4; ++r)
     for (int c = 0; c < cols; ++c) f.grdData.SetCell(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
   const fs::path pdf = dir.path() / "data.pdf";
-  output.SetPdfFile(QString::fromStdString(pdf.string()));
+  output.SetPdfFile(pdf.string());
   f.PrintDataResults1.Click();
   ASSERT_TRUE(fs::exists(pdf));
 
@@ -190,7 +194,7 @@ TEST_F(QtOutputServiceTest, APrintoutIntoAReadOnlyFileIsRefused) {
       ASSERT_FALSE(expected.empty());
       dialogs.Shown.clear();
       feedback.clear();
-      output.SetPdfFile(QString::fromStdString(pdf.string()));
+      output.SetPdfFile(pdf.string());
       (f.*item).Click();
       EXPECT_EQ(testsupport::ReadFileBytes(pdf), "kept") << command;
       EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{expected}) << command;
@@ -200,16 +204,155 @@ TEST_F(QtOutputServiceTest, APrintoutIntoAReadOnlyFileIsRefused) {
   }
   const fs::path pdf = dir.path() / "results.pdf";
   testsupport::WriteFileBytes(pdf, "old");
-  output.SetPdfFile(QString::fromStdString(pdf.string()));
+  output.SetPdfFile(pdf.string());
   f.PrintResult1.Click();
   EXPECT_EQ(testsupport::ReadFileBytes(pdf).substr(0, 5), "%PDF-");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "no temporary file left";
 }
 
+// A printout the system stopped half-way (here the limit on a file's size, as a full disk does)
+// never takes the place of the earlier file, and no half file is left where there was none; the
+// user is told in the user's language that it was not written and why.
+TEST_F(QtOutputServiceTest, APrintoutNotWrittenWholeLeavesTheEarlierFileAndSaysWhy) {
+  const std::string reason = std::strerror(EFBIG);
+  for (const bool swedish : {true, false}) {
+    f.SwedishLanguage = swedish;
+    for (TMenuItem TFormMain::*item : {&TFormMain::PrintResult1, &TFormMain::PrintCharts, &TFormMain::PrintDataResults1}) {
+      for (const bool earlier : {true, false}) {
+        const std::string command = (f.*item).Name;
+        const fs::path pdf = dir.path() / (command + ".pdf");
+        if (earlier) testsupport::WriteFileBytes(pdf, "the earlier printout");
+        dialogs.Shown.clear();
+        feedback.clear();
+        output.SetPdfFile(pdf.string());
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        (f.*item).Click();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+        const std::string expected =
+            swedish ? pdf.string() + ": utskriften skrevs inte hel (" + reason + "); filen är oförändrad"
+                    : pdf.string() + ": the printout was not written whole (" + reason + "); the file is unchanged";
+        EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{expected}) << command;
+        EXPECT_TRUE(feedback.empty()) << command;
+        if (earlier)
+          EXPECT_EQ(testsupport::ReadFileBytes(pdf), "the earlier printout") << command;
+        else
+          EXPECT_FALSE(fs::exists(pdf)) << command;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), earlier ? 1 : 0)
+            << command << ": no temporary file left";
+        fs::remove(pdf);
+      }
+    }
+  }
+}
+
+// A printout never goes into one of the files open, whatever name reaches it: the file itself,
+// another spelling of its path, a link to it or another hard link of it.
+TEST_F(QtOutputServiceTest, APrintoutIntoAFileOpenIsRefused) {
+  const fs::path in = dir.path() / "in.ktr";
+  fs::copy_file((testsupport::FixturesDir() / ".." / ".." / "fixtures" / "operators.ktr").lexically_normal(), in);
+  const std::string bytes = testsupport::ReadFileBytes(in);
+  fs::create_symlink(in, dir.path() / "link.pdf");
+  fs::create_hard_link(in, dir.path() / "hard.pdf");
+  dialogs.OpenAnswers.push_back({in.string()});
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  ASSERT_EQ(f.MainKtrFun.HighFile(), 1);
+  const std::string names[] = {in.string(), (dir.path() / "." / "in.ktr").string(), (dir.path() / "link.pdf").string(),
+                               (dir.path() / "hard.pdf").string()};
+  for (const bool swedish : {true, false}) {
+    f.SwedishLanguage = swedish;
+    for (TMenuItem TFormMain::*item : {&TFormMain::PrintResult1, &TFormMain::PrintCharts, &TFormMain::PrintDataResults1})
+      for (const std::string &name : names) {
+        dialogs.Shown.clear();
+        feedback.clear();
+        output.SetPdfFile(name);
+        (f.*item).Click();
+        const std::string expected =
+            swedish ? name + ": filen är en av de öppna filerna och skrivs inte över; inget skrevs"
+                    : name + ": the file is one of the files open and is not written over; nothing was written";
+        EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{expected}) << (f.*item).Name << " " << name;
+        EXPECT_TRUE(feedback.empty());
+        EXPECT_EQ(testsupport::ReadFileBytes(in), bytes) << (f.*item).Name << " " << name;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pdf"));
+      }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 3) << "nothing left beside";
+}
+
+// Data too many for one page: every page of the data, those where the rows go on and those where
+// the columns go on, begins with the header row, shortened as printed, above its own columns.
+TEST_F(QtOutputServiceTest, EveryPageOfTheDataBeginsWithTheHeaderRow) {
+  const int cols = f.grdData.ColCount(), rows = 120;
+  f.grdData.SetRowCount(rows + 1);
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 0; c < cols; ++c) f.grdData.SetCell(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
+  output.SetPdfFile((dir.path() / "data.pdf").string());
+  f.PrintDataResults1.Click();
+  const TPrintedTextLayout &layout = output.LastTextLayout();
+  ASSERT_GE(layout.Pages.size(), 4u);
+  int pagesWithRows = 0;
+  for (std::size_t p = 0; p < layout.Pages.size(); ++p) {
+    const std::vector<TPrintedCell> &cells = layout.Pages[p].Cells;
+    const auto stmNr = std::find_if(cells.begin(), cells.end(), [](const TPrintedCell &c) { return c.Text == "StmNr"; });
+    ASSERT_NE(stmNr, cells.end()) << "page " << p + 1 << " has no header row";
+    EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](const TPrintedCell &c) { return c.Text == "StmNr"; }), 1)
+        << "page " << p + 1;
+    bool anyRow = false;
+    for (const TPrintedCell &cell : cells) {
+      int r = 0, c = 0;
+      if (std::sscanf(cell.Text.c_str(), "r%dc%d", &r, &c) != 2 || c == 0) continue;
+      anyRow = true;
+      EXPECT_GT(cell.Baseline, stmNr->Baseline) << "page " << p + 1 << ": " << cell.Text;
+      const std::string header = PrintedHeader(f.grdData.Cell(c, 0));
+      if (header.empty()) continue;
+      EXPECT_TRUE(std::any_of(cells.begin(), cells.end(),
+                              [&](const TPrintedCell &h) {
+                                return h.Text == header && h.X == cell.X && h.Baseline == stmNr->Baseline;
+                              }))
+          << "page " << p + 1 << ": no header " << header << " above " << cell.Text;
+    }
+    pagesWithRows += anyRow;
+  }
+  EXPECT_EQ(pagesWithRows, static_cast<int>(layout.Pages.size())) << "no page holds a header alone";
+}
+
+// What the printer left is taken for a whole PDF only with its header, its end mark, and its
+// cross-reference table where the trailer says.
+TEST_F(QtOutputServiceTest, OnlyAWholePdfIsTakenForOne) {
+  const fs::path pdf = dir.path() / "whole.pdf";
+  output.SetPdfFile(pdf.string());
+  f.PrintResult1.Click();
+  const std::string whole = testsupport::ReadFileBytes(pdf);
+  ASSERT_TRUE(IsWholePdf(pdf.string()));
+  ASSERT_GT(whole.size(), 2000u);
+  struct Case {
+    const char *name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut in the middle", whole.substr(0, whole.size() / 2)},
+      {"without its end mark", whole.substr(0, whole.size() - 7)},
+      {"a piece lost before the end", whole.substr(0, 600) + whole.substr(1600)},
+      {"not a PDF", "%!PS-Adobe" + whole.substr(10)},
+      {"empty", ""},
+  };
+  for (const Case &c : cases) {
+    const fs::path part = dir.path() / "part.pdf";
+    testsupport::WriteFileBytes(part, c.bytes);
+    EXPECT_FALSE(IsWholePdf(part.string())) << c.name;
+  }
+  EXPECT_FALSE(IsWholePdf((dir.path() / "none.pdf").string()));
+}
+
 TEST_F(QtOutputServiceTest, ChartsPrintOnePerLandscapePage) {
   if (!HavePoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
   const fs::path pdf = dir.path() / "charts.pdf";
-  output.SetPdfFile(QString::fromStdString(pdf.string()));
+  output.SetPdfFile(pdf.string());
   f.PrintCharts.Click();
   const std::string info = Poppler("pdfinfo", {QString::fromStdString(pdf.string())});
   EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
@@ -245,9 +388,9 @@ TEST_F(QtOutputServiceTest, PrintoutsToLookAt) {
   const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");
   if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
   for (int i = 0; i < 40; ++i) f.Chart1.Series(3)->AddXY(100 + 7 * i, (i % 9) - 4);
-  output.SetPdfFile(QString(dir) + "/charts.pdf");
+  output.SetPdfFile(std::string(dir) + "/charts.pdf");
   f.PrintCharts.Click();
-  output.SetPdfFile(QString(dir) + "/data-results.pdf");
+  output.SetPdfFile(std::string(dir) + "/data-results.pdf");
   f.grdData.SetRowCount(6);
   f.PrintDataResults1.Click();
 }

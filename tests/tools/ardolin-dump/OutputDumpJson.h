@@ -1,7 +1,8 @@
 // ardolin-dump --copy COMMAND and --print COMMAND --pdf FILE: after the files are opened (and
 // after the report, where one is asked for), runs one copy or print command of the window
 // through Qt's clipboard and printer and adds what it left to the document: the clipboard's
-// text, or the formats of a copied chart, or the PDF file printed into.
+// text, or the formats of a copied chart, or the PDF file printed into and whether the printout
+// was written (a refused or failed print fails the tool; the message says why).
 #pragma once
 #include "KtrDumpJson.h"
 #include "app/FormMain.h"
@@ -56,11 +57,14 @@ inline std::unique_ptr<QApplication> OutputApplication(int &argc, char **argv) {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-// The step that runs the command on the opened window and writes "output" into the document.
-inline std::function<void(TFormMain &, json &)> OutputStep(const OutputOptions &o) {
-  return [o](TFormMain &form, json &doc) {
+// The step that runs the command on the opened window and writes "output" into the document;
+// `failed` turns true when a print was not written.
+inline std::function<void(TFormMain &, json &)> OutputStep(const OutputOptions &o, bool &failed) {
+  return [o, &failed](TFormMain &form, json &doc) {
     TQtOutputService service;
     TOutputServiceScope scope(service);
+    bool printed = false;
+    service.OnFeedback = [&printed](TFeedback f) { printed = printed || f == TFeedback::Printed; };
     json out = json::object();
     const std::string command = o.Copy.empty() ? o.Print : o.Copy;
     out["command"] = command;
@@ -76,7 +80,7 @@ inline std::function<void(TFormMain &, json &)> OutputStep(const OutputOptions &
       form.PopMenuCopyComponent = form.Find<TStringGrid>(o.Grid);
       if (!form.PopMenuCopyComponent) out["error"] = "no grid named " + o.Grid;
     }
-    if (!o.Pdf.empty()) service.SetPdfFile(QString::fromStdString(o.Pdf));
+    if (!o.Pdf.empty()) service.SetPdfFile(o.Pdf);
     QApplication::clipboard()->clear();
     out["ran"] = item->Click();
     form.PopMenuCopyComponent = nullptr;
@@ -89,6 +93,8 @@ inline std::function<void(TFormMain &, json &)> OutputStep(const OutputOptions &
       out["text"] = QApplication::clipboard()->text().toStdString();
     } else {
       out["pdf"] = o.Pdf;
+      out["printed"] = printed;
+      if (!printed) failed = true;
     }
     doc["output"] = out;
   };

@@ -2,8 +2,10 @@
 // the grids, alarm results and settings text it leaves.
 #pragma once
 #include "KtrDumpJson.h"
+#include "app/ClipboardPrint.h"
 #include "app/FormMain.h"
 #include "core/Dates.h"
+#include "core/ReplaceFile.h"
 
 namespace ktrdump {
 
@@ -17,8 +19,10 @@ struct OverviewOptions {
   std::string Excel, Excel2;
 };
 
-// Writes the Excel reports of the form as the commands build them, without opening them.
+// Writes the Excel reports of the form as the commands build them, without opening them. A file
+// named here may be one of the files open, which is refused (the window names its own files).
 inline void WriteExcelReports(TFormMain &form, const OverviewOptions &o) {
+  for (const std::string &file : {o.Excel, o.Excel2}) RefuseReplacingAnyOf(file, OpenFileNames(form));
   form.MainKtrFun.SelCrit.BeginDate = form.DatePBegin.Date();
   form.MainKtrFun.SelCrit.EndDate = form.DatePEnd.Date();
   TExcelReportContext ctx = form.ExcelReportContext();

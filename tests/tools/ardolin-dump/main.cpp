@@ -135,7 +135,7 @@ int main(int argc, char **argv) {
   std::unique_ptr<QApplication> app;
   if (output.Any()) {
     app = ktrdump::OutputApplication(argc, argv);
-    opt.AfterOpen.push_back(ktrdump::OutputStep(output));
+    opt.AfterOpen.push_back(ktrdump::OutputStep(output, failed));
   }
   std::cout << ktrdump::DumpText(ktrdump::DumpOpenedFiles(files, opt));
   return failed ? 1 : 0;
