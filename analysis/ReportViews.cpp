@@ -37,8 +37,7 @@ void EmptyReportViews(TReportViews &v) {
 
   // Per file or per stem: the rows name the listed files again, with no results beside them.
   EmptyFrom(v.grdFileRes, 0, 1);
-  const int listed = v.grdKtrFile.RowCount() - 1;
-  for (int r = 1; r < v.grdFileRes.RowCount() && r < listed; ++r)
+  for (int r = 1; r < v.grdFileRes.RowCount() && r < v.grdKtrFile.RowCount(); ++r)
     v.grdFileRes.SetCell(0, r, std::string(FileNameWithoutFolder(v.grdKtrFile.Cell(0, r))));
 
   // The data grid's stem numbers below its "Mean" row, and every value.
