@@ -123,6 +123,8 @@ void TFormMain::ClearEarlierResults() {
   EmptyReportViews(views);
   // The alarm chart stands as at start, titled in the window's language.
   grdAlarmClick(&grdAlarm);
+  // The stem profile is not among these views: it has its own emptying where opening and
+  // clearing draw it.
   PrevAptVar2.clear();
   PrevAptVar13.clear();
 }
