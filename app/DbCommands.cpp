@@ -156,7 +156,8 @@ void TFormMain::btnActivateDBClick(TControl *) {
   TBusyCursor busy;
   TProgress progress(SwedishLanguage ? "Aktiverar databasen" : "Activating the database", 0);
   TResultDbContext ctx = ResultDbContext();
-  ActivateResultDb(ctx, dbPath);
+  // The database's records are the data now: nothing of a report on the files before stays.
+  if (ActivateResultDb(ctx, dbPath)) ClearEarlierResults();
 }
 
 void TFormMain::Rensadb1Click(TControl *) {

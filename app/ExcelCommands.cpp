@@ -34,7 +34,7 @@ void RunExcelReport(TFormMain &f, const std::function<TXlWorkbook(TExcelReportCo
     TExcelReportContext ctx = f.ExcelReportContext();
     const std::string path = ShowWorkbook(build(ctx), stem);
     // The file is in the temporary folder under a name no one could guess: the user is told where.
-    f.StatusBar1.SetSimpleText((sv ? "Excel-rapporten skrevs till " : "The Excel report was written to ") + path);
+    f.StatusBar1.ShowPassingText((sv ? "Excel-rapporten skrevs till " : "The Excel report was written to ") + path);
   } catch (const std::exception &e) {
     ShowMessage(stem + ": " + FailureMessage(e, sv));
   }

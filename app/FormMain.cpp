@@ -458,6 +458,14 @@ void TFormMain::buildCommandTable() {
   for (TMenuBarEntry &e : menuBar_)
     if (e.Item == &Copy1 || e.Item == &Print1)
       for (TMenuItem *m : e.Items) commands_.push_back({m, nullptr, ""});
+  // Each command starts by taking away the passing message of the one before it.
+  for (TCommand &c : commands_)
+    for (TMenuItem *item : {c.MenuItem, c.ToolButton})
+      if (item && item->OnClick)
+        item->OnClick = [this, handler = std::move(item->OnClick)](TControl *sender) {
+          StatusBar1.EndPassingText();
+          handler(sender);
+        };
 }
 
 bool TFormMain::PressShortCut(const std::string &key) {

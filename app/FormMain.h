@@ -4,11 +4,13 @@
 #pragma once
 #include "analysis/DuplicateStems.h"
 #include "analysis/ReportRun.h"
+#include "analysis/ReportViews.h"
 #include "analysis/ShowResults.h"
 #include "analysis/FileResults.h"
 #include "analysis/StemProfile.h"
 #include "analysis/TopRootTable.h"
 #include "app/About.h"
+#include "app/LanguageTexts.h"
 #include "core/Dates.h"
 #include "core/FileTable.h"
 #include "hqc/import/HqcReader.h"
@@ -60,6 +62,9 @@ public:
   std::string PrevAptVar2, PrevAptVar13;
   // The reading's warnings of the command that runs, shown once when it ends.
   TReadWarnings ReadWarnings;
+  // Told when a command has nothing to work on and says so in the window (the view shows it
+  // in the status bar).
+  std::function<void(TFeedback)> OnFeedback;
 
   // ---- Module state the handlers work on ----
   TMainKtrFun MainKtrFun;
@@ -319,9 +324,13 @@ public:
   // Starts a reading of listed files as "Open file..." does: earlier results go, and one reader
   // and one variable table, set up here, serve the whole run from entry 1.
   void StartReadingFiles(TKtrReader &reader, TKtrVarGrid &ktrVarGrid, int &error);
-  // Empties what an earlier report showed: chart series, class result, data grid, totals column,
-  // and the two values the .ktr interpretation compares between files.
+  // Empties every view a report filled, the class result and the overview's results, and the
+  // two values the .ktr interpretation compares between files: they tell of files read before.
   void ClearEarlierResults();
+  // What the emptying of the report's views writes of this window.
+  TReportViews ReportViews();
+  // The length and diameter calibrations of the .hqc files read: emptied below their headers.
+  void EmptyCalibrationGrids();
   // The three caliper-and-tape control grids from the control records of every file.
   void FillCaliperTapeGrids();
   // ---- Report run and result views ----

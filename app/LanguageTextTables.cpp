@@ -480,6 +480,7 @@ const TTextPair kFeedback[] = {
     {"Kopierat till urklipp.", "Copied to the clipboard."},
     {"Utskriften är skickad till skrivaren.", "The printout was sent to the printer."},
     {"Utskriften avbröts.", "Printing was cancelled."},
+    {"Inga filer markerade: markera de filer som ska analyseras.", "No files ticked: tick the files to analyse."},
 };
 
 } // namespace

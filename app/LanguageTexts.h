@@ -94,6 +94,7 @@ enum class TFeedback {
   Copied,           // a copy command put its text or picture on the clipboard
   Printed,          // a print command handed its pages to the printer
   PrintCancelled,   // the print dialog was closed without printing
+  NoFilesTicked,    // "Generate report" with files listed but none ticked
 };
 const char *FeedbackText(TFeedback f, bool swedish);
 

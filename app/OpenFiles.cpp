@@ -44,11 +44,6 @@ std::string UpperExtension(std::string_view path) {
   return UpperCase(std::string(path.substr(dot)));
 }
 
-void ClearSeries(TChart &chart, int first, int last) {
-  for (int i = first; i <= last; ++i)
-    if (TChartSeries *s = chart.Series(i)) s->Clear();
-}
-
 // Widens a column to 7 pixels per character of a text it must show.
 void WidenColumnFor(TStringGrid &grid, int col, const std::string &text) {
   const int wanted = 7 * static_cast<int>(text.size());
@@ -103,6 +98,8 @@ bool TFormMain::InterpretKtrFile(TKtrVarGrid &grid, std::string &text) {
 
 void TFormMain::StartReadingFiles(TKtrReader &reader, TKtrVarGrid &ktrVarGrid, int &error) {
   ClearEarlierResults();
+  // Only the .hqc files read now show their calibrations.
+  EmptyCalibrationGrids();
   StemCount = 0;
   KtrReaderInit(reader);
   KtrReaderAllocFiles(1, error, reader);
@@ -110,17 +107,24 @@ void TFormMain::StartReadingFiles(TKtrReader &reader, TKtrVarGrid &ktrVarGrid, i
   MainKtrFun.CurFileNo = 1;
 }
 
+void TFormMain::EmptyCalibrationGrids() {
+  for (TStringGrid *g : {&sgLengthCalibration, &sgDiamCalibration}) ClearGridRange(*g, 0, 1, 18, g->RowCount() - 1);
+}
+
+TReportViews TFormMain::ReportViews() {
+  return TReportViews{MainKtrFun, Alarm,     grdKtrFile, grdResult,      grdResult2b, lblRegrLine, Chart1,
+                      Chart1VolUb, Chart2,   Chart6,     Chart7,         grdTopButtVol, grdFileRes, Chart3,
+                      grdData,    grdBarkData, grdDiameterClass, sgRevStm, sgRevLog,  sgRevDia,    grdSummary,
+                      grdAlarm,   grdAlarmId, Chart4};
+}
+
 void TFormMain::ClearEarlierResults() {
-  TMainKtrFun &M = MainKtrFun;
-  ClearSeries(Chart1, 0, 3);
-  ClearSeries(Chart1VolUb, 0, 3);
-  ClearSeries(Chart2, 0, 0);
-  ClearSeries(Chart6, 0, 0);
-  M.ClassResult.Classes.clear();
-  M.ClassResult.MeanDiff.clear();
-  M.ClassResult.MeanN.clear();
-  ClearGridRange(grdData, 1, 1, grdData.ColCount() - 1, grdData.RowCount() - 1);
-  ClearGridRange(grdResult, 1, 0, 1, grdResult.RowCount() - 1);
+  TReportViews views = ReportViews();
+  EmptyReportViews(views);
+  // The alarm chart stands as at start, titled in the window's language.
+  grdAlarmClick(&grdAlarm);
+  // The stem profile is not among these views: it has its own emptying where opening and
+  // clearing draw it.
   PrevAptVar2.clear();
   PrevAptVar13.clear();
 }
@@ -384,35 +388,23 @@ void TFormMain::Clearfiles1Click(TControl *) {
   MainKtrFun.ClearFiles();
   btnGenerateReport.SetEnabled(false);
 
-  // 2. The file lists; rows keep their height.
+  // 2. The file list; rows keep their height.
   ClearGridRange(grdKtrFile, 0, 1, grdKtrFile.ColCount() - 1, grdKtrFile.RowCount() - 1);
-  ClearGridRange(grdFileRes, 0, 1, grdFileRes.ColCount() - 1, grdFileRes.RowCount() - 1);
   grdKtrFile.SetRowCount(2);
 
-  // 3. Charts.
-  ClearSeries(Chart1, 0, 3);
-  ClearSeries(Chart1VolUb, 0, 3);
-  ClearSeries(Chart2, 0, 0);
-  ClearSeries(Chart6, 0, 0);
-  ClearSeries(Chart3, 0, 2);
-  ClearSeries(Chart7, 0, 1);
-
-  // 4. Result, overview and revision grids.
-  ClearGridRange(grdData, 1, 1, grdData.ColCount() - 1, grdData.RowCount() - 1);
-  ClearGridRange(grdBarkData, 1, 1, grdBarkData.ColCount() - 1, grdBarkData.RowCount() - 1);
-  ClearGridRange(grdResult, 1, 0, 1, grdResult.RowCount() - 1);
-  ClearGridRange(grdAlarm, 2, 1, grdAlarm.ColCount() - 1, grdAlarm.RowCount() - 1);
-  ClearGridRange(grdSummary, 2, 1, grdSummary.ColCount() - 1, grdSummary.RowCount() - 1);
-  ClearGridRange(grdAlarmId, 0, 1, grdAlarmId.ColCount() - 1, grdAlarmId.RowCount() - 1);
-  grdAlarmId.SetRowCount(2);
-  for (TStringGrid *g : {&sgRevStm, &sgRevLog, &sgRevDia})
-    ClearGridRange(*g, 0, 1, g->ColCount() - 1, g->RowCount() - 1);
-  ClearGridRange(sgLengthCalibration, 0, 1, 18, 100);
-  ClearGridRange(sgDiamCalibration, 0, 1, 18, 100);
+  // 3, 4. Every view of a report, the per-file list with it, and what the reading showed of the
+  // files: their calibrations and caliper-and-tape controls.
+  ClearEarlierResults();
+  EmptyCalibrationGrids();
+  FillCaliperTapeGrids();
 
   // 5.
   chkBxLMachine.Clear();
   MemoLog.Clear();
+  // No driver of the files gone is left to choose.
+  CmbOperator.ClearItems();
+  CmbOperator.AddItem(SwedishLanguage ? "Alla" : "All");
+  CmbOperator.SetItemIndex(0);
 
   // No stem and no alarm values are left to show, and no file for the last report's selection.
   chkBxLMachineClick(&chkBxLMachine);

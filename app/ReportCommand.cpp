@@ -55,6 +55,17 @@ TDuplicateCheckContext TFormMain::DuplicateCheckContext() {
 }
 
 void TFormMain::GenRep1Click(TControl *sender) {
+  // With no file (or database group) ticked there is nothing to analyse: the user is told so,
+  // and no view changes. A batch run has its own account of a file that gives no rows.
+  if (!BatchMode) {
+    bool anyTicked = false;
+    for (const auto &item : chkBxLMachine.Items()) anyTicked = anyTicked || item.Checked;
+    if (!anyTicked) {
+      if (OnFeedback)
+        OnFeedback(chkBxLMachine.Count() == 0 ? TFeedback::NoFilesToAnalyse : TFeedback::NoFilesTicked);
+      return;
+    }
+  }
   TProgress progress(SwedishLanguage ? "Rapport" : "Report", 0);
   TReportRunContext ctx = ReportRunContext();
   ::GenRep1Click(ctx, sender);

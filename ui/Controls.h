@@ -38,11 +38,20 @@ public:
   TColor FontColor = clDefault;
 };
 
+// One simple text: what a command named (a folder, a database) stays until a command names
+// another; a command's passing message (a file written) shows over it until the next command.
 class TStatusBar : public TControl {
 public:
   using TControl::TControl;
+  // The text shown.
   const std::string &SimpleText() const { return Caption(); }
-  void SetSimpleText(std::string t) { SetCaption(std::move(t)); }
+  void SetSimpleText(std::string t) { kept_ = t; passing_ = false; SetCaption(std::move(t)); }
+  void ShowPassingText(std::string t) { passing_ = true; SetCaption(std::move(t)); }
+  // A command starts: its predecessor's passing message goes and the kept text shows again.
+  void EndPassingText() { if (passing_) { passing_ = false; SetCaption(kept_); } }
+private:
+  std::string kept_;
+  bool passing_ = false;
 };
 
 // Buttons, group boxes, panels: a caption and a click.

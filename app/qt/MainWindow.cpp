@@ -193,13 +193,8 @@ void TMainWindow::showEvent(QShowEvent *event) {
 void TMainWindow::ShowFeedback(const QString &text) { statusBar()->showMessage(text, 10000); }
 
 void TMainWindow::addFeedback() {
-  // "Generate report" with nothing to analyse says so; the report run itself stays silent.
-  for (const char *name : {"GenRep1", "btnGenerateReport"})
-    if (auto *a = findChild<QAction *>(name))
-      connect(a, &QAction::triggered, this, [this] {
-        if (form_.chkBxLMachine.Count() == 0)
-          ShowFeedback(QString::fromUtf8(FeedbackText(TFeedback::NoFilesToAnalyse, form_.SwedishLanguage)));
-      });
+  // A command with nothing to work on says so in the status bar.
+  form_.OnFeedback = [this](TFeedback f) { ShowFeedback(QString::fromUtf8(FeedbackText(f, form_.SwedishLanguage))); };
 }
 
 TMainWindow::TMainWindow(TFormMain &form, QWidget *parent) : QMainWindow(parent), form_(form) {
@@ -259,6 +254,7 @@ TMainWindow::TMainWindow(TFormMain &form, QWidget *parent) : QMainWindow(parent)
 }
 
 TMainWindow::~TMainWindow() {
+  form_.OnFeedback = nullptr;
   form_.frmAboutBox.ShowModalHook = nullptr;
   form_.frmAboutBox.CloseHook = nullptr;
 }
@@ -288,9 +284,9 @@ void TMainWindow::buildMenus() {
 }
 
 QAction *TMainWindow::commandAction(TMenuItem &item, QObject *parent) {
-  // "The Excel report was written to ..." belongs to its command: a later one starts with an
-  // empty status bar (and sets its own text, as opening files names their folder).
-  return BindAction(item, parent, [this] { form_.StatusBar1.SetSimpleText(""); });
+  // A passing message ("Printing was cancelled.") belongs to its command: a later one starts
+  // without it. The form takes away its own passing text; the folder or database stays.
+  return BindAction(item, parent, [this] { statusBar()->clearMessage(); });
 }
 
 void TMainWindow::buildToolBar() {

@@ -162,11 +162,17 @@ TEST_F(DbCommandsTest, TheReportOfAnActivatedDatabaseShowsTheFilesData) {
   };
   const auto fromFiles = dataRows();
   ASSERT_FALSE(fromFiles.empty()) << "the report of the opened files fills the data grid";
+  ASSERT_FALSE(f.grdResult2b.Cell(1, 1).empty());
   const std::string db = Path("db.txt");
   FileToDb(files, db);
   ActivateDb(db);
+  // Until the database's own report nothing of the report on the files shows.
+  EXPECT_TRUE(dataRows().empty());
+  EXPECT_EQ(f.grdResult2b.Cell(1, 1), "");
+  EXPECT_EQ(f.grdResult.Cell(1, 0), "");
   ASSERT_TRUE(f.PressShortCut("F6"));
   EXPECT_EQ(dataRows(), fromFiles);
+  EXPECT_EQ(f.StatusBar1.SimpleText(), "Aktuell databasfil: " + db) << "kept through the report";
 }
 
 TEST_F(DbCommandsTest, ActivatingListsEveryDescriptionAndCaliperTicked) {

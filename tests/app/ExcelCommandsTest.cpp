@@ -69,3 +69,26 @@ TEST_F(ExcelCommandsTest, AnOverviewCellThatIsNoNumberIsReported) {
   ASSERT_EQ(dialogs.MessageTexts().size(), 1u);
   EXPECT_NE(dialogs.MessageTexts()[0].find("'abc' is not a valid floating point value"), std::string::npos);
 }
+
+// Where the report went is told until the next command starts; the folder or the database the
+// status bar named before is shown again then, and stays through every later command.
+TEST_F(ExcelCommandsTest, TheNextCommandShowsTheFolderOrDatabaseAgain) {
+  TFormMain f;
+  ProgramStart(f);
+  std::vector<std::string> opened;
+  SetWorkbookOpener([&](const std::string &p) { opened.push_back(p); });
+  const fs::path file = fs::path(ARDOLIN_FIXTURES_DIR) / "operators.ktr";
+  dialogs.OpenAnswers.push_back({file.string()});
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  const std::string folder = "Senaste katalog: " + file.parent_path().string();
+  ASSERT_EQ(f.StatusBar1.SimpleText(), folder);
+  ASSERT_TRUE(f.Excelrapport1.Click());
+  SetWorkbookOpener(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  fs::remove(opened[0]);
+  EXPECT_NE(f.StatusBar1.SimpleText().find(opened[0]), std::string::npos);
+  for (const char *key : {"F6", "F5", "F6"}) {
+    f.PressShortCut(key);
+    EXPECT_EQ(f.StatusBar1.SimpleText(), folder) << key;
+  }
+}

@@ -125,13 +125,17 @@ TEST_F(GenerateReportTest, TheSameReportTwiceShowsTheSameInEveryGrid) {
 }
 
 TEST_F(GenerateReportTest, F6WithoutControlDataStopsWithItsMessages) {
+  Open({RunFixture("no_control_points.ktr")});
+  dialogs.Shown.clear();
   ASSERT_TRUE(f.PressShortCut("F6"));
   EXPECT_EQ(dialogs.MessageTexts(), (std::vector<std::string>{"Inga M2 diametervärden i filen alls!",
                                                               "Positions of control diameters are missing (var374_t5)!"}));
   EXPECT_EQ(f.MemoErrorLog.Lines(), (std::vector<std::string>{"Inga M2 diametervärden i filen alls",
                                                               "Positions of control diameters are missing (var374_t5)!"}));
-  EXPECT_EQ(f.sgSDCErrorLog.RowTexts(1)[0], "Inga M2 diametervärden i filen alls");
-  EXPECT_EQ(f.sgSDCErrorLog.RowTexts(1)[1], "-");
+  const TStringGrid &sdc = f.sgSDCErrorLog;
+  ASSERT_GE(sdc.RowCount(), 3);
+  EXPECT_EQ(sdc.RowTexts(sdc.RowCount() - 2)[0], "Inga M2 diametervärden i filen alls");
+  EXPECT_EQ(sdc.RowTexts(sdc.RowCount() - 2)[1], "no_control_points.ktr");
   EXPECT_FALSE(f.bttnUp.Enabled());
 
   // In a batch run nothing waits for the user, and the memo keeps the lines of earlier runs.
@@ -140,6 +144,41 @@ TEST_F(GenerateReportTest, F6WithoutControlDataStopsWithItsMessages) {
   f.GenRep1Click(&f.GenRep1);
   EXPECT_TRUE(dialogs.MessageTexts().empty());
   EXPECT_EQ(f.MemoErrorLog.Count(), 4);
+}
+
+// "Generate report" with no file open, or with none ticked, says so in the window's language and
+// leaves every view as it was: no message box, no line in the logs.
+TEST_F(GenerateReportTest, WithNothingToAnalyseTheCommandOnlySaysSo) {
+  const std::set<std::string> leftOut;
+  struct Case {
+    const char *what;
+    bool open, swedish;
+  } cases[] = {{"no file open", false, true}, {"no file open", false, false},
+               {"none ticked", true, true},   {"none ticked", true, false}};
+  for (const Case &c : cases) {
+    TFormMain form;
+    ProgramStart(form);
+    if (form.SwedishLanguage != c.swedish) form.Language1Click(&form.Language1);
+    if (c.open) {
+      dialogs.OpenAnswers.push_back({RunFixture("views.ktr").string()});
+      ASSERT_TRUE(form.PressShortCut("F4"));
+      ASSERT_TRUE(form.PressShortCut("F6"));
+      form.chkBxLMachine.SetChecked(0, false);
+    } else {
+      ASSERT_TRUE(form.PressShortCut("F5"));
+    }
+    dialogs.Shown.clear();
+    std::vector<TFeedback> said;
+    form.OnFeedback = [&said](TFeedback fb) { said.push_back(fb); };
+    const auto before = WhatTheWindowShows(form, leftOut);
+    const std::vector<std::string> errorLog = form.MemoErrorLog.Lines();
+    ASSERT_TRUE(form.GenRep1.Click()) << c.what;
+    EXPECT_EQ(said, std::vector<TFeedback>{c.open ? TFeedback::NoFilesTicked : TFeedback::NoFilesToAnalyse}) << c.what;
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(form.MemoErrorLog.Lines(), errorLog) << c.what;
+    const auto after = WhatTheWindowShows(form, leftOut);
+    for (const auto &[name, cells] : before) EXPECT_EQ(after.at(name), cells) << c.what << ": " << name;
+  }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScatterSeries>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QElapsedTimer>
 
@@ -204,22 +205,32 @@ TEST_F(MainWindowTest, Screenshots) {
   about.grab().save(QString(dir) + "/about.png");
 }
 
-TEST_F(MainWindowTest, EachCommandStartsWithAnEmptyStatusBarAndTheLogKeepsItsLinesWhole) {
+TEST_F(MainWindowTest, ACommandKeepsTheFolderAndDatabaseOfTheStatusBarAndTheLogKeepsItsLinesWhole) {
   auto *status = Widget<QLabel>("StatusBar1");
   ASSERT_NE(status, nullptr);
-  // A command run from the menu or from the tool bar clears the text an earlier command left.
-  for (const char *action : {"Clearfiles1", "btnClearFiles"}) {
-    form.StatusBar1.SetSimpleText("Excel-rapporten skrevs till /tmp/rapport.xlsx");
-    Settle();
-    ASSERT_EQ(status->text().toStdString(), "Excel-rapporten skrevs till /tmp/rapport.xlsx");
-    auto *a = window->findChild<QAction *>(action);
-    ASSERT_NE(a, nullptr) << action;
-    a->setEnabled(true);
-    form.FindControl(action)->SetEnabled(true);
-    a->trigger();
-    Settle();
-    EXPECT_EQ(status->text().toStdString().find("Excel-rapporten"), std::string::npos) << action;
-  }
+  // The folder and the database the status bar names stay until a command names others; a
+  // command run from the menu or from the tool bar does not empty them.
+  for (const char *kept : {"Aktuell databasfil: /tmp/ardolin.db", "Senaste katalog: /tmp/skog"})
+    for (const char *action : {"Clearfiles1", "btnClearFiles"}) {
+      form.StatusBar1.SetSimpleText(kept);
+      Settle();
+      auto *a = window->findChild<QAction *>(action);
+      ASSERT_NE(a, nullptr) << action;
+      a->setEnabled(true);
+      form.FindControl(action)->SetEnabled(true);
+      a->trigger();
+      Settle();
+      EXPECT_EQ(status->text().toStdString(), kept) << action;
+
+      // The passing message of an earlier command goes, and the kept text shows again.
+      form.StatusBar1.ShowPassingText("Excel-rapporten skrevs till /tmp/rapport.xlsx");
+      window->statusBar()->showMessage("Utskriften avbröts.");
+      Settle();
+      a->trigger();
+      Settle();
+      EXPECT_EQ(status->text().toStdString(), kept) << action;
+      EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "") << action;
+    }
   // The log's tab-separated tables stay one line per row.
   auto *log = Widget<QPlainTextEdit>("MemoLog");
   ASSERT_NE(log, nullptr);

@@ -420,7 +420,7 @@ TEST_F(OpenFilesTest, ClearFilesEmptiesTheTableAndTheViewsThenOpenStartsAgain) {
                                               {&f.Chart6, 1}, {&f.Chart3, 3},      {&f.Chart7, 2}};
   for (const auto &[chart, n] : emptied)
     for (int i = 0; i < n; ++i) EXPECT_EQ(chart->Series(i)->Count(), 0) << chart->Name << " " << i;
-  EXPECT_EQ(f.Chart1.Series(4)->Count(), 1) << "series 4 is not emptied";
+  EXPECT_EQ(f.Chart1.Series(4)->Count(), 0) << "the zero line of the files cleared goes too";
   for (const auto &[grid, col, row] : {std::tuple{&f.grdData, 2, 3}, std::tuple{&f.grdBarkData, 2, 3},
                                        std::tuple{&f.grdResult, 1, 2}, std::tuple{&f.grdAlarm, 3, 2},
                                        std::tuple{&f.grdSummary, 3, 2}, std::tuple{&f.sgRevDia, 0, 900},
@@ -428,13 +428,13 @@ TEST_F(OpenFilesTest, ClearFilesEmptiesTheTableAndTheViewsThenOpenStartsAgain) {
     EXPECT_EQ(grid->Cell(col, row), "") << grid->Name;
   EXPECT_EQ(f.grdAlarmId.RowCount(), 2);
   EXPECT_EQ(f.grdAlarm.ColTexts(1), alarmLabels) << "columns 0 and 1 stay";
-  // Not touched.
-  EXPECT_EQ(f.sgDiamCalibration.Cell(19, 1), "kept");
-  EXPECT_EQ(f.grdDiameterClass.Cell(1, 1), "kept");
-  EXPECT_EQ(f.sgControlsCaliperTape.Cell(0, 1), "2023-01-01");
+  // No view tells of the files cleared; the error logs keep their lines until the next Open.
+  EXPECT_EQ(f.sgDiamCalibration.Cell(19, 1), "kept") << "no calibration column";
+  EXPECT_EQ(f.grdDiameterClass.Cell(1, 1), "");
+  EXPECT_EQ(f.sgControlsCaliperTape.Cell(0, 1), "");
+  EXPECT_EQ(f.CmbOperator.Items(), std::vector<std::string>{"Alla"});
   EXPECT_EQ(f.sgSDCErrorLog.Cell(0, 39), "kept");
   EXPECT_EQ(f.MemoErrorLog.Lines(), errorLog) << "kept until the next Open";
-  EXPECT_EQ(f.CmbOperator.Count(), 4);
 
   Open({Fixture("operators.ktr")});
   EXPECT_EQ(f.grdKtrFile.RowCount(), 3);
