@@ -158,15 +158,9 @@ void StemProfileLast(TStemProfileContext &ctx) {
   ShowStemProfile(ctx);
 }
 
-void StemProfileRestart(TStemProfileContext &ctx) {
+void StemProfileClear(TStemProfileContext &ctx) {
   ctx.CurStemNo = 0;
   ctx.stmNrLabel.SetCaption("");
-  ShowStemProfile(ctx);
-  SetPeriod(ctx);
-  const int count = CountPeriodStems(ctx.M);
-  if (count < 1) return;
-  ctx.stmNrLabel.SetCaption(IntToStr(count));
-  ctx.CurStemNo = 1;
   ShowStemProfile(ctx);
 }
 
