@@ -156,7 +156,8 @@ void TFormMain::btnActivateDBClick(TControl *) {
   TBusyCursor busy;
   TProgress progress(SwedishLanguage ? "Aktiverar databasen" : "Activating the database", 0);
   TResultDbContext ctx = ResultDbContext();
-  ActivateResultDb(ctx, dbPath);
+  // The database's records replace the files: no stem of those stays in the profile.
+  if (ActivateResultDb(ctx, dbPath)) ClearStemProfile();
 }
 
 void TFormMain::Rensadb1Click(TControl *) {
