@@ -158,15 +158,9 @@ void StemProfileLast(TStemProfileContext &ctx) {
   ShowStemProfile(ctx);
 }
 
-void StemProfileRestart(TStemProfileContext &ctx) {
+void StemProfileClear(TStemProfileContext &ctx) {
   ctx.CurStemNo = 0;
   ctx.stmNrLabel.SetCaption("");
-  ShowStemProfile(ctx);
-  SetPeriod(ctx);
-  const int count = CountPeriodStems(ctx.M);
-  if (count < 1) return;
-  ctx.stmNrLabel.SetCaption(IntToStr(count));
-  ctx.CurStemNo = 1;
   ShowStemProfile(ctx);
 }
 
@@ -242,9 +236,14 @@ void ShowStemProfile(TStemProfileContext &ctx) {
   for (const Pair &p : pairs) {
     const Single mean = CalcDiameterBlock(ctx.M, 0, 1000, 0, 0, 0, p.ctrlType, s, f, "All", ctx.OutlierTot);
     const Single sd = CalcDeviationStats(ctx.M, 0, 1000, 0, 0, 0, p.ctrlType, s, f, "All", ctx.OutlierTot);
+    // A stem the results leave out (a file not ticked, a duplicate) or one whose two measurers
+    // never measured the same place has no difference at all: "-", where 0.00 would read as
+    // perfect agreement.
+    const bool measured =
+        CountDiameterBlockValues(ctx.M, 0, 1000, 0, 0, 0, p.ctrlType, s, f, "All", ctx.OutlierTot) > 0;
     if (p.ctrlType == 0 || audSum > 0) {
-      p.mean.SetCaption(p.name + FloatToStrFixed(mean, 5, 2));
-      p.sd.SetCaption(p.name + FloatToStrFixed(sd, 5, 2));
+      p.mean.SetCaption(p.name + (measured ? FloatToStrFixed(mean, 5, 2) : std::string("-")));
+      p.sd.SetCaption(p.name + (measured ? FloatToStrFixed(sd, 5, 2) : std::string("-")));
     } else {
       p.mean.SetCaption("");
       p.sd.SetCaption("");

@@ -42,12 +42,10 @@ void StemProfileLast(TStemProfileContext &ctx);
 // without changing the stem.
 void ShowStemProfile(TStemProfileContext &ctx);
 
-// Starts the profile again on the files open now: the pickers' period, the counter, and the
-// first stem of the period, or an empty profile and counter when the period has none. Opening
-// and clearing files and every report start here, so the profile never shows a stem of files
-// read before. Throws EConvertError for a stem date that does not convert, with the profile
-// already empty.
-void StemProfileRestart(TStemProfileContext &ctx);
+// No stem shown: the chart, the log grid, the labels, the counter and the stem's number empty.
+// Opening and clearing files start here, so the profile never shows a stem of files read
+// before; the next report then moves on to stem 1.
+void StemProfileClear(TStemProfileContext &ctx);
 
 // Lowers every operator and auditor diameter that is larger than one below it on the stem, so
 // both profiles never grow towards the top. stemNo 0 treats every stem of the period, n > 0 the

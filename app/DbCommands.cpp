@@ -156,8 +156,12 @@ void TFormMain::btnActivateDBClick(TControl *) {
   TBusyCursor busy;
   TProgress progress(SwedishLanguage ? "Aktiverar databasen" : "Activating the database", 0);
   TResultDbContext ctx = ResultDbContext();
-  // The database's records are the data now: nothing of a report on the files before stays.
-  if (ActivateResultDb(ctx, dbPath)) ClearEarlierResults();
+  // The database's records are the data now: nothing of a report on the files before stays,
+  // and no stem of those files in the profile.
+  if (ActivateResultDb(ctx, dbPath)) {
+    ClearEarlierResults();
+    ClearStemProfile();
+  }
 }
 
 void TFormMain::Rensadb1Click(TControl *) {

@@ -79,9 +79,9 @@ void TFormMain::ShowStemProfile() {
   ::ShowStemProfile(ctx);
 }
 
-void TFormMain::ShowFirstStem() {
+void TFormMain::ClearStemProfile() {
   TStemProfileContext ctx = StemProfileContext();
-  StemProfileRestart(ctx);
+  StemProfileClear(ctx);
 }
 
 void TFormMain::FilterStemLogs(Integer StemNo) { ::FilterStemLogs(MainKtrFun, StemNo); }

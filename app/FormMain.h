@@ -362,9 +362,8 @@ public:
   // Draws the stem CurStemNo of the period; filters the stem StemNo of the period (0: all).
   void ShowStemProfile();
   void FilterStemLogs(Integer StemNo);
-  // The profile starts again at the first stem of the files open (after opening, clearing and
-  // every report); with none it is empty.
-  void ShowFirstStem();
+  // No stem shown (after opening and clearing files); the next report shows stem 1.
+  void ClearStemProfile();
 
   // ---- Clipboard and printing ----
   // The grid whose copy popup was opened (set by the view); the popup copies it.

@@ -123,8 +123,8 @@ void TFormMain::ClearEarlierResults() {
   EmptyReportViews(views);
   // The alarm chart stands as at start, titled in the window's language.
   grdAlarmClick(&grdAlarm);
-  // The stem profile is not among these views: it has its own emptying where opening and
-  // clearing draw it.
+  // The stem profile is not among these views: opening and clearing empty it once the check
+  // list stands.
   PrevAptVar2.clear();
   PrevAptVar13.clear();
 }
@@ -323,11 +323,11 @@ void TFormMain::OpenChosenFiles(const std::vector<std::string> &chosen) {
     MessageDlg(e.what(), TMsgDlgType::mtError, TMsgButtons::OK);
   }
 
-  // The stem profile starts again on the files now open, selected as the check list stands: the
-  // selection of the last report names only the files it ran on.
+  // No stem of the files read before stays in the profile; the selection follows the check list,
+  // not the files the last report ran on.
   try {
     chkBxLMachineClick(&chkBxLMachine);
-    ShowFirstStem();
+    ClearStemProfile();
   } catch (const EConvertError &e) {
     MessageDlg(e.what(), TMsgDlgType::mtError, TMsgButtons::OK);
   }
@@ -408,6 +408,6 @@ void TFormMain::Clearfiles1Click(TControl *) {
 
   // No stem and no alarm values are left to show, and no file for the last report's selection.
   chkBxLMachineClick(&chkBxLMachine);
-  ShowFirstStem();
+  ClearStemProfile();
   grdAlarmClick(&grdAlarm);
 }

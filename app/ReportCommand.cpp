@@ -17,9 +17,9 @@ TReportRunContext TFormMain::ReportRunContext() {
   steps.ShowResultsPerStem = [this, sv] { ProgressStep(sv ? "Resultat per stam" : "Results per stem"); ShowResultsPerStem(); };
   steps.ShowTopRootVolumes = [this, sv] { ProgressStep(sv ? "Topp- och rotvolymer" : "Top and root volumes"); ShowTopRootVolumes(); };
   steps.btnAlarmClick = [this, sv](TControl *sender) { ProgressStep(sv ? "Översikt" : "Overview"); btnAlarmClick(sender); };
-  // Every report shows the stem profile from the first stem of the files open: a stem number
-  // carried over from files read before could point past the stems or at another stem.
-  steps.bttnUpClick = [this](TControl *) { ShowFirstStem(); };
+  // Each report moves the stem profile on by one stem; opening and clearing files emptied it, so
+  // the first report on the files open shows their stem 1.
+  steps.bttnUpClick = [this](TControl *sender) { bttnUpClick(sender); };
   steps.ScaleChartAxes = [this] { ScaleChartAxes(); };
   steps.BestFitMethod = [this] { return BestFitMethod(); };
   steps.OperatorForAnalysis = [this] { return OperatorForAnalysis(); };

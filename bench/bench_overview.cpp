@@ -115,6 +115,7 @@ void PlainOrder(const TAlarmRunContext &ctx, TAlarmResults &r) {
   for (std::size_t j = 0; j < periods.size(); ++j) {
     work.SelCrit.BeginDate = periods[j].Start;
     work.SelCrit.EndDate = periods[j].End;
+    work.SelCrit.PlaceholderDateInPeriod = j == 0;
     for (Integer d = 0; d < kAlarmDims; ++d) {
       const TSettings &s = kSettings[d];
       Integer len = s.IntervalLen;

@@ -30,6 +30,10 @@ struct TSelCrit {
   bool OnlyM3Log = false;
   bool Db = false;
   std::vector<TarrSel> arr;
+  // A stem with the placeholder date "2000-01-01" (read without a date) passes any period. The
+  // overview clears this for its single periods: such a stem then counts in its whole span only,
+  // not once in every month.
+  bool PlaceholderDateInPeriod = true;
 };
 
 // Result of the deviation-by-class analysis: class starts, per-class value and count, and the

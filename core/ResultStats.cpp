@@ -182,6 +182,14 @@ Single CalcDiameterBlock(TMainKtrFun &m, Integer lo, Integer hi, Integer mode, I
   return MeanOf(values.sum, values.count);
 }
 
+Integer CountDiameterBlockValues(TMainKtrFun &m, Integer lo, Integer hi, Integer mode, Integer Spcs,
+                                 Integer StmType, Integer CtrlType, Integer StemNo, Integer FileNo,
+                                 const std::string &Operator, Single OutlierTot) {
+  TCountValues values;
+  GatherValues(m, FileScope(m, FileNo, StemNo), lo, hi, mode, Spcs, StmType, CtrlType, Operator, OutlierTot, values);
+  return values.count;
+}
+
 Single CalcDeviationStats(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, Integer Spcs, Integer StmType,
                           Integer CtrlType, Integer StemNo, Integer FileNo, const std::string &Operator,
                           Single OutlierTot) {

@@ -26,6 +26,13 @@ Single CalcDiameterBlock(TMainKtrFun &m, Integer lo, Integer hi, Integer mode, I
                          Integer CtrlType, Integer StemNo, Integer FileNo, const std::string &Operator,
                          Single OutlierTot);
 
+// Number of the differences CalcDiameterBlock averages in modes 0, 1 and 3 (and CalcDeviationStats
+// spreads): the same walk, every stem of a file's array. 0 tells a mean of 0 that was not measured
+// from one that was.
+Integer CountDiameterBlockValues(TMainKtrFun &m, Integer lo, Integer hi, Integer mode, Integer Spcs,
+                                 Integer StmType, Integer CtrlType, Integer StemNo, Integer FileNo,
+                                 const std::string &Operator, Single OutlierTot);
+
 // Sample standard deviation of the accepted differences, 0 when fewer than 3.
 Single CalcDeviationStats(TMainKtrFun &m, Integer lo, Integer hi, Integer Dim, Integer Spcs, Integer StmType,
                           Integer CtrlType, Integer StemNo, Integer FileNo, const std::string &Operator,

@@ -121,7 +121,7 @@ bool StemSelected(TMainKtrFun &m, int file, int stem) {
     TDateTime date = 0;
     if (!StemDate(*s, date))
       date = Now();
-    dateOK = InPeriod(m.SelCrit, date) || s->Date == "2000-01-01";
+    dateOK = InPeriod(m.SelCrit, date) || (m.SelCrit.PlaceholderDateInPeriod && s->Date == "2000-01-01");
   }
   if (scanned && dateOK)
     m.LastSelectedKey = key;

@@ -12,7 +12,8 @@
 std::string_view FileNameWithoutFolder(std::string_view path);
 
 // True when the stem is not a duplicate, meets the auditor condition, lies in the period and
-// belongs to a selected file or group. A negative stem index tests the file alone. Remembers
+// belongs to a selected file or group; the placeholder date lies in any period unless the
+// selection says otherwise. A negative stem index tests the file alone. Remembers
 // the matched entry in LastSelectedKey. Never fails: an invalid stem date stands for now.
 bool StemSelected(TMainKtrFun &m, int file, int stem);
 

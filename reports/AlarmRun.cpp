@@ -265,7 +265,7 @@ using TPeriodMask = std::uint32_t;
 
 // The periods a stem's date can lie in: the date read as the selection reads a plain
 // "yyyy-mm-dd" text, with a day's margin at either end. Any other text (no date, another form,
-// the placeholder date every period takes) can lie in every period.
+// the placeholder date) can lie in every period; the selection decides.
 TPeriodMask PeriodsOfDate(const TXXStm &stem, const std::vector<TAlarmPeriod> &periods) {
   const TPeriodMask every = (TPeriodMask{1} << periods.size()) - 1;
   const std::string &t = stem.Date.str();
@@ -339,17 +339,21 @@ public:
   void Stem(int f, int s) {
     const TXXStm &stem = m_.FileIDs[static_cast<std::size_t>(f)].stm[static_cast<std::size_t>(s)];
     const TDateTime begin = m_.SelCrit.BeginDate, end = m_.SelCrit.EndDate;
+    const bool placeholder = m_.SelCrit.PlaceholderDateInPeriod;
     TPeriodMask mask = 0;
     const TPeriodMask candidates = PeriodsOfDate(stem, periods_);
     for (std::size_t j = 0; j < periods_.size(); ++j) {
       if (!(candidates >> j & 1)) continue;
       m_.SelCrit.BeginDate = periods_[j].Start;
       m_.SelCrit.EndDate = periods_[j].End;
+      // A stem without a date of its own counts in the whole span, not once in every period.
+      m_.SelCrit.PlaceholderDateInPeriod = j == 0;
       if (StemSelected(m_, f, s))
         mask |= TPeriodMask{1} << j;
     }
     m_.SelCrit.BeginDate = begin;
     m_.SelCrit.EndDate = end;
+    m_.SelCrit.PlaceholderDateInPeriod = placeholder;
     if (mask != 0)
       Known[static_cast<std::size_t>(f)].push_back({s, mask});
     // Step 5 counts in the files from 1 on.

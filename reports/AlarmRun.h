@@ -35,7 +35,8 @@ std::vector<TAlarmPeriod> AlarmPeriods(int kind, TDateTime beginDate, TDateTime 
                                        bool swedish);
 
 // The alarm values of one dimension and period into `results`, over the selection in m.SelCrit
-// and m.ClassResult as the last class analysis left it. Recomputes every log volume of m first
+// (its dates, and for a single period PlaceholderDateInPeriod cleared, set by the caller) and
+// m.ClassResult as the last class analysis left it. Recomputes every log volume of m first
 // (the caller hands in its own working copy of the tables). `taper` carries from call to call.
 void GenerateAlarms(TMainKtrFun &m, TAlarmResults &results, Integer dim, Integer period, Single dev, Single outlierTot,
                     Single &taper, const std::string &op, Integer ctrlType, Integer stmType, Integer spcs,
@@ -63,7 +64,8 @@ struct TAlarmRunContext {
 };
 
 // Runs the whole overview: fills AlarmResults, the three grids (headers of the periods
-// reached, values, levels, colours) and the settings text. The report's records, selection and
+// reached, values, levels, colours) and the settings text. A stem with the placeholder date
+// counts in the whole span but in no single period. The report's records, selection and
 // class result are left exactly as they were.
 void RunAlarmOverview(TAlarmRunContext &ctx);
 

@@ -181,6 +181,61 @@ TEST(StemProfile, DrawsTheStem) {
   for (TLabel *l : {&p.d23, &p.d23b, &p.d13, &p.d13b}) EXPECT_EQ(l->Caption(), "");
 }
 
+// A comparison that has no measured pair on the shown stem shows "-", never 0.00, which would
+// read as perfect agreement; every stem is still stepped through. Each stem has two points and a
+// top: M2 300, 290, 280; M1 302, 291, 281; M3 301, 290, 279. So M1-M2 2, 1, 1 (1.33, spread
+// 0.58), M2-M3 -1, 0, 1 (0.00, 1.00), M1-M3 1, 1, 2 (1.33, 0.58).
+TEST(StemProfile, APairWithoutMeasuredValuesShowsADash) {
+  const LogData measured{{300, 290}, {302, 291}, {301, 290}, 280, 281, 279};
+  LogData noOperator = measured;
+  noOperator.ctr = {0, 0};
+  noOperator.ctrTo = 0;
+  LogData noAuditor = measured;
+  noAuditor.aud = {0, 0};
+  noAuditor.audTo = 0;
+  std::vector<TXXStm> ticked, unticked;
+  ticked.push_back(Numbered(MakeStem({MakeLog(measured)}), 1));
+  ticked.push_back(Numbered(MakeStem({MakeLog(measured)}), 2));
+  ticked.back().DuplicateStem = true;
+  ticked.push_back(Numbered(MakeStem({MakeLog(noOperator)}), 3));
+  ticked.push_back(Numbered(MakeStem({MakeLog(noAuditor)}), 4));
+  unticked.push_back(Numbered(MakeStem({MakeLog(measured)}), 5));
+  std::vector<TXXFileID> files;
+  files.push_back(MakeFile("a.ktr", std::move(ticked)));
+  files.push_back(MakeFile("b.ktr", std::move(unticked)));
+  TMainKtrFun m = MakeTable(std::move(files));
+  // Only a.ktr is ticked in the check list.
+  TarrSel entry;
+  entry.FileName = "a.ktr";
+  m.SelCrit.arr.push_back(entry);
+
+  using Labels = std::vector<std::string>; // means M1-M2, M2-M3, M1-M3, then the spreads
+  struct Case {
+    const char *name;
+    Labels shown;
+  } cases[] = {
+      {"every pair measured",
+       {"M1-M2 = 1.33", "M2-M3 = 0.00", "M1-M3 = 1.33", "M1-M2 = 0.58", "M2-M3 = 1.00", "M1-M3 = 0.58"}},
+      {"a duplicate stem", {"M1-M2 = -", "M2-M3 = -", "M1-M3 = -", "M1-M2 = -", "M2-M3 = -", "M1-M3 = -"}},
+      {"no operator diameters",
+       {"M1-M2 = -", "M2-M3 = -", "M1-M3 = 1.33", "M1-M2 = -", "M2-M3 = -", "M1-M3 = 0.58"}},
+      // Without the auditor the auditor's pairs stay empty, as always.
+      {"no auditor diameters", {"M1-M2 = 1.33", "", "", "M1-M2 = 0.58", "", ""}},
+      {"a stem of an unticked file",
+       {"M1-M2 = -", "M2-M3 = -", "M1-M3 = -", "M1-M2 = -", "M2-M3 = -", "M1-M3 = -"}},
+  };
+  Profile p(m);
+  for (const Case &c : cases) {
+    p.Click(StemProfileNext);
+    EXPECT_EQ(p.edit.Text(), IntToStr(static_cast<Integer>(&c - cases) + 1)) << c.name;
+    EXPECT_EQ((Labels{p.d12.Caption(), p.d23.Caption(), p.d13.Caption(), p.d12b.Caption(), p.d23b.Caption(),
+                      p.d13b.Caption()}),
+              c.shown)
+        << c.name;
+  }
+  EXPECT_EQ(p.count.Caption(), "5") << "every stem of the period, ticked or not, duplicates too";
+}
+
 TEST(StemProfile, ArraysShorterThanTheirCount) {
   TXXLog log = PointLog({100}, {{300, 290, 280}, {302}, {}, 270, 271});
   TMainKtrFun m = OneStem({log});

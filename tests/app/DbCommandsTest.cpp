@@ -175,6 +175,28 @@ TEST_F(DbCommandsTest, TheReportOfAnActivatedDatabaseShowsTheFilesData) {
   EXPECT_EQ(f.StatusBar1.SimpleText(), "Aktuell databasfil: " + db) << "kept through the report";
 }
 
+// The database's records replace the files open, so the stem profile of their report goes; the
+// next report shows the first stem of the database.
+TEST_F(DbCommandsTest, ActivatingEmptiesTheStemProfile) {
+  const fs::path views = (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "views.ktr");
+  dialogs.OpenAnswers.push_back({views.lexically_normal().string()});
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  f.bttnUpClick(&f.bttnUp);
+  ASSERT_EQ(f.TradnrLabel.Caption(), "Stm nr: 32 (t1)  0 (t2)");
+  const std::string db = Path("db.txt");
+  FileToDb({views}, db);
+  ActivateDb(db);
+  EXPECT_EQ(f.CurStemNo, 0);
+  for (const TLabel *l : {&f.stmNrLabel, &f.TradnrLabel, &f.lblStmDiagr1_2, &f.lblStmDiagr1_2b})
+    EXPECT_EQ(l->Caption(), "") << l->Name;
+  EXPECT_EQ(f.stamnrEdit.Text(), "");
+  for (int s = 0; s < f.Chart5.SeriesCount(); ++s) EXPECT_EQ(f.Chart5.Series(s)->Count(), 0) << s;
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  EXPECT_EQ(f.stamnrEdit.Text(), "1");
+  EXPECT_GT(f.Chart5.Series(0)->Count(), 0);
+}
+
 TEST_F(DbCommandsTest, ActivatingListsEveryDescriptionAndCaliperTicked) {
   const std::string db = Path("db.txt");
   auto file = [](const char *name, const char *caliper, const char *description) {

@@ -268,6 +268,32 @@ TEST(DumpTool, StemProfileOfTheFirstStem) {
                             ["Sågbar enl rev", "Sågbar\r ", "\r "], ["Orsak stamfel", "-", "-"]])"));
 }
 
+// The panel of the stem profile is printed too, so a script can read the shown stem's labels.
+// placeholder_date.ktr: one stem (1) without a date, so it carries the placeholder date and comes
+// first in every period, without the operator's diameters; machine 200, 190, top 150; auditor 198,
+// 189, top 149: M1-M3 2, 1, 1 (1.33, spread 0.58). fourteen_months.ktr after it gives the report
+// the operator's diameters it needs. The first report lands on stem 1 of 15.
+TEST(DumpTool, ReportPrintsTheStemProfileLabels) {
+  int rc = 0;
+  const std::string placeholder = (testsupport::FixturesDir() / "placeholder_date.ktr").string();
+  const std::string fourteen = (testsupport::FixturesDir() / "fourteen_months.ktr").string();
+  const std::string out = testsupport::RunDumpTool("--report \"" + placeholder + "\" \"" + fourteen + "\"", rc);
+  ASSERT_EQ(rc, 0) << out;
+  const json report = json::parse(out)["report"];
+  EXPECT_FALSE(report.contains("error")) << report["error"];
+  const std::pair<const char *, const char *> shown[] = {
+      {"stmNrLabel", "15"},          {"stamnrEdit", "1"},
+      {"TradnrLabel", "Stm nr: 1 (t1)  0 (t2)"},
+      {"lblRandomBool", "False"},    {"lblBarkCode", "Fenwarde, tall"},
+      {"lblSppId", "Saknas/missing"},
+      // No pair with the operator is measured: "-", not 0.00.
+      {"lblStmDiagr1_2", "M1-M2 = -"}, {"lblStmDiagr1_2b", "M1-M2 = -"},
+      {"lblStmDiagr2_3", "M2-M3 = -"}, {"lblStmDiagr2_3b", "M2-M3 = -"},
+      {"lblStmDiagr1_3", "M1-M3 = 1.33"}, {"lblStmDiagr1_3b", "M1-M3 = 0.58"},
+  };
+  for (const auto &[name, text] : shown) EXPECT_EQ(report[name], text) << name;
+}
+
 // The revision data button runs the report with the harvester's volumes and the top-root table.
 TEST(DumpTool, TopRootTableAndRevisionData) {
   const json report = ViewsReport("--revision --cmbDim=2 --edtDev=1 --rbtStepLen");

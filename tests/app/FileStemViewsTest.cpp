@@ -3,6 +3,7 @@
 #include "FormTestSupport.h"
 #include "app/FormMain.h"
 #include "core/Dates.h"
+#include "core/Numbers.h"
 
 #include <filesystem>
 #include <functional>
@@ -99,16 +100,29 @@ TEST_F(FileStemViewsTest, RevisionDataButton) {
   EXPECT_EQ(f.sgRevDia.RowCount(), 7);
 }
 
-// The stem profile over files that are opened, cleared and reported on: it never shows a stem of
-// files read before. fourteen_months.ktr: operator-selected stems 1 to 14 (t1), stem k with
-// M1 - M2 = k - 7 at both points and the top, so a mean of k - 7 and no spread; no auditor.
-// views.ktr (tests/analysis/fixtures/EXPECTED.md): stem 31, random, M1 - M2 2, 2, 3, 1, 2 (mean
-// 2.00, standard deviation 0.71), M2 - M3 -1, -1, 0, 0, 0 (-0.40, 0.55), M1 - M3 1, 1, 3, 1, 2
-// (1.60, 0.89); stem 32, operator-selected, no auditor, M1 - M2 2, -1, 3 (1.33, 2.08). Neither
-// file names a bark function, so species 1 (pine) takes "Fenwarde, tall" and every other species
-// "Fenwarde, gran"; fourteen_months.ktr's stem k is of species k, views.ktr's 31 pine, 32 spruce.
-class StemProfileOfTheFilesOpenTest : public TwoFileSetsTest {
+// The stem profile over files that are opened, cleared and reported on: opening and clearing
+// empty it, so it never shows a stem of files read before, and each report moves on to the next
+// stem of the period, the first report after an open to stem 1. fourteen_months.ktr:
+// operator-selected stems 1 to 14 (t1), stem k with M1 - M2 = k - 7 at both points and the top,
+// so a mean of k - 7 and no spread; no auditor. views.ktr (tests/analysis/fixtures/EXPECTED.md):
+// stem 31, random, M1 - M2 2, 2, 3, 1, 2 (mean 2.00, standard deviation 0.71), M2 - M3 -1, -1, 0,
+// 0, 0 (-0.40, 0.55), M1 - M3 1, 1, 3, 1, 2 (1.60, 0.89); stem 32, operator-selected, no auditor,
+// M1 - M2 2, -1, 3 (1.33, 2.08). Neither file names a bark function, so species 1 (pine) takes
+// "Fenwarde, tall" and every other species "Fenwarde, gran"; fourteen_months.ktr's stem k is of
+// species k, views.ktr's 31 pine, 32 spruce.
+class StemProfileOfTheFilesOpenTest : public FormTest {
 protected:
+  StemProfileOfTheFilesOpenTest() { ProgramStart(f); }
+  void Open(const std::filesystem::path &file) {
+    dialogs.OpenAnswers.push_back({file.lexically_normal().string()});
+    ASSERT_TRUE(f.PressShortCut("F4"));
+  }
+  static std::filesystem::path FourteenMonths() {
+    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / "fourteen_months.ktr";
+  }
+  static std::filesystem::path Views() {
+    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "views.ktr";
+  }
   // What the panel above the chart shows, in the order the window lays it out.
   std::vector<std::string> Panel() const {
     return {f.stmNrLabel.Caption(),      f.stamnrEdit.Text(),         f.TradnrLabel.Caption(),
@@ -121,16 +135,18 @@ protected:
     for (int s = 0; s < f.Chart5.SeriesCount(); ++s) n += f.Chart5.Series(s)->Count();
     return n;
   }
+  TFormMain f;
 };
 
-TEST_F(StemProfileOfTheFilesOpenTest, OpenClearAndReportStartAtTheFirstStemOfTheFilesOpen) {
+TEST_F(StemProfileOfTheFilesOpenTest, OpenAndClearEmptyItAndEachReportMovesOn) {
   using Shown = std::vector<std::string>;
   const Shown none(12, "");
   // Count, number, stem numbers, random, bark code, Spp-id, means, standard deviations.
-  const Shown fourteen1 = {"14", "1", "Stm nr: 1 (t1)  0 (t2)", "False", "Fenwarde, tall", "Saknas/missing",
-                           "M1-M2 = -6.00", "", "", "M1-M2 = 0.00", "", ""};
-  const Shown fourteen14 = {"14", "14", "Stm nr: 14 (t1)  0 (t2)", "False", "Fenwarde, gran", "Saknas/missing",
-                            "M1-M2 = 7.00", "", "", "M1-M2 = 0.00", "", ""};
+  const auto fourteen = [](int k) {
+    return Shown{"14", IntToStr(k), "Stm nr: " + IntToStr(k) + " (t1)  0 (t2)", "False",
+                 k == 1 ? "Fenwarde, tall" : "Fenwarde, gran", "Saknas/missing",
+                 "M1-M2 = " + FloatToStrFixed(k - 7, 5, 2), "", "", "M1-M2 = 0.00", "", ""};
+  };
   Shown views31 = {"2", "1", "Stm nr: 31 (t1)  31 (t2)", "True", "Fenwarde, tall", "Saknas/missing",
                    "M1-M2 = 2.00", "M2-M3 = -0.40", "M1-M3 = 1.60", "M1-M2 = 0.71", "M2-M3 = 0.55", "M1-M3 = 0.89"};
   Shown views32 = {"2", "2", "Stm nr: 32 (t1)  0 (t2)", "False", "Fenwarde, gran", "Saknas/missing",
@@ -143,18 +159,18 @@ TEST_F(StemProfileOfTheFilesOpenTest, OpenClearAndReportStartAtTheFirstStemOfThe
     std::function<void()> act;
     Shown shown;
   } steps[] = {
-      {"open fourteen_months.ktr", [&] { Open(FourteenMonths()); }, fourteen1},
-      {"report", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, fourteen1},
-      {"last stem", [&] { f.bttnTopClick(&f.bttnTop); }, fourteen14},
-      {"report on the last stem", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, fourteen1},
-      {"last stem again", [&] { f.bttnTopClick(&f.bttnTop); }, fourteen14},
+      {"open fourteen_months.ktr", [&] { Open(FourteenMonths()); }, none},
+      {"report", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, fourteen(1)},
+      {"next stem", [&] { f.bttnUpClick(&f.bttnUp); }, fourteen(2)},
+      {"report moves on", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, fourteen(3)},
+      {"last stem", [&] { f.bttnTopClick(&f.bttnTop); }, fourteen(14)},
+      {"report on the last stem stays", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, fourteen(14)},
       {"clear files", [&] { ASSERT_TRUE(f.PressShortCut("F5")); }, none},
-      {"open views.ktr", [&] { Open(Views()); }, views31},
+      {"open views.ktr", [&] { Open(Views()); }, none},
+      {"first report after the open", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, views31},
       {"next stem", [&] { f.bttnUpClick(&f.bttnUp); }, views32},
-      {"report", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, views31},
-      {"next stem again", [&] { f.bttnUpClick(&f.bttnUp); }, views32},
-      {"open fourteen_months.ktr after it", [&] { Open(FourteenMonths()); }, both31},
-      {"report on both", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, both31},
+      {"open fourteen_months.ktr after it", [&] { Open(FourteenMonths()); }, none},
+      {"first report on both", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, both31},
   };
   for (const Step &step : steps) {
     step.act();
@@ -168,14 +184,15 @@ TEST_F(StemProfileOfTheFilesOpenTest, OpenClearAndReportStartAtTheFirstStemOfThe
 }
 
 // With no stem in the period of the files open (all before the pickers' begin date) the report
-// leaves the profile empty, and the filter button has no stem to change.
+// counts none and leaves the profile empty, and the filter button has no stem to change.
 TEST_F(StemProfileOfTheFilesOpenTest, AReportWithoutStemsInThePeriodLeavesTheProfileEmpty) {
   Open(Views());
-  ASSERT_EQ(f.stamnrEdit.Text(), "1");
   f.DatePBegin.SetDate(EncodeDate(2024, 1, 1));
   f.DatePEnd.SetDate(EncodeDate(2024, 12, 31));
   ASSERT_TRUE(f.PressShortCut("F6"));
-  EXPECT_EQ(Panel(), std::vector<std::string>(12, ""));
+  std::vector<std::string> none(12, "");
+  none[0] = "0";
+  EXPECT_EQ(Panel(), none);
   EXPECT_EQ(ChartPoints(), 0);
   const std::vector<Integer> before = f.MainKtrFun.FileIDs[1].stm[0].Log[0].CtrDiam;
   f.bttnFilterStmClick(&f.bttnFilterStm);

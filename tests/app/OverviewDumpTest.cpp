@@ -77,3 +77,39 @@ TEST(OverviewDump, FourteenMonthsByKindOfPeriod) {
     EXPECT_EQ(o["grdAlarmId"][1][0], "1");
   }
 }
+
+// A stem with the placeholder date (placeholder_date.ktr: one stem without a date and without
+// the operator's diameters: a top and two points, all three missing) counts in the whole span of
+// the overview but in no single period: each period counts the stems of fourteen_months.ktr dated
+// inside it, and a period without one stays blank. The diameter differences are the operator's,
+// so the placeholder stem adds none; it adds its three missing places to the span's share.
+TEST(OverviewDump, APlaceholderDateCountsInTheWholeSpanOnly) {
+  struct Case {
+    int period;
+    std::vector<std::string> diameter, stems, missing;
+  } cases[] = {
+      // Twelve months of one stem each, and the placeholder stem: 13 stems, 3 of 39 places missing.
+      {0,
+       {"1.50", "7.00", "6.00", "5.00", "4.00", "3.00", "2.00", "1.00", "0.00", "-1.00", "-2.00", "-3.00", "-4.00"},
+       {"13", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"},
+       {"8", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
+      // Weeks 7, 3 and 50 have a stem each; every other week stays blank. 3 of 12 places missing.
+      {1,
+       {"6.00", "7.00", "", "", "", "6.00", "", "", "", "", "5.00", "", ""},
+       {"4", "1", "", "", "", "1", "", "", "", "", "1", "", ""},
+       {"25", "0", "", "", "", "0", "", "", "", "", "0", "", ""}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.period);
+    ktrdump::DumpOptions opt;
+    opt.AfterOpen.push_back(
+        [&c](TFormMain &form, json &doc) { doc["overview"] = ktrdump::OverviewJson(form, c.period, ""); });
+    const json o = ktrdump::DumpOpenedFiles({(fs::path(ARDOLIN_FIXTURES_DIR) / "placeholder_date.ktr").string(),
+                                             (fs::path(ARDOLIN_FIXTURES_DIR) / "fourteen_months.ktr").string()},
+                                            opt)["overview"];
+    EXPECT_EQ(Values(o, 1), c.diameter);
+    EXPECT_EQ(Values(o, 15), c.stems);
+    EXPECT_EQ(Values(o, 18), c.missing);
+    EXPECT_EQ(o["DatePEnd"], "2024-02-15") << "the placeholder date is not the latest";
+  }
+}

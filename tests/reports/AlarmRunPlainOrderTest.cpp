@@ -294,6 +294,8 @@ TAlarmResults PlainRun(const TAlarmRunContext &ctx) {
   for (std::size_t j = 0; j < periods.size(); ++j) {
     work.SelCrit.BeginDate = periods[j].Start;
     work.SelCrit.EndDate = periods[j].End;
+    // A stem with the placeholder date counts in the whole span only.
+    work.SelCrit.PlaceholderDateInPeriod = j == 0;
     for (Integer d = 0; d < kAlarmDims; ++d) {
       const TPlainSettings &s = kPlain[d];
       Integer len = s.IntervalLen;
@@ -448,7 +450,7 @@ TEST(RunAlarmOverview, SameResultsWithFilesOfOneMonth) {
   }
   jan[0].Date = "2024-01-31";
   jan[10].Date = "2024-1-15";
-  jan[3].Date = "2000-01-01"; // in every period
+  jan[3].Date = "2000-01-01"; // in the whole span, in no single period
 
   for (const bool topButt : {false, true}) {
     // The taper a pass starts with must show in the volumes, or the passes are not tested.
@@ -465,9 +467,10 @@ TEST(RunAlarmOverview, SameResultsWithFilesOfOneMonth) {
       TOverviewRun run(tables, kind, topButt);
       RunAlarmOverview(run.ctx);
       const TAlarmResults want = PlainRun(run.ctx);
-      // Both listed files' stems are all in the span; the first month or week holds none of them.
+      // Both listed files' stems are all in the span; the first month or week holds none of them,
+      // the first two-month window all but the one with the placeholder date.
       ASSERT_EQ(want.NoStems[0], 140);
-      ASSERT_EQ(want.NoStems[1], kind == apTwoMonths ? 140 : 1);
+      ASSERT_EQ(want.NoStems[1], kind == apTwoMonths ? 139 : 0);
       ExpectSameResults(run.alarm.AlarmResults, want);
     }
   }

@@ -62,6 +62,21 @@ TEST(StemSelected, DateTest) {
   }
 }
 
+// The overview leaves a stem with the placeholder date out of its single periods; the report's
+// selection takes it in any period.
+TEST(StemSelected, PlaceholderDateOnlyWhereTheSelectionTakesIt) {
+  TMainKtrFun m = ThreeFiles();
+  m.FileIDs[1].stm[0].Date = "2000-01-01";
+  m.SelCrit.BeginDate = EncodeDate(2024, 5, 1);
+  m.SelCrit.EndDate = EncodeDate(2024, 5, 31);
+  EXPECT_TRUE(m.SelCrit.PlaceholderDateInPeriod) << "taken unless a caller says otherwise";
+  EXPECT_TRUE(StemSelected(m, 1, 0));
+  m.SelCrit.PlaceholderDateInPeriod = false;
+  EXPECT_FALSE(StemSelected(m, 1, 0));
+  m.SelCrit.BeginDate = EncodeDate(1999, 12, 1);
+  EXPECT_TRUE(StemSelected(m, 1, 0)) << "a period that holds the date itself";
+}
+
 TEST(StemSelected, DuplicatesAndAuditorCondition) {
   TMainKtrFun m = ThreeFiles();
   TXXStm &stm = m.FileIDs[1].stm[0];

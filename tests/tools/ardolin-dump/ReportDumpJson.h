@@ -23,7 +23,10 @@ inline const std::vector<std::string> &ReportControls() {
       "grdData",  "grdResult", "grdResult2b", "lblRegrLine",  "grdDiameterClass", "grdBarkData",
       "grdFileRes", "grdTopButtVol", "sgLogPerStem", "sgRevStm", "sgRevLog", "sgRevDia", "grdSummary",
       "grdAlarm", "MemoErrorLog", "sgSDCErrorLog", "Chart1", "Chart2", "Chart3", "Chart4", "Chart5", "Chart6",
-      "Chart7", "Chart1VolUb"};
+      "Chart7", "Chart1VolUb",
+      // The stem profile's panel: the count, the shown stem's number and its labels.
+      "stmNrLabel", "stamnrEdit", "TradnrLabel", "lblRandomBool", "lblBarkCode", "lblSppId", "lblStmDiagr1_2",
+      "lblStmDiagr2_3", "lblStmDiagr1_3", "lblStmDiagr1_2b", "lblStmDiagr2_3b", "lblStmDiagr1_3b"};
   return names;
 }
 
@@ -133,6 +136,8 @@ inline json ReportControlJson(const TControl &c) {
     return ReportChartJson(*chart);
   if (auto *memo = dynamic_cast<const TMemo *>(&c))
     return memo->Lines();
+  if (auto *edit = dynamic_cast<const TEdit *>(&c))
+    return edit->Text();
   return c.Caption();
 }
 
