@@ -155,54 +155,38 @@ int ExitStatus(int rc) { return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1; }
 // told that the printout was not written because the disk is full, and the tool fails.
 TEST(DumpOutput, APrintoutOnAFullDiskLeavesTheEarlierFileAndFails) {
   const std::string totals = (testsupport::FixturesDir() / "totals.ktr").string();
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
-    std::string told = "SKIP";
-    const std::string folder = "/tmp/ardolin-full-print-" + std::to_string(getpid());
-    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        mkdir(folder.c_str(), 0700) == 0 && mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=2m") == 0) {
-      told.clear();
-      const std::string earlier(12000, 'e');
-      testsupport::WriteFileBytes(folder + "/old.pdf", earlier);
-      // The rest of the disk taken, to the last block.
-      const int fill = open((folder + "/fill").c_str(), O_WRONLY | O_CREAT, 0600);
-      const std::string block(4096, 'x');
-      while (write(fill, block.data(), block.size()) > 0) {
-      }
-      while (write(fill, block.data(), 1) > 0) {
-      }
-      close(fill);
-      for (const char *name : {"old.pdf", "new.pdf"}) {
-        const std::string pdf = folder + "/" + name;
-        int rc = 0;
-        const json doc = json::parse(
-            testsupport::RunDumpTool("--report --print PrintResult1 --pdf \"" + pdf + "\" \"" + totals + "\"", rc),
-            nullptr, false);
-        told += std::string(name) + " exit " + std::to_string(ExitStatus(rc));
-        told += fs::exists(pdf) ? (testsupport::ReadFileBytes(pdf) == earlier ? " kept" : " changed") : " absent";
-        told += doc.is_object() ? " " + doc.value("messages", json::array()).dump() : " no document";
-        told += "\n";
-      }
-      for (const auto &entry : fs::directory_iterator(folder)) told += entry.path().filename().string() + " ";
-      umount2(folder.c_str(), MNT_DETACH);
-    }
-    rmdir(folder.c_str());
-    if (write(channel[1], told.data(), told.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string told;
-  char buffer[1024];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (told == "SKIP") GTEST_SKIP() << "no right to mount a small file system";
-  const std::string folder = "/tmp/ardolin-full-print-" + std::to_string(child);
+  std::string folder;
+  const std::optional<std::string> result = testsupport::OnSmallFileSystem(
+      "2m",
+      [&](const std::string &disk) {
+        std::string told;
+        const std::string earlier(12000, 'e');
+        testsupport::WriteFileBytes(disk + "/old.pdf", earlier);
+        // The rest of the disk taken, to the last block.
+        const int fill = open((disk + "/fill").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'x');
+        while (write(fill, block.data(), block.size()) > 0) {
+        }
+        while (write(fill, block.data(), 1) > 0) {
+        }
+        close(fill);
+        for (const char *name : {"old.pdf", "new.pdf"}) {
+          const std::string pdf = disk + "/" + name;
+          int rc = 0;
+          const json doc = json::parse(
+              testsupport::RunDumpTool("--report --print PrintResult1 --pdf \"" + pdf + "\" \"" + totals + "\"", rc),
+              nullptr, false);
+          told += std::string(name) + " exit " + std::to_string(ExitStatus(rc));
+          told += fs::exists(pdf) ? (testsupport::ReadFileBytes(pdf) == earlier ? " kept" : " changed") : " absent";
+          told += doc.is_object() ? " " + doc.value("messages", json::array()).dump() : " no document";
+          told += "\n";
+        }
+        for (const auto &entry : fs::directory_iterator(disk)) told += entry.path().filename().string() + " ";
+        return told;
+      },
+      folder);
+  if (!result) GTEST_SKIP() << "no right to mount a small file system";
+  const std::string &told = *result;
   const std::string full = std::strerror(ENOSPC);
   const std::vector<std::string> lines = {
       "old.pdf exit 1 kept [\"" + folder + "/old.pdf: utskriften skrevs inte hel (" + full + "); filen är oförändrad\"]",

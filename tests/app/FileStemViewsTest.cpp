@@ -110,19 +110,8 @@ TEST_F(FileStemViewsTest, RevisionDataButton) {
 // M1 - M2 2, -1, 3 (1.33, 2.08). Neither file names a bark function, so species 1 (pine) takes
 // "Fenwarde, tall" and every other species "Fenwarde, gran"; fourteen_months.ktr's stem k is of
 // species k, views.ktr's 31 pine, 32 spruce.
-class StemProfileOfTheFilesOpenTest : public FormTest {
+class StemProfileOfTheFilesOpenTest : public TwoFileSetsTest {
 protected:
-  StemProfileOfTheFilesOpenTest() { ProgramStart(f); }
-  void Open(const std::filesystem::path &file) {
-    dialogs.OpenAnswers.push_back({file.lexically_normal().string()});
-    ASSERT_TRUE(f.PressShortCut("F4"));
-  }
-  static std::filesystem::path FourteenMonths() {
-    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / "fourteen_months.ktr";
-  }
-  static std::filesystem::path Views() {
-    return std::filesystem::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / "views.ktr";
-  }
   // What the panel above the chart shows, in the order the window lays it out.
   std::vector<std::string> Panel() const {
     return {f.stmNrLabel.Caption(),      f.stamnrEdit.Text(),         f.TradnrLabel.Caption(),
@@ -135,7 +124,6 @@ protected:
     for (int s = 0; s < f.Chart5.SeriesCount(); ++s) n += f.Chart5.Series(s)->Count();
     return n;
   }
-  TFormMain f;
 };
 
 TEST_F(StemProfileOfTheFilesOpenTest, OpenAndClearEmptyItAndEachReportMovesOn) {

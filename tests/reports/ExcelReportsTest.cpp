@@ -530,44 +530,26 @@ TEST(ShowWorkbook, NeverWritesThroughALinkPlacedInTheTemporaryFolder) {
 // is full, not the library's "Zip generic error". The folder is a small file system of a child
 // process's own, which needs the right to mount one; without it the test is skipped.
 TEST(ShowWorkbook, AFullTemporaryFolderIsNamedAsSuch) {
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
-    std::string told = "SKIP";
-    const std::string folder = "/tmp/ardolin-full-" + std::to_string(getpid());
-    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        mkdir(folder.c_str(), 0700) == 0 && mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") == 0) {
-      setenv("TMPDIR", folder.c_str(), 1);
-      TXlWorkbook wb;
-      TXlSheet &sheet = wb.AddSheet("S");
-      for (int r = 1; r <= 3000; ++r) sheet.SetText(r, 1, "row " + std::to_string(r * 7919));
-      try {
-        WriteTemporaryWorkbook(wb, "Excel-rapport");
-        told = "written";
-      } catch (const EXlWriteError &e) {
-        told = e.Message(true) + "\n" + e.what();
-      } catch (const std::exception &e) {
-        told = std::string("other: ") + e.what();
-      }
-      umount(folder.c_str());
-    }
-    rmdir(folder.c_str());
-    if (write(channel[1], told.data(), told.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string told;
-  char buffer[512];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (told == "SKIP") GTEST_SKIP() << "no right to mount a small file system";
-  const std::string folder = "/tmp/ardolin-full-" + std::to_string(child);
-  EXPECT_EQ(told, folder + ": den tillfälliga mappen är full; rapporten skrevs inte\n" + folder +
+  std::string folder;
+  const std::optional<std::string> told = testsupport::OnSmallFileSystem(
+      "16k",
+      [](const std::string &disk) -> std::string {
+        setenv("TMPDIR", disk.c_str(), 1);
+        TXlWorkbook wb;
+        TXlSheet &sheet = wb.AddSheet("S");
+        for (int r = 1; r <= 3000; ++r) sheet.SetText(r, 1, "row " + std::to_string(r * 7919));
+        try {
+          WriteTemporaryWorkbook(wb, "Excel-rapport");
+          return "written";
+        } catch (const EXlWriteError &e) {
+          return e.Message(true) + "\n" + e.what();
+        } catch (const std::exception &e) {
+          return std::string("other: ") + e.what();
+        }
+      },
+      folder);
+  if (!told) GTEST_SKIP() << "no right to mount a small file system";
+  EXPECT_EQ(*told, folder + ": den tillfälliga mappen är full; rapporten skrevs inte\n" + folder +
                       ": the temporary folder is full; the report was not written");
 }
 
@@ -576,21 +558,15 @@ TEST(ShowWorkbook, AnotherReasonOfTheSystemIsGiven) {
   TXlWorkbook wb;
   TXlSheet &sheet = wb.AddSheet("S");
   for (int r = 1; r <= 3000; ++r) sheet.SetText(r, 1, "row " + std::to_string(r * 7919));
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
   std::string english, swedish;
-  try {
-    wb.XlsxBytes();
-  } catch (const EXlWriteError &e) {
-    english = e.what();
-    swedish = e.Message(true);
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previousHandler);
+  testsupport::WithFileSizeLimit(4096, [&] {
+    try {
+      wb.XlsxBytes();
+    } catch (const EXlWriteError &e) {
+      english = e.what();
+      swedish = e.Message(true);
+    }
+  });
   const std::string folder = TemporaryFolder(), reason = std::strerror(EFBIG);
   EXPECT_EQ(english, folder + ": the report cannot be written in the temporary folder (" + reason + ")");
   EXPECT_EQ(swedish, folder + ": rapporten kan inte skrivas i den tillfälliga mappen (" + reason + ")");

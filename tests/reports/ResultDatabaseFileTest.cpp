@@ -326,21 +326,15 @@ TEST_F(ResultDatabaseTest, AWriteThatFailsLeavesTheOldDatabase) {
   M.FileIDs = {TXXFileID{}};
   for (int i = 0; i < 50; ++i) M.FileIDs.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {100 + i}));
   const std::vector<TXXFileID> adding = M.FileIDs;
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = static_cast<rlim_t>(before.size() + 100);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
   bool failed = false;
-  try {
-    WriteResultDatabase(M, db);
-  } catch (const EResultDatabaseError &e) {
-    failed = true;
-    EXPECT_NE(std::string(e.what()).find("the file is unchanged"), std::string::npos) << e.what();
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previousHandler);
+  testsupport::WithFileSizeLimit(before.size() + 100, [&] {
+    try {
+      WriteResultDatabase(M, db);
+    } catch (const EResultDatabaseError &e) {
+      failed = true;
+      EXPECT_NE(std::string(e.what()).find("the file is unchanged"), std::string::npos) << e.what();
+    }
+  });
   EXPECT_TRUE(failed);
   EXPECT_EQ(testsupport::ReadFileBytes(db), before);
   EXPECT_EQ(M.FileIDs.size(), adding.size()) << "the table in memory is as it was";
@@ -476,20 +470,14 @@ TEST_F(ResultDatabaseTest, AWriteThatFailsAfterSomePiecesLeavesTheOldDatabase) {
   WriteResultDatabaseFile(db, SmallTable(), 64);
   std::vector<TXXFileID> larger = SmallTable();
   for (int i = 0; i < 50; ++i) larger.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {100 + i}));
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = static_cast<rlim_t>(kSmallText.size() + 500);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
   std::string message;
-  try {
-    WriteResultDatabaseFile(db, larger, 64);
-  } catch (const EResultDatabaseError &e) {
-    message = e.what();
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previousHandler);
+  testsupport::WithFileSizeLimit(kSmallText.size() + 500, [&] {
+    try {
+      WriteResultDatabaseFile(db, larger, 64);
+    } catch (const EResultDatabaseError &e) {
+      message = e.what();
+    }
+  });
   EXPECT_EQ(message.rfind(db + ": the file cannot be written (", 0), 0u) << message;
   EXPECT_NE(message.find("the file is unchanged"), std::string::npos) << message;
   EXPECT_EQ(testsupport::ReadFileBytes(db), kSmallText);
@@ -964,15 +952,9 @@ TEST_F(ResultDatabaseTest, ADatabaseThroughARelativeLinkIsTheFileTheLinkNames) {
   // link points, and the link.
   M.FileIDs = {TXXFileID{}};
   for (int i = 0; i < 20; ++i) M.FileIDs.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {i}));
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 100;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  EXPECT_THROW(WriteResultDatabase(M, link), EResultDatabaseError);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previousHandler);
+  testsupport::WithFileSizeLimit(100, [&] {
+    EXPECT_THROW(WriteResultDatabase(M, link), EResultDatabaseError);
+  });
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "../other/db.txt");
   EXPECT_TRUE(fs::is_empty(dir.path() / "other")) << "neither the database nor a temporary file";
@@ -1014,20 +996,15 @@ TEST_F(ResultDatabaseTest, ANewDatabaseThatCannotBeWrittenLeavesNoFile) {
   const std::string db = Path("new.txt");
   M.FileIDs = {TXXFileID{}};
   for (int i = 0; i < 50; ++i) M.FileIDs.push_back(File("f" + std::to_string(i) + ".ktr", "2023-03-01", "C1", {100 + i}));
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 200; // a disk that is full after 200 bytes
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
   std::string message;
-  try {
-    WriteResultDatabase(M, db);
-  } catch (const EResultDatabaseError &e) {
-    message = e.what();
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previousHandler);
+  // a disk that is full after 200 bytes
+  testsupport::WithFileSizeLimit(200, [&] {
+    try {
+      WriteResultDatabase(M, db);
+    } catch (const EResultDatabaseError &e) {
+      message = e.what();
+    }
+  });
   EXPECT_NE(message.find("the file is unchanged"), std::string::npos) << message;
   EXPECT_FALSE(fs::exists(db));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0)

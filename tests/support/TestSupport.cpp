@@ -1,10 +1,16 @@
 #include "support/TestSupport.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -55,6 +61,59 @@ std::string RunDumpTool(const std::string &arguments, int &rc) {
   for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   rc = pclose(p);
   return out;
+}
+
+void WithFileSizeLimit(std::size_t bytes, const std::function<void()> &body) {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = static_cast<rlim_t>(bytes);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  struct TRestore {
+    rlimit Limit;
+    void (*Handler)(int);
+    ~TRestore() {
+      setrlimit(RLIMIT_FSIZE, &Limit);
+      std::signal(SIGXFSZ, Handler);
+    }
+  } restore{old, previousHandler};
+  body();
+}
+
+std::optional<std::string> OnSmallFileSystem(const std::string &size,
+                                             const std::function<std::string(const std::string &folder)> &body,
+                                             std::string &folder) {
+  int channel[2];
+  if (pipe(channel) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    close(channel[0]);
+    // A mount in a namespace of the child's own: nothing of it is seen outside, and it goes
+    // with the child whatever the body does.
+    std::string told = "\x01SKIP";
+    const std::string own = "/tmp/ardolin-full-" + std::to_string(getpid());
+    const std::string options = "size=" + size;
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mkdir(own.c_str(), 0700) == 0 && mount("tmpfs", own.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+      told = body(own);
+      umount2(own.c_str(), MNT_DETACH);
+    }
+    rmdir(own.c_str());
+    if (write(channel[1], told.data(), told.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string told;
+  char buffer[1024];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  folder = "/tmp/ardolin-full-" + std::to_string(child);
+  if (told == "\x01SKIP") return std::nullopt;
+  return told;
 }
 
 } // namespace testsupport

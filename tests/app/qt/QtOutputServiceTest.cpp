@@ -225,15 +225,9 @@ TEST_F(QtOutputServiceTest, APrintoutNotWrittenWholeLeavesTheEarlierFileAndSaysW
         dialogs.Shown.clear();
         feedback.clear();
         output.SetPdfFile(pdf.string());
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-        (f.*item).Click();
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previousHandler);
+        testsupport::WithFileSizeLimit(4096, [&] {
+          (f.*item).Click();
+        });
         const std::string expected =
             swedish ? pdf.string() + ": utskriften skrevs inte hel (" + reason + "); filen är oförändrad"
                     : pdf.string() + ": the printout was not written whole (" + reason + "); the file is unchanged";
