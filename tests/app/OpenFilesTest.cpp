@@ -80,6 +80,7 @@ TEST_F(OpenFilesTest, OpeningTwoThenOneMoreReadsAllThree) {
     EXPECT_EQ(f.grdFileRes.Cell(0, r), p.filename().string());
     EXPECT_EQ(f.MainKtrFun.FileIDs[static_cast<size_t>(r)].FileName.str(), p.string());
     EXPECT_TRUE(f.chkBxLMachine.Checked(r - 1) && f.chkBxLMachine.ItemEnabled(r - 1));
+    EXPECT_EQ(f.chkBxLMachine.ItemHint(r - 1), p.string()) << "the whole path, shown on hover";
   }
   EXPECT_TRUE(f.grdKtrFile.RowTexts(4) == std::vector<std::string>(6));
   EXPECT_GE(f.grdKtrFile.ColWidth(0), 7 * static_cast<int>(a.string().size()));
