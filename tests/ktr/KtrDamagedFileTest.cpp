@@ -88,6 +88,32 @@ TEST(KtrDamagedFile, AFileCutOffStaysInUseWithTheStemsBeforeTheCut) {
   }
 }
 
+// The real harvester file cut inside its sixth stem: the five stems before the cut are read as
+// the whole file has them.
+TEST(KtrDamagedFile, ARealFileCutInsideAStemKeepsTheStemsBeforeItAsTheWholeFileHasThem) {
+  ARDOLIN_SKIP_WITHOUT_SAMPLES();
+  const auto path = testsupport::SamplesDir() / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr";
+  const std::string bytes = testsupport::ReadFileBytes(path);
+  // The sixth stem begins at the sixth variable 110 (the file runs its variables together).
+  std::size_t at = 0;
+  for (int stem = 1; stem <= 6; ++stem) {
+    at = bytes.find("~110 ", at + 1);
+    ASSERT_NE(at, std::string::npos) << stem;
+  }
+  const json whole = ReadOne(bytes);
+  const json cut = ReadOne(bytes.substr(0, at + 200));
+  const json &e = cut["files"][0];
+  EXPECT_FALSE(e["CorruptFile"].get<bool>());
+  ASSERT_EQ(e["noStms"], 5);
+  ASSERT_EQ(e["stm"].size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(e["stm"][i], whole["files"][0]["stm"][i]) << "stem " << i << ": "
+                                                         << json::diff(whole["files"][0]["stm"][i], e["stm"][i]).dump();
+  ASSERT_EQ(cut["messages"].size(), 1u) << cut["messages"].dump();
+  EXPECT_NE(cut["messages"][0].get<std::string>().find("(5), utan den sista, ofullständiga stammen"), std::string::npos)
+      << cut["messages"][0];
+}
+
 TEST(KtrDamagedFile, AFileWithoutItsClosingVariableIsToldInEnglishToo) {
   const json doc = ReadOne(TwoStemsBody(), {.English = true});
   EXPECT_EQ(doc["messages"], json::array({Problem("the file is cut off: it ends after var373_t5 (row 30) without the "
