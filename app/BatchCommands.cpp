@@ -75,6 +75,7 @@ std::string TFormMain::ReadBatchFile(const std::string &path) {
 
   chkBxLMachine.Clear();
   const int item = chkBxLMachine.Add(std::string(FileNameWithoutFolder(file.FileName.str())));
+  chkBxLMachine.SetItemHint(item, path);
   chkBxLMachine.SetChecked(item, !file.CorruptFile);
   chkBxLMachine.SetItemEnabled(item, !file.CorruptFile);
   CheckLogErrors(M, cmbDim.ItemIndex(), chbCalcMissingTopDiam.Checked());

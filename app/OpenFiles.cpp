@@ -248,6 +248,8 @@ void TFormMain::OpenChosenFiles(const std::vector<std::string> &chosen) {
   for (int i = 1; i <= M.HighFile(); ++i) {
     const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(i)];
     const int item = chkBxLMachine.Add(std::string(FileNameWithoutFolder(f.FileName.str())));
+    // The list shows names only; the whole path, as listed, tells apart files of one name.
+    chkBxLMachine.SetItemHint(item, grdKtrFile.Cell(0, i));
     if (f.CorruptFile) {
       chkBxLMachine.SetItemEnabled(item, false);
       chkBxLMachine.SetChecked(item, false);

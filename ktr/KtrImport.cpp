@@ -62,6 +62,7 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
     break;
   }
   std::string cutProblem;
+  bool stemLeftOut = false;
   if (code == krcCutOff || code == krcNoClosing) {
     const int row = std::max(1, StrToIntDef(message, 0));
     const std::string variable = "var" + ctx.KtrVarGrid.Cell(0, row) + "_t" + ctx.KtrVarGrid.Cell(1, row);
@@ -73,10 +74,10 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
                      : Lang(ctx, "filen är avkortad: den slutar efter ", "the file is cut off: it ends after ") +
                            variable + where + Lang(ctx, " utan slutvariabeln ", " without the closing variable ") +
                            closing;
-    cutProblem += Lang(ctx, "; stammarna före avbrottet är lästa", "; the stems before the cut are read");
     // The stem the cut falls in may be incomplete: it goes with the cut, whether the cut is inside
     // the last variable or after it.
     const int stemStart = StemStartAtOrBefore(ctx.KtrVarGrid, row);
+    stemLeftOut = stemStart > 0;
     if (stemStart > 0)
       ctx.KtrVarGrid.DropRowsFrom(stemStart);
     else if (code == krcCutOff)
@@ -84,11 +85,24 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
   }
   std::string text;
   const bool interpreted = InterpretKtrFile(ctx, text);
-  if (!cutProblem.empty()) {
-    ReportKtrFileProblem(ctx, cutProblem);
+  if (cutProblem.empty())
+    return interpreted;
+  if (!interpreted) {
+    // Reported and marked corrupt already; the cut is told as well.
+    ReportKtrFileProblem(ctx, cutProblem + Lang(ctx, "; stammarna före avbrottet är lästa",
+                                                 "; the stems before the cut are read"));
     return false;
   }
-  return interpreted;
+  // The stems before the cut are whole: the file stays in use with them, and the user is told
+  // how many.
+  const std::string stems = std::to_string(M.FileIDs[M.CurFileNo].noStms);
+  cutProblem += Lang(ctx, "; filen används med stammarna som lästes före avbrottet (",
+                     "; the file is used with the stems read before the cut (") +
+                stems + ")";
+  if (stemLeftOut)
+    cutProblem += Lang(ctx, ", utan den sista, ofullständiga stammen", ", without the last, unfinished stem");
+  WarnKtrFileProblem(ctx, cutProblem);
+  return true;
 }
 
 bool ReadAndInterpretKtrFile(TKtrReader &reader, TKtrContext &ctx, const std::string &path) {

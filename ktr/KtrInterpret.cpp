@@ -94,20 +94,27 @@ void LogKtrVar(TKtrContext &ctx, int var, int type, int startRow, const std::str
   ctx.MemoLog.Add(line);
 }
 
-void ReportKtrFileProblem(TKtrContext &ctx, const std::string &problem) {
+namespace {
+void TellKtrFileProblem(TKtrContext &ctx, const std::string &problem, bool corrupt) {
   TMainKtrFun &M = ctx.M;
   std::string path;
   if (M.CurFileNo < M.FileIDs.size()) {
     TXXFileID &E = M.FileIDs[M.CurFileNo];
-    E.CorruptFile = true;
+    if (corrupt)
+      E.CorruptFile = true;
     path = E.FileName.str();
   }
   ctx.MemoErrorLog.Add("Problem med filen: " + path);
   ctx.MemoErrorLog.Add(problem);
   if (!ctx.BatchMode)
     MessageDlg("Problem med filen: " + ExtractKtrFileName(path) + "\r\n\r\nProblem\r\n" + problem,
-               TMsgDlgType::mtError, TMsgButtons::OK);
+               corrupt ? TMsgDlgType::mtError : TMsgDlgType::mtWarning, TMsgButtons::OK);
 }
+} // namespace
+
+void ReportKtrFileProblem(TKtrContext &ctx, const std::string &problem) { TellKtrFileProblem(ctx, problem, true); }
+
+void WarnKtrFileProblem(TKtrContext &ctx, const std::string &problem) { TellKtrFileProblem(ctx, problem, false); }
 
 void TReadWarnings::Add(const std::string &text, const std::string &file) {
   auto w = std::find_if(warnings_.begin(), warnings_.end(), [&](const Warning &x) { return x.Text == text; });

@@ -68,6 +68,8 @@ bool InterpretKtrFile(TKtrContext &ctx, std::string &text);
 // Reports a problem of one file: a message box (not in batch mode) and MemoErrorLog lines,
 // and marks the entry CurFileNo corrupt.
 void ReportKtrFileProblem(TKtrContext &ctx, const std::string &problem);
+// The same report of a file that stays in use (a warning box), without the corrupt mark.
+void WarnKtrFileProblem(TKtrContext &ctx, const std::string &problem);
 
 // The first row at or after startRow with variable `var` of type `type` (0: any type), or -1.
 int FindKtrVarRow(const TKtrVarGrid &grid, int var, int type, int startRow);

@@ -40,7 +40,8 @@ void ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr, const std::vecto
   }
   KtrReaderFree(error, reader);
   ktr.KtrVarGrid.Clear();
-  // A database keeps whole files only: a file that could not be read whole is left out.
+  // A file that could not be read is left out; a file cut off before its end keeps the stems
+  // before the cut, as the window uses it.
   std::vector<TXXFileID> whole(1);
   for (std::size_t i = 1; i < M.FileIDs.size(); ++i)
     if (!M.FileIDs[i].CorruptFile) whole.push_back(std::move(M.FileIDs[i]));

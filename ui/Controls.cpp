@@ -125,6 +125,12 @@ const std::string &TCheckListBox::ItemText(int i) const {
   return valid(i) ? items_[static_cast<size_t>(i)].Text : kEmpty;
 }
 
+const std::string &TCheckListBox::ItemHint(int i) const {
+  if (!valid(i)) return kEmpty;
+  const Item &item = items_[static_cast<size_t>(i)];
+  return item.Hint.empty() ? item.Text : item.Hint;
+}
+
 void TCheckListBox::UserToggle(int i) {
   if (!Enabled() || !valid(i)) return;
   auto &item = items_[static_cast<size_t>(i)];

@@ -123,10 +123,11 @@ private:
 class TCheckListBox : public TControl {
 public:
   using TControl::TControl;
-  struct Item { std::string Text; bool Checked = false; bool Enabled = true; };
+  // Hint: what the item stands for in full (a file's whole path), shown on hover; none shows the text.
+  struct Item { std::string Text; bool Checked = false; bool Enabled = true; std::string Hint; };
   const std::vector<Item> &Items() const { return items_; }
   int Count() const { return static_cast<int>(items_.size()); }
-  int Add(const std::string &text) { items_.push_back({text}); Changed(); return Count() - 1; }
+  int Add(const std::string &text) { items_.push_back({text, false, true, {}}); Changed(); return Count() - 1; }
   void Clear() { items_.clear(); itemIndex_ = -1; Changed(); }
   const std::string &ItemText(int i) const;
   bool Checked(int i) const { return valid(i) && items_[static_cast<size_t>(i)].Checked; }
@@ -134,6 +135,9 @@ public:
   // From code: no handler runs.
   void SetChecked(int i, bool v) { if (valid(i)) { items_[static_cast<size_t>(i)].Checked = v; Changed(); } }
   void SetItemEnabled(int i, bool v) { if (valid(i)) { items_[static_cast<size_t>(i)].Enabled = v; Changed(); } }
+  void SetItemHint(int i, const std::string &v) { if (valid(i)) { items_[static_cast<size_t>(i)].Hint = v; Changed(); } }
+  // The hint, or the text when the item has none.
+  const std::string &ItemHint(int i) const;
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int i) { itemIndex_ = valid(i) ? i : -1; Changed(); }
   // A user's click on item i: toggles it when enabled and runs OnClick.

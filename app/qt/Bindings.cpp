@@ -319,7 +319,7 @@ QListWidget *BindCheckList(TCheckListBox &c, QWidget *parent) {
     for (int i = 0; i < c.Count(); ++i) {
       QListWidgetItem *item = w->item(i);
       item->setText(QStr(c.ItemText(i)));
-      item->setToolTip(item->text()); // the narrow list cuts long file names
+      item->setToolTip(QStr(c.ItemHint(i))); // the narrow list cuts long file names; the hint names the whole path
       Qt::ItemFlags f = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
       if (c.ItemEnabled(i)) f |= Qt::ItemIsEnabled;
       item->setFlags(f);

@@ -245,15 +245,13 @@ TEST_F(DbCommandsTest, ActivatingANewNameCreatesAnEmptyDatabase) {
 TEST_F(DbCommandsTest, StoringLeavesOutBrokenFilesAndTellsWhatIsStoredAlready) {
   const std::string db = Path("db.txt");
   const fs::path good = KtrFixture("two_stems_line_form.ktr");
-  const std::string text = testsupport::ReadFileBytes(good);
-  const fs::path cut = dir.path() / "cut.ktr";
-  testsupport::WriteFileBytes(cut, text.substr(0, text.size() - 4));
-  FileToDb({good, cut}, db);
+  // no_points.ktr cannot be read: a stem without point counts.
+  FileToDb({good, AppFixture("no_points.ktr")}, db);
   ASSERT_EQ(dialogs.MessageTexts().size(), 2u);
-  EXPECT_EQ(dialogs.MessageTexts()[0].rfind("Problem med filen: cut.ktr", 0), 0u) << dialogs.MessageTexts()[0];
+  EXPECT_EQ(dialogs.MessageTexts()[0].rfind("Problem med filen: no_points.ktr", 0), 0u) << dialogs.MessageTexts()[0];
   EXPECT_EQ(dialogs.MessageTexts()[1], "1 filer med 2 stammar sparades i databasen " + db + ".\nDatabasen innehåller nu 1 filer.");
   auto stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
-  ASSERT_EQ(stored.size(), 2u) << "only the whole file";
+  ASSERT_EQ(stored.size(), 2u) << "only the file that could be read";
   EXPECT_EQ(stored[1].FileName.str(), good.string());
 
   dialogs.Shown.clear();
@@ -273,6 +271,27 @@ TEST_F(DbCommandsTest, StoringLeavesOutBrokenFilesAndTellsWhatIsStoredAlready) {
   EXPECT_EQ(testsupport::ReadFileBytes(db), before);
   EXPECT_EQ(f.MainKtrFun.FileIDs.size(), inUse);
   EXPECT_EQ(Screen().Cursor(), TCursor::crDefault);
+}
+
+// A file cut off before its closing variable is stored with the stems before the cut, which the
+// activated database gives back to the report.
+TEST_F(DbCommandsTest, AFileCutOffIsStoredWithTheStemsBeforeTheCut) {
+  const std::string db = Path("db.txt");
+  FileToDb({KtrFixture("cut_in_third_stem.ktr")}, db);
+  const std::vector<std::string> messages = dialogs.MessageTexts();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].rfind("Problem med filen: cut_in_third_stem.ktr", 0), 0u) << messages[0];
+  EXPECT_EQ(messages[1], "1 filer med 2 stammar sparades i databasen " + db + ".\nDatabasen innehåller nu 1 filer.");
+  const auto stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
+  ASSERT_EQ(stored.size(), 2u);
+  ASSERT_EQ(stored[1].stm.size(), 2u);
+  EXPECT_EQ(stored[1].stm[0].StmNo, 1);
+  EXPECT_EQ(stored[1].stm[1].StmNo, 2);
+
+  ActivateDb(db);
+  dialogs.Shown.clear();
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  EXPECT_EQ(f.grdResult2b.Cell(1, 1), "2") << "stems used";
 }
 
 // "File to Db..." ends by saying how many files and stems went into which database, in the

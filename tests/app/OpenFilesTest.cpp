@@ -80,6 +80,7 @@ TEST_F(OpenFilesTest, OpeningTwoThenOneMoreReadsAllThree) {
     EXPECT_EQ(f.grdFileRes.Cell(0, r), p.filename().string());
     EXPECT_EQ(f.MainKtrFun.FileIDs[static_cast<size_t>(r)].FileName.str(), p.string());
     EXPECT_TRUE(f.chkBxLMachine.Checked(r - 1) && f.chkBxLMachine.ItemEnabled(r - 1));
+    EXPECT_EQ(f.chkBxLMachine.ItemHint(r - 1), p.string()) << "the whole path, shown on hover";
   }
   EXPECT_TRUE(f.grdKtrFile.RowTexts(4) == std::vector<std::string>(6));
   EXPECT_GE(f.grdKtrFile.ColWidth(0), 7 * static_cast<int>(a.string().size()));
@@ -358,6 +359,31 @@ TEST_F(OpenFilesTest, ABadFileIsReportedMarkedAndTheOthersAreRead) {
   f.Avmarkera1.Click();
   f.Markera1.Click();
   for (const Case &c : cases) EXPECT_EQ(f.chkBxLMachine.Checked(c.entry - 1), !c.corrupt) << c.entry;
+}
+
+// A file cut off before its closing variable (cut_in_third_stem.ktr ends inside its third stem)
+// is told as cut off and stays ticked and in use with the two stems before the cut: the report
+// and its overview count them.
+TEST_F(OpenFilesTest, AFileCutOffStaysTickedAndItsStemsBeforeTheCutAreReported) {
+  Open({KtrFixture("cut_in_third_stem.ktr")});
+  const TXXFileID &e = f.MainKtrFun.FileIDs.at(1);
+  EXPECT_FALSE(e.CorruptFile);
+  EXPECT_EQ(e.noStms, 2);
+  ASSERT_EQ(f.chkBxLMachine.Count(), 1);
+  EXPECT_TRUE(f.chkBxLMachine.Checked(0));
+  EXPECT_TRUE(f.chkBxLMachine.ItemEnabled(0));
+  ASSERT_EQ(dialogs.MessageTexts().size(), 1u) << dialogs.MessageTexts().back();
+  EXPECT_EQ(dialogs.MessageTexts()[0], "Problem med filen: cut_in_third_stem.ktr\r\n\r\nProblem\r\n"
+                                   "filen är avkortad: den slutar efter var291_t3 (rad 45) utan slutvariabeln var991; "
+                                   "filen används med stammarna som lästes före avbrottet (2), utan den sista, "
+                                   "ofullständiga stammen");
+  EXPECT_EQ(dialogs.Shown.back().Type, TMsgDlgType::mtWarning) << "the file is in use: a warning, not an error";
+
+  dialogs.Shown.clear();
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  EXPECT_TRUE(dialogs.MessageTexts().empty()) << dialogs.MessageTexts().front();
+  EXPECT_EQ(f.grdResult2b.Cell(1, 1), "2") << "stems used";
+  EXPECT_EQ(f.grdSummary.Cell(3, 15), "2") << "stems of the overview's span";
 }
 
 TEST_F(OpenFilesTest, ALongPathIsReadWholeAndItsFileCanBeSelected) {

@@ -1,9 +1,10 @@
 // The grids a user reads, in a window of the size the program opens at on a 1366x768 laptop:
 // numbers right-aligned, the per-file grid's long names whole in columns the user can widen, the
-// results' "Totalt" column in view, and eight files in the file list without scrolling the
-// selection panel.
+// results' "Totalt" column in view, eight files in the file list without scrolling the selection
+// panel, and a long file name there read whole by scrolling, by widening the panel, or on hover.
 #include "WindowTestSupport.h"
 #include "app/qt/GridView.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -11,6 +12,9 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
+
+#include <filesystem>
 
 namespace {
 
@@ -151,6 +155,50 @@ TEST_F(ReadingGridsWindowTest, TheFileListShowsEightFilesWithoutScrollingThePane
   auto *panel = Widget<QScrollArea>("Panel1Scroll");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->verticalScrollBar()->maximum(), 0) << "the selection panel scrolls";
+}
+
+// A harvester's long file name does not fit the file list of a laptop-sized window: the list
+// scrolls sideways to its end, the panel can be widened until the name fits, and hovering shows
+// the file's whole path.
+TEST_F(ReadingGridsWindowTest, ALongFileNameCanBeReadWholeInTheFileList) {
+  testsupport::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "skordare" / "2017";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "ktr_Komatsu931_MaxiXplorer_03_10_2_201705.ktr";
+  std::filesystem::copy_file(testsupport::FixturesDir() / "operators.ktr", file);
+  dialogs.OpenAnswers.push_back({file.string()});
+  form.Open1Click(&form.Open1);
+  ASSERT_EQ(form.chkBxLMachine.Count(), 1);
+  ShowAt(kLaptopWindow);
+  auto *list = Widget<QListWidget>("chkBxLMachine");
+  ASSERT_EQ(list->count(), 1);
+  QListWidgetItem *item = list->item(0);
+  EXPECT_EQ(item->text().toStdString(), file.filename().string());
+  EXPECT_EQ(item->toolTip().toStdString(), file.string()) << "the whole path on hover";
+
+  // The item is as wide as its whole name; the list scrolls sideways to its end.
+  const int namePixels = list->fontMetrics().horizontalAdvance(item->text());
+  ASSERT_GE(list->visualItemRect(item).width(), namePixels) << "the name is cut in the item itself";
+  QScrollBar *sideways = list->horizontalScrollBar();
+  ASSERT_GT(sideways->maximum(), 0) << "the name fits already: the test shows nothing";
+  sideways->setValue(sideways->maximum());
+  FlushPostedEvents();
+  EXPECT_LE(list->visualItemRect(item).right(), list->viewport()->width()) << "the end of the name is out of reach";
+  sideways->setValue(0);
+
+  // Widened by the splitter beside the pages, the panel shows the name whole without scrolling.
+  auto *split = Widget<QSplitter>("PanelSplitter");
+  ASSERT_EQ(split->count(), 2);
+  QList<int> sizes = split->sizes();
+  const int wanted = list->visualItemRect(item).width() - list->viewport()->width() + 40;
+  sizes[0] += wanted;
+  sizes[1] -= wanted;
+  split->setSizes(sizes);
+  FlushPostedEvents();
+  EXPECT_GE(split->sizes()[0], sizes[0]) << "the panel could not be widened";
+  EXPECT_EQ(sideways->maximum(), 0) << "the widened list still scrolls";
+  EXPECT_LE(list->visualItemRect(item).right(), list->viewport()->width()) << "the name is still cut";
+  EXPECT_EQ(window->size(), kLaptopWindow) << "widening the panel grew the window";
 }
 
 } // namespace

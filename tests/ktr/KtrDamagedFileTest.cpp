@@ -1,5 +1,6 @@
 // Files as they come from the field: cut off, empty, not .ktr at all, or not a file. Each is
-// reported once by name and problem, marked corrupt, and the other files of the run are read.
+// reported once by name and problem; all but a cut-off file are marked corrupt; the other files
+// of the run are read.
 #include "KtrTestSupport.h"
 #include "ktr/KtrReader.h"
 
@@ -28,7 +29,9 @@ std::string Problem(const std::string &problem) {
 std::string TwoStemsBody() { return KtrBody(Header() + Stem(1) + Stem(2, 2)); }
 std::string TwoStems() { return Ktr(Header() + Stem(1) + Stem(2, 2)); }
 
-TEST(KtrDamagedFile, AFileCutOffKeepsTheStemsBeforeTheCut) {
+// A file without its closing variable was cut off: it is told as such, and it stays in use,
+// ticked, with the stems that lie wholly before the cut; the stem the cut falls in is left out.
+TEST(KtrDamagedFile, AFileCutOffStaysInUseWithTheStemsBeforeTheCut) {
   const std::string body = TwoStemsBody();
   ASSERT_EQ(body.substr(body.size() - 18), " 300 290 280 270~\n");
   // Stem 2 up to its operator diameters (var291_t3 is its row 26).
@@ -37,25 +40,28 @@ TEST(KtrDamagedFile, AFileCutOffKeepsTheStemsBeforeTheCut) {
   const std::string inside = "filen är avkortad: den slutar inne i ";
   const std::string after = "filen är avkortad: den slutar efter ";
   const std::string noClosing = " utan slutvariabeln var991";
+  const std::string used = "; filen används med stammarna som lästes före avbrottet (";
+  const std::string lastLeftOut = "), utan den sista, ofullständiga stammen";
   struct Case {
     const char *name;
     std::string text;
-    std::string problem; // the problem up to "; stammarna före avbrottet är lästa"
+    std::string problem; // the whole problem as told
     int stems;
   } cases[] = {
-      {"last list not closed", body.substr(0, body.size() - 2), inside + "var373_t5 (rad 30)", 1},
-      {"inside the last number", body.substr(0, body.size() - 3), inside + "var373_t5 (rad 30)", 1},
-      {"after a variable number", body + "374", inside + "var374_t0 (rad 31)", 1},
-      {"after the type, line form", body + "374 5\n100\n", inside + "var374_t5 (rad 31)", 1},
-      {"inside the closing variable", body + "991 1", inside + "var991_t (rad 31)", 1},
-      // "1 2 KTR~", "3 2 M1~", "3 4 CAL~", "5 1 MV~" and then "5 4 C" of "5 4 CV~".
-      {"in the header", Ktr(Header()).substr(0, 40), inside + "var5_t4 (rad 5)", 0},
-      // Cut right after a "~": every variable read is whole, only the closing variable tells.
-      {"right after the last ~", body, after + "var373_t5 (rad 30)" + noClosing, 1},
-      {"right after the last ~, no line end", body.substr(0, body.size() - 1), after + "var373_t5 (rad 30)" + noClosing,
+      {"last list not closed", body.substr(0, body.size() - 2), inside + "var373_t5 (rad 30)" + used + "1" + lastLeftOut, 1},
+      {"inside the last number", body.substr(0, body.size() - 3), inside + "var373_t5 (rad 30)" + used + "1" + lastLeftOut,
        1},
-      {"right after a ~ inside a stem", stem2Part, after + "var291_t3 (rad 26)" + noClosing, 1},
-      {"right after a ~ in the header", KtrBody(Header()), after + "var2990_t12 (rad 10)" + noClosing, 0},
+      {"after a variable number", body + "374", inside + "var374_t0 (rad 31)" + used + "1" + lastLeftOut, 1},
+      {"after the type, line form", body + "374 5\n100\n", inside + "var374_t5 (rad 31)" + used + "1" + lastLeftOut, 1},
+      {"inside the closing variable", body + "991 1", inside + "var991_t (rad 31)" + used + "1" + lastLeftOut, 1},
+      // "1 2 KTR~", "3 2 M1~", "3 4 CAL~", "5 1 MV~" and then "5 4 C" of "5 4 CV~": no stem began.
+      {"in the header", Ktr(Header()).substr(0, 40), inside + "var5_t4 (rad 5)" + used + "0)", 0},
+      // Cut right after a "~": every variable read is whole, only the closing variable tells.
+      {"right after the last ~", body, after + "var373_t5 (rad 30)" + noClosing + used + "1" + lastLeftOut, 1},
+      {"right after the last ~, no line end", body.substr(0, body.size() - 1),
+       after + "var373_t5 (rad 30)" + noClosing + used + "1" + lastLeftOut, 1},
+      {"right after a ~ inside a stem", stem2Part, after + "var291_t3 (rad 26)" + noClosing + used + "1" + lastLeftOut, 1},
+      {"right after a ~ in the header", KtrBody(Header()), after + "var2990_t12 (rad 10)" + noClosing + used + "0)", 0},
   };
   for (const Case &c : cases) {
     Files f;
@@ -63,7 +69,7 @@ TEST(KtrDamagedFile, AFileCutOffKeepsTheStemsBeforeTheCut) {
     f.Add(TwoStems());
     const json doc = f.Read();
     const json &cut = doc["files"][0];
-    EXPECT_TRUE(cut["CorruptFile"].get<bool>()) << c.name;
+    EXPECT_FALSE(cut["CorruptFile"].get<bool>()) << c.name;
     EXPECT_EQ(cut["noStms"], c.stems) << c.name;
     ASSERT_EQ(cut["stm"].size(), static_cast<std::size_t>(c.stems)) << c.name;
     if (c.stems > 0) {
@@ -71,24 +77,66 @@ TEST(KtrDamagedFile, AFileCutOffKeepsTheStemsBeforeTheCut) {
       EXPECT_EQ(cut["stm"][0]["StmNo"], 1) << c.name;
       EXPECT_EQ(cut["stm"][0]["Log"][0]["MchDiam"], json::array({300, 290})) << c.name;
     }
-    const std::string problem = c.problem + "; stammarna före avbrottet är lästa";
-    EXPECT_EQ(doc["messages"], json::array({Problem(problem)})) << c.name;
+    EXPECT_EQ(doc["messages"], json::array({Problem(c.problem)})) << c.name;
     const std::vector<std::string> memo = doc["MemoErrorLog"];
     const auto at = std::find(memo.begin(), memo.end(), "Problem med filen: " + f.Paths()[0]);
     ASSERT_TRUE(at != memo.end() && at + 1 != memo.end()) << c.name << ": " << doc["MemoErrorLog"].dump();
-    EXPECT_EQ(at[1], problem) << c.name;
+    EXPECT_EQ(at[1], c.problem) << c.name;
     // The next file of the run reads whole.
     EXPECT_FALSE(doc["files"][1]["CorruptFile"].get<bool>()) << c.name;
     EXPECT_EQ(doc["files"][1]["noStms"], 2) << c.name;
   }
 }
 
+// The real harvester file cut inside its sixth stem: the five stems before the cut are read as
+// the whole file has them.
+TEST(KtrDamagedFile, ARealFileCutInsideAStemKeepsTheStemsBeforeItAsTheWholeFileHasThem) {
+  ARDOLIN_SKIP_WITHOUT_SAMPLES();
+  const auto path = testsupport::SamplesDir() / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr";
+  const std::string bytes = testsupport::ReadFileBytes(path);
+  // The sixth stem begins at the sixth variable 110 (the file runs its variables together).
+  std::size_t at = 0;
+  for (int stem = 1; stem <= 6; ++stem) {
+    at = bytes.find("~110 ", at + 1);
+    ASSERT_NE(at, std::string::npos) << stem;
+  }
+  const json whole = ReadOne(bytes);
+  const json cut = ReadOne(bytes.substr(0, at + 200));
+  const json &e = cut["files"][0];
+  EXPECT_FALSE(e["CorruptFile"].get<bool>());
+  ASSERT_EQ(e["noStms"], 5);
+  ASSERT_EQ(e["stm"].size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(e["stm"][i], whole["files"][0]["stm"][i]) << "stem " << i << ": "
+                                                         << json::diff(whole["files"][0]["stm"][i], e["stm"][i]).dump();
+  ASSERT_EQ(cut["messages"].size(), 1u) << cut["messages"].dump();
+  EXPECT_NE(cut["messages"][0].get<std::string>().find("(5), utan den sista, ofullständiga stammen"), std::string::npos)
+      << cut["messages"][0];
+}
+
 TEST(KtrDamagedFile, AFileWithoutItsClosingVariableIsToldInEnglishToo) {
   const json doc = ReadOne(TwoStemsBody(), {.English = true});
   EXPECT_EQ(doc["messages"], json::array({Problem("the file is cut off: it ends after var373_t5 (row 30) without the "
-                                                  "closing variable var991; the stems before the cut are read")}));
-  EXPECT_TRUE(doc["files"][0]["CorruptFile"].get<bool>());
+                                                  "closing variable var991; the file is used with the stems read "
+                                                  "before the cut (1), without the last, unfinished stem")}));
+  EXPECT_FALSE(doc["files"][0]["CorruptFile"].get<bool>());
   EXPECT_EQ(doc["files"][0]["noStms"], 1);
+  // Cut in the header, no stem is left out.
+  const json header = ReadOne(KtrBody(Header()), {.English = true});
+  EXPECT_EQ(header["messages"], json::array({Problem("the file is cut off: it ends after var2990_t12 (row 10) without "
+                                                     "the closing variable var991; the file is used with the stems "
+                                                     "read before the cut (0)")}));
+}
+
+// A cut file whose stems before the cut cannot be read is corrupt for that: it is told with its
+// own problem and the cut, and it is not used.
+TEST(KtrDamagedFile, ACutFileThatCannotBeReadIsNotUsed) {
+  const std::string text = KtrBody(Header() + Set(Stem(1), 270, 1, {"x"}) + Stem(2));
+  const json doc = ReadOne(text);
+  EXPECT_TRUE(doc["files"][0]["CorruptFile"].get<bool>());
+  ASSERT_EQ(doc["messages"].size(), 2u) << doc["messages"].dump();
+  EXPECT_EQ(doc["messages"][1], Problem("filen är avkortad: den slutar efter var373_t5 (rad 30) utan slutvariabeln "
+                                        "var991; stammarna före avbrottet är lästa"));
 }
 
 TEST(KtrDamagedFile, SoundEndingsAreNotCutOff) {
