@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -144,8 +145,11 @@ protected:
       }
   }
 
-  // Starts the program and waits until its window stands still in its frame.
-  TPlacement Start() {
+  // Starts the program and waits until its window stands still in its frame where `settled`
+  // takes it: the program fits the window again once the frame is there, which comes later on a
+  // loaded machine, so stillness alone does not say the program is done. A window that never
+  // settles is given back as it last stood after a minute.
+  TPlacement Start(const std::function<bool(const TPlacement &)> &settled) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -171,7 +175,7 @@ protected:
     while (client_ && t.elapsed() < 60000) {
       const std::optional<TPlacement> now = Placement(display_, client_);
       if (now && now->Framed && last && *now == *last) {
-        if (still.elapsed() >= 600) break;
+        if (still.elapsed() >= 600 && settled(*now)) break;
       } else {
         still.start();
       }
@@ -203,23 +207,30 @@ TEST_P(WindowManagerFit, TheWholeFrameLiesInsideTheScreenAtEveryStart) {
   const QRect screen(QPoint(0, 0), GetParam());
   // The least size the window keeps without being maximized.
   const QSize least(1024, 700);
+  // Only a screen without room for the least size in a normal frame (about twice as high as a
+  // maximized window's title bar, with its borders) maximizes; elsewhere the design's width where
+  // the screen has it, centred.
+  auto maximizedRightly = [&](const TPlacement &p) {
+    return screen.height() < least.height() + 2 * (p.Frame.height() - p.Client.height()) && p.Frame == screen;
+  };
+  auto designWidthWhereItFits = [&](const TPlacement &p) {
+    return screen.width() < 1192 + p.Frame.width() - p.Client.width() ||
+           (p.Client.width() == 1192 && std::abs(p.Frame.center().x() - screen.center().x()) <= 1);
+  };
+  auto fits = [&](const TPlacement &p) {
+    if (!screen.contains(p.Frame)) return false;
+    if (p.Maximized) return maximizedRightly(p);
+    return p.Client.width() >= least.width() && p.Client.height() >= least.height() && designWidthWhereItFits(p);
+  };
   for (const char *start : {"first start", "second start"}) {
-    const TPlacement p = Start();
+    const TPlacement p = Start(fits);
     EXPECT_TRUE(screen.contains(p.Frame)) << start << ": " << Describe(p);
     if (p.Maximized) {
-      // Only a screen without room for the least size in a normal frame (about twice as high as
-      // a maximized window's title bar, with its borders).
-      EXPECT_LT(screen.height(), least.height() + 2 * (p.Frame.height() - p.Client.height()))
-          << start << ": maximized with room for the least size: " << Describe(p);
-      EXPECT_EQ(p.Frame, screen) << start << ": " << Describe(p);
+      EXPECT_TRUE(maximizedRightly(p)) << start << ": maximized with room for the least size: " << Describe(p);
     } else {
       EXPECT_GE(p.Client.width(), least.width()) << start << ": " << Describe(p);
       EXPECT_GE(p.Client.height(), least.height()) << start << ": " << Describe(p);
-      // The design's width where the screen has it, centred.
-      if (screen.width() >= 1192 + p.Frame.width() - p.Client.width()) {
-        EXPECT_EQ(p.Client.width(), 1192) << start << ": " << Describe(p);
-        EXPECT_LE(std::abs(p.Frame.center().x() - screen.center().x()), 1) << start << ": " << Describe(p);
-      }
+      EXPECT_TRUE(designWidthWhereItFits(p)) << start << ": not the design's width, centred: " << Describe(p);
     }
     Close();
   }
