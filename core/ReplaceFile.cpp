@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sys/file.h>
@@ -225,12 +226,17 @@ void TReplaceFile::Commit() {
   SyncFolder(FolderOf(resolved_));
 }
 
+bool SameFile(const std::string &a, const std::string &b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
 void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files) {
   struct stat t {};
   if (target.empty() || stat(target.c_str(), &t) != 0) return; // a new file is none of them
   for (const std::string &file : files) {
-    struct stat f {};
-    if (stat(file.c_str(), &f) == 0 && f.st_dev == t.st_dev && f.st_ino == t.st_ino)
+    if (SameFile(file, target))
       throw Failure(target, "the file is one of the files open and is not written over; nothing was written",
                     "filen är en av de öppna filerna och skrivs inte över; inget skrevs", 0, false);
   }

@@ -73,8 +73,12 @@ std::string ReplaceFileDestination(const std::string &target);
 // where it points ("\nIt is a link to: ..."); else "".
 std::string LinkDestinationNote(const std::string &target, bool swedish);
 
+// Whether two paths name one file: the same device and inode, so a link or another spelling of a
+// path is caught; paths of files not there yet are compared as they resolve.
+bool SameFile(const std::string &a, const std::string &b);
+
 // Refuses, before anything is written, a target that is one of `files` (the files a command has
-// open): the same file by device and inode, so a link or another spelling of its path is caught.
+// open), as SameFile tells.
 void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files);
 
 // Replaces the file at `target` by `bytes`, as TReplaceFile does.

@@ -72,12 +72,6 @@ bool AskGpxNumber(bool swedish, bool mayBeEmpty, std::string &gpx) {
   return true;
 }
 
-bool SameFile(const std::string &a, const std::string &b) {
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec)) return true;
-  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
-}
-
 // The save dialog with its default; an existing file is replaced only when the user says so,
 // and never when it is one of the measurement files the run reads.
 bool ChooseOutput(const std::string &proposed, bool swedish, const std::vector<std::string> &inputs,

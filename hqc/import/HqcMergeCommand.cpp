@@ -17,12 +17,6 @@ std::string Lang(const THqcMergeCommandContext &ctx, const std::string &sv, cons
   return ctx.SwedishLanguage ? sv : en;
 }
 
-bool SameFile(const std::string &a, const std::string &b) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec)) return true;
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
-}
-
 // Reads a document of the merge as "Open file..." would; the reader's complaint, or "" when it
 // reads. The merge copies elements without reading them, so a damaged input that still loads as
 // XML makes a merged file that cannot be opened, the good files' stems with it.
