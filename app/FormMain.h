@@ -333,6 +333,8 @@ public:
   void EmptyCalibrationGrids();
   // The three caliper-and-tape control grids from the control records of every file.
   void FillCaliperTapeGrids();
+  // The operator list: "Alla"/"All", then every driver of the files in the table, the first chosen.
+  void FillOperatorList();
   // ---- Report run and result views ----
   // What the report run and the duplicate check read and write of this window.
   TReportRunContext ReportRunContext();

@@ -107,6 +107,22 @@ void TFormMain::StartReadingFiles(TKtrReader &reader, TKtrVarGrid &ktrVarGrid, i
   MainKtrFun.CurFileNo = 1;
 }
 
+void TFormMain::FillOperatorList() {
+  const TMainKtrFun &M = MainKtrFun;
+  CmbOperator.ClearItems();
+  CmbOperator.AddItem(SwedishLanguage ? "Alla" : "All");
+  // The operators as the statistics compare them: exactly, so every distinct text is listed.
+  for (int i = 1; i <= M.HighFile(); ++i) {
+    const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(i)];
+    const int stems = std::min(f.noStms, static_cast<Integer>(f.stm.size()));
+    for (int j = 0; j < stems; ++j) {
+      const std::string driver = f.stm[static_cast<std::size_t>(j)].Driver.str();
+      if (CmbOperator.IndexOf(driver) < 0) CmbOperator.AddItem(driver);
+    }
+  }
+  CmbOperator.SetItemIndex(0);
+}
+
 void TFormMain::EmptyCalibrationGrids() {
   for (TStringGrid *g : {&sgLengthCalibration, &sgDiamCalibration}) ClearGridRange(*g, 0, 1, 18, g->RowCount() - 1);
 }
@@ -302,18 +318,8 @@ void TFormMain::OpenChosenFiles(const std::vector<std::string> &chosen) {
   // 14. CurFileNo names the last entry.
   --M.CurFileNo;
 
-  // 15. The operators as the statistics compare them: exactly, so every distinct text is listed.
-  CmbOperator.ClearItems();
-  CmbOperator.AddItem(SwedishLanguage ? "Alla" : "All");
-  for (int i = 1; i <= M.HighFile(); ++i) {
-    const TXXFileID &f = M.FileIDs[static_cast<std::size_t>(i)];
-    const int stems = std::min(f.noStms, static_cast<Integer>(f.stm.size()));
-    for (int j = 0; j < stems; ++j) {
-      const std::string driver = f.stm[static_cast<std::size_t>(j)].Driver.str();
-      if (CmbOperator.IndexOf(driver) < 0) CmbOperator.AddItem(driver);
-    }
-  }
-  CmbOperator.SetItemIndex(0);
+  // 15.
+  FillOperatorList();
 
   // 16. Log marks, log selection and chart axes for the new set of files. A log selection edit
   // that holds no integer is reported; the files stay read.
@@ -404,12 +410,10 @@ void TFormMain::Clearfiles1Click(TControl *) {
   chkBxLMachine.Clear();
   MemoLog.Clear();
   // No driver of the files gone is left to choose.
-  CmbOperator.ClearItems();
-  CmbOperator.AddItem(SwedishLanguage ? "Alla" : "All");
-  CmbOperator.SetItemIndex(0);
+  FillOperatorList();
 
-  // No stem and no alarm values are left to show, and no file for the last report's selection.
+  // No stem is left to show, and no file for the last report's selection (the alarm chart was
+  // emptied with the report's views).
   chkBxLMachineClick(&chkBxLMachine);
   ClearStemProfile();
-  grdAlarmClick(&grdAlarm);
 }
