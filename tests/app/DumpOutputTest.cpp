@@ -226,11 +226,10 @@ TEST(DumpOutput, ATargetThatIsAFileOpenIsRefused) {
     EXPECT_EQ(testsupport::ReadFileBytes(in), bytes) << c.name;
     EXPECT_TRUE(fs::is_symlink(link)) << c.name;
     ASSERT_TRUE(doc.is_object()) << c.name;
+    // Told in the user's language (the tool's is Swedish), whichever writer refused.
     const std::string swedish = c.target + ": filen är en av de öppna filerna och skrivs inte över; inget skrevs";
-    const std::string english =
-        c.target + ": the file is one of the files open and is not written over; nothing was written";
     if (c.options.rfind("--excel", 0) == 0)
-      EXPECT_EQ(doc.value("excelError", ""), english) << c.name;
+      EXPECT_EQ(doc.value("excelError", ""), swedish) << c.name;
     else
       EXPECT_EQ(doc.value("messages", json::array()), json::array({swedish})) << c.name;
   }

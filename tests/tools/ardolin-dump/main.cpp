@@ -8,6 +8,7 @@
 #include "OverviewDumpJson.h"
 #include "ReportDumpJson.h"
 #include "OutputDumpJson.h"
+#include "core/TwoLanguageError.h"
 
 #include <cstring>
 #include <iostream>
@@ -126,7 +127,7 @@ int main(int argc, char **argv) {
       try {
         ktrdump::WriteExcelReports(form, overview);
       } catch (const std::exception &e) {
-        doc["excelError"] = e.what();
+        doc["excelError"] = FailureMessage(e, form.SwedishLanguage);
         failed = true;
       }
     }
