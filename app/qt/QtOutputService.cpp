@@ -2,13 +2,13 @@
 #include "app/qt/QtOutputService.h"
 
 #include "app/qt/ChartWidget.h"
+#include "app/qt/QtConvert.h"
 #include "core/ReplaceFile.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QChart>
 #include <QClipboard>
-#include <QFile>
 #include <QGraphicsScene>
 #include <QLayout>
 #include <QMimeData>
@@ -66,9 +66,8 @@ void DrawChart(TChartWidget &w, QPainter &painter, const QRectF &target) {
 // The name under which Qt writes the temporary file: its path when Qt can hold the path's bytes,
 // else the descriptor the file is open under (Qt keeps only names that are UTF-8).
 QString QtWritableName(const TReplaceFile &file) {
-  const QByteArray bytes = QByteArray::fromStdString(file.TempPath());
-  const QString name = QFile::decodeName(bytes);
-  if (QFile::encodeName(name) == bytes) return name;
+  const QString name = QtPath(file.TempPath());
+  if (SystemPath(name) == file.TempPath()) return name;
   return QStringLiteral("/proc/self/fd/%1").arg(file.Fd());
 }
 
@@ -204,7 +203,7 @@ bool TQtOutputService::preparePrinter(QPrinter &printer, std::string &target) {
     feedback(TFeedback::PrintCancelled);
     return false;
   }
-  target = QFile::encodeName(printer.outputFileName()).toStdString();
+  target = SystemPath(printer.outputFileName());
   return true;
 }
 
