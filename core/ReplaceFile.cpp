@@ -229,7 +229,11 @@ void TReplaceFile::Commit() {
 bool SameFile(const std::string &a, const std::string &b) {
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec)) return true;
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+  // A path that does not resolve (a name too long, say) names no file: two of them are not one.
+  std::error_code ecA, ecB;
+  const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, ecA);
+  const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, ecB);
+  return !ecA && !ecB && canonicalA == canonicalB;
 }
 
 void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files) {

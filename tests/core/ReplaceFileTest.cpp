@@ -386,6 +386,30 @@ TEST(ReplaceFile, ATargetThatIsOneOfTheFilesOpenIsRefused) {
   }
 }
 
+// Two paths are one file by device and inode, or, for files not there yet, as they resolve; two
+// paths that do not resolve at all name no file, so they are not one.
+TEST(ReplaceFile, SameFileTellsOneFileFromTwo) {
+  testsupport::TempDir dir;
+  const fs::path in = dir.path() / "in.ktr";
+  testsupport::WriteFileBytes(in, "stems");
+  const std::string tooLongA = (dir.path() / std::string(300, 'a') / "x").string();
+  const std::string tooLongB = (dir.path() / std::string(300, 'b') / "y").string();
+  struct Case {
+    const char *name;
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"a file and another spelling of it", in.string(), (dir.path() / "." / "in.ktr").string(), true},
+      {"a new file and another spelling of it", (dir.path() / "new").string(), (dir.path() / "x" / ".." / "new").string(),
+       true},
+      {"two new files", (dir.path() / "new").string(), (dir.path() / "other").string(), false},
+      {"two names too long to resolve", tooLongA, tooLongB, false},
+      {"a file and a name too long", in.string(), tooLongA, false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.name;
+}
+
 TEST(WriteNewFile, CreatesAPrivateFileUnderANewName) {
   testsupport::TempDir dir;
   const std::string a = WriteNewFile(dir.path().string(), "Excel-rapport-", ".xlsx", "one");
