@@ -26,7 +26,7 @@ TEST_F(ReadingPagesShotsTest, PagesToLookAt) {
   if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
   if (QStandardPaths::findExecutable("import").isEmpty()) GTEST_SKIP() << "import (ImageMagick) is not installed";
   const fs::path sample = testsupport::SamplesDir() / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr";
-  if (testsupport::SamplesDir().empty() || !fs::exists(sample)) GTEST_SKIP() << "no sample file";
+  if (testsupport::SamplesDir().empty() || !fs::exists(sample)) GTEST_SKIP() << "pictures of a real harvester file: ../shared/samples is absent";
   QDir().mkpath(dir);
   testsupport::TempDir tmp;
   std::vector<std::string> files;
@@ -86,7 +86,7 @@ TEST_F(ReadingPagesShotsTest, OpenReportClearOpenToLookAt) {
   if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
   if (QStandardPaths::findExecutable("import").isEmpty()) GTEST_SKIP() << "import (ImageMagick) is not installed";
   const fs::path samples = testsupport::SamplesDir();
-  if (samples.empty()) GTEST_SKIP() << "no sample files";
+  if (samples.empty()) GTEST_SKIP() << "pictures of the real harvester files: ../shared/samples is absent";
   const std::vector<std::string> first = {(samples / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr").string(),
                                           (samples / "HQC_V0201_Vimek_ForesterH70.hqc").string()};
   const std::vector<std::string> second = {

@@ -29,7 +29,9 @@ class ResultViewsWindowTest : public WindowTest {
 protected:
   void Open() {
     const fs::path samples = testsupport::SamplesDir();
-    const fs::path file = samples.empty() ? testsupport::FixturesDir() / "operators.ktr"
+    // Without the samples: a file with control positions, machine and operator diameters and
+    // lengths, and one point given twice, so every chart looked at has points.
+    const fs::path file = samples.empty() ? testsupport::FixturesDir() / "repeated_points.ktr"
                                           : samples / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr";
     dialogs.OpenAnswers.push_back({file.string()});
     form.Open1Click(&form.Open1);

@@ -127,7 +127,7 @@ TEST(FormatAlarmGrids, ValueFormatsAndSpecialCases) {
 TEST(FormatAlarmGrids, OneIdentityRowPerSelectedEntry) {
   Grids g;
   g.Format();
-  EXPECT_EQ(g.id.RowCount(), 2) << "an empty selection keeps the row count";
+  EXPECT_EQ(g.id.RowCount(), 2);
 
   for (int i = 0; i < 3; ++i) {
     TarrSel e;
@@ -148,4 +148,10 @@ TEST(FormatAlarmGrids, OneIdentityRowPerSelectedEntry) {
   g.sel.Db = true;
   g.Format();
   EXPECT_EQ(g.id.Cell(5, 1), "-") << "database groups have no site";
+
+  // Nothing ticked selects every file: no row of the earlier selection stays to name its files.
+  g.sel.arr.clear();
+  g.Format();
+  ASSERT_EQ(g.id.RowCount(), 2);
+  EXPECT_EQ(g.id.RowTexts(1), std::vector<std::string>(7, ""));
 }

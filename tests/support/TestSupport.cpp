@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -16,7 +17,11 @@
 namespace testsupport {
 
 std::filesystem::path SamplesDir() {
-  std::filesystem::path p = ARDOLIN_SAMPLES_DIR;
+  // $ARDOLIN_SAMPLES_DIR moves the folder, as the benchmarks allow; CI points it nowhere to run
+  // the tests as a clone of the project alone has them.
+  const char *env = std::getenv("ARDOLIN_SAMPLES_DIR");
+  std::filesystem::path p = env ? std::filesystem::path(env) : std::filesystem::path(ARDOLIN_SAMPLES_DIR);
+  if (p.empty()) return p;
   std::error_code ec;
   return std::filesystem::is_directory(p, ec) ? p : std::filesystem::path{};
 }

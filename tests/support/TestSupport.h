@@ -41,5 +41,5 @@ std::optional<std::string> OnSmallFileSystem(const std::string &size,
 #define ARDOLIN_SKIP_WITHOUT_SAMPLES()                                                           \
   do {                                                                                            \
     if (testsupport::SamplesDir().empty())                                                        \
-      GTEST_SKIP() << "samples folder absent";                                                    \
+      GTEST_SKIP() << "reads a real harvester file: ../shared/samples is absent";            \
   } while (0)
