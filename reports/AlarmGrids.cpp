@@ -149,7 +149,13 @@ void FormatAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, TStringGri
     grdSummary.SetCell(c, 18, AlarmFixed(res.MissDiamShare[j], 3, 0));
   }
 
-  // 9: one row per selected entry; an empty selection keeps the row count.
+  // 9: one row per selected entry. An empty selection (every file) names none: rows left from an
+  // earlier selection would name files this overview may not be over.
+  if (selCrit.arr.empty()) {
+    for (int r = 1; r < grdAlarmId.RowCount(); ++r)
+      for (int c = 0; c < grdAlarmId.ColCount(); ++c) grdAlarmId.SetCell(c, r, "");
+    grdAlarmId.SetRowCount(2);
+  }
   for (std::size_t i = 0; i < selCrit.arr.size(); ++i) {
     const TarrSel &e = selCrit.arr[i];
     const int row = static_cast<int>(i) + 1;
