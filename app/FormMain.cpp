@@ -352,8 +352,8 @@ void TFormMain::bindHandlers() {
   btnOpenFile.OnClick = on(&TFormMain::Open1Click);
   Clearfiles1.OnClick = on(&TFormMain::Clearfiles1Click);
   btnClearFiles.OnClick = on(&TFormMain::Clearfiles1Click);
-  GenRep1.OnClick = on(&TFormMain::GenRep1Click);
-  btnGenerateReport.OnClick = on(&TFormMain::GenRep1Click);
+  GenRep1.OnClick = on(&TFormMain::GenerateReportCommand);
+  btnGenerateReport.OnClick = on(&TFormMain::GenerateReportCommand);
   MergeHqcFiles.OnClick = on(&TFormMain::bttnMergeFilesClick);
   bttnMergeFiles.OnClick = on(&TFormMain::bttnMergeFilesClick);
   CopyChartDiff.OnClick = on(&TFormMain::CopyChartDiffClick);

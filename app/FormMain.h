@@ -281,6 +281,11 @@ public:
   // read again.
   void OpenChosenFiles(const std::vector<std::string> &chosen);
   void Clearfiles1Click(TControl *sender);
+  // "Generate report" as the user gives it (menu, tool button, F6): says so when nothing is
+  // listed, else runs the report.
+  void GenerateReportCommand(TControl *sender);
+  // The report itself, over every listed file when none is ticked; the revision data and the
+  // batch runs call it directly.
   void GenRep1Click(TControl *sender);
   void bttnMergeFilesClick(TControl *sender);
   void About1Click(TControl *sender);

@@ -480,7 +480,8 @@ const TTextPair kFeedback[] = {
     {"Kopierat till urklipp.", "Copied to the clipboard."},
     {"Utskriften är skickad till skrivaren.", "The printout was sent to the printer."},
     {"Utskriften avbröts.", "Printing was cancelled."},
-    {"Inga filer markerade: markera de filer som ska analyseras.", "No files ticked: tick the files to analyse."},
+    {"Inga filer att analysera: ingen fil är sparad i den aktiva databasen.",
+     "No files to analyse: no file is stored in the active database."},
 };
 
 } // namespace

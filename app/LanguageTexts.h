@@ -90,11 +90,11 @@ std::span<const TCaptionText> ToolButtonCaptionTexts();
 
 // Status bar feedback of the window where a command itself says nothing.
 enum class TFeedback {
-  NoFilesToAnalyse, // "Generate report" with no file listed
-  Copied,           // a copy command put its text or picture on the clipboard
-  Printed,          // a print command handed its pages to the printer
-  PrintCancelled,   // the print dialog was closed without printing
-  NoFilesTicked,    // "Generate report" with files listed but none ticked
+  NoFilesToAnalyse,  // "Generate report" with no file listed
+  Copied,            // a copy command put its text or picture on the clipboard
+  Printed,           // a print command handed its pages to the printer
+  PrintCancelled,    // the print dialog was closed without printing
+  NoFilesInDatabase, // "Generate report" with an active database that holds no file
 };
 const char *FeedbackText(TFeedback f, bool swedish);
 

@@ -54,18 +54,18 @@ TDuplicateCheckContext TFormMain::DuplicateCheckContext() {
   return TDuplicateCheckContext{MainKtrFun, cmbSpcs, cmbStmType, CmbOperator, MemoErrorLog, sgSDCErrorLog, BatchMode};
 }
 
-void TFormMain::GenRep1Click(TControl *sender) {
-  // With no file (or database group) ticked there is nothing to analyse: the user is told so,
-  // and no view changes. A batch run has its own account of a file that gives no rows.
-  if (!BatchMode) {
-    bool anyTicked = false;
-    for (const auto &item : chkBxLMachine.Items()) anyTicked = anyTicked || item.Checked;
-    if (!anyTicked) {
-      if (OnFeedback)
-        OnFeedback(chkBxLMachine.Count() == 0 ? TFeedback::NoFilesToAnalyse : TFeedback::NoFilesTicked);
-      return;
-    }
+void TFormMain::GenerateReportCommand(TControl *sender) {
+  // With no file (or database group) listed there is nothing to analyse: the user is told so,
+  // and no view changes. Items listed but none ticked are all analysed: an empty selection
+  // selects every file.
+  if (chkBxLMachine.Count() == 0) {
+    if (OnFeedback) OnFeedback(DatabaseMode ? TFeedback::NoFilesInDatabase : TFeedback::NoFilesToAnalyse);
+    return;
   }
+  GenRep1Click(sender);
+}
+
+void TFormMain::GenRep1Click(TControl *sender) {
   TProgress progress(SwedishLanguage ? "Rapport" : "Report", 0);
   TReportRunContext ctx = ReportRunContext();
   ::GenRep1Click(ctx, sender);

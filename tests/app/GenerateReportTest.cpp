@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "app/FormMain.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -146,38 +147,117 @@ TEST_F(GenerateReportTest, F6WithoutControlDataStopsWithItsMessages) {
   EXPECT_EQ(f.MemoErrorLog.Count(), 4);
 }
 
-// "Generate report" with no file open, or with none ticked, says so in the window's language and
-// leaves every view as it was: no message box, no line in the logs.
-TEST_F(GenerateReportTest, WithNothingToAnalyseTheCommandOnlySaysSo) {
+// "Generate report" with nothing listed says so in the window's language and leaves every view as
+// it was: no message box, no line in the logs. With an active database that holds no file the
+// advice to open files does not fit: the message speaks of the database.
+TEST_F(GenerateReportTest, WithNothingListedTheCommandOnlySaysSo) {
+  testsupport::TempDir dir;
   const std::set<std::string> leftOut;
   struct Case {
     const char *what;
-    bool open, swedish;
-  } cases[] = {{"no file open", false, true}, {"no file open", false, false},
-               {"none ticked", true, true},   {"none ticked", true, false}};
+    bool database, swedish;
+    const char *said;
+  } cases[] = {
+      {"no file open", false, true, "Inga filer att analysera: öppna filer först (F4)."},
+      {"no file open", false, false, "No files to analyse: open files first (F4)."},
+      {"empty database", true, true, "Inga filer att analysera: ingen fil är sparad i den aktiva databasen."},
+      {"empty database", true, false, "No files to analyse: no file is stored in the active database."},
+  };
   for (const Case &c : cases) {
     TFormMain form;
     ProgramStart(form);
     if (form.SwedishLanguage != c.swedish) form.Language1Click(&form.Language1);
-    if (c.open) {
-      dialogs.OpenAnswers.push_back({RunFixture("views.ktr").string()});
-      ASSERT_TRUE(form.PressShortCut("F4"));
-      ASSERT_TRUE(form.PressShortCut("F6"));
-      form.chkBxLMachine.SetChecked(0, false);
+    if (c.database) {
+      dialogs.SaveAnswers.push_back((dir.path() / (c.swedish ? "empty_sv.txt" : "empty_en.txt")).string());
+      ASSERT_TRUE(form.PressShortCut("F3"));
+      ASSERT_TRUE(form.DatabaseMode) << c.what;
+      ASSERT_EQ(form.chkBxLMachine.Count(), 0) << c.what;
     } else {
       ASSERT_TRUE(form.PressShortCut("F5"));
     }
     dialogs.Shown.clear();
-    std::vector<TFeedback> said;
-    form.OnFeedback = [&said](TFeedback fb) { said.push_back(fb); };
+    std::vector<std::string> said;
+    form.OnFeedback = [&said, &form](TFeedback fb) { said.push_back(FeedbackText(fb, form.SwedishLanguage)); };
     const auto before = WhatTheWindowShows(form, leftOut);
     const std::vector<std::string> errorLog = form.MemoErrorLog.Lines();
+    // The menu item, F6 and the tool button (disabled once the files are cleared) are one command.
     ASSERT_TRUE(form.GenRep1.Click()) << c.what;
-    EXPECT_EQ(said, std::vector<TFeedback>{c.open ? TFeedback::NoFilesTicked : TFeedback::NoFilesToAnalyse}) << c.what;
+    ASSERT_TRUE(form.PressShortCut("F6")) << c.what;
+    const std::size_t runs = form.btnGenerateReport.Click() ? 3 : 2;
+    EXPECT_EQ(runs, c.database ? 3u : 2u) << c.what;
+    EXPECT_EQ(said, std::vector<std::string>(runs, c.said)) << c.what;
     EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{}) << c.what;
     EXPECT_EQ(form.MemoErrorLog.Lines(), errorLog) << c.what;
     const auto after = WhatTheWindowShows(form, leftOut);
     for (const auto &[name, cells] : before) EXPECT_EQ(after.at(name), cells) << c.what << ": " << name;
+  }
+}
+
+// An empty selection selects every file: with files (or database groups) listed but none ticked,
+// "Generate report" gives the report of all ticked, not of none, nor of the first alone.
+TEST_F(GenerateReportTest, NoneTickedGivesTheReportOfAllTicked) {
+  testsupport::TempDir dir;
+  // Two calipers: two database groups.
+  const fs::path ktrFixtures = fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "ktr" / "fixtures";
+  const std::vector<fs::path> files = {(ktrFixtures / "two_stems_line_form.ktr").lexically_normal(),
+                                       RunFixture("views.ktr")};
+  std::vector<std::string> names;
+  for (const fs::path &p : files) names.push_back(p.string());
+  const std::string db = (dir.path() / "db.txt").string();
+  for (const bool database : {false, true}) {
+    const char *what = database ? "database groups" : "files";
+    TFormMain form;
+    ProgramStart(form);
+    dialogs.OpenAnswers.push_back(names);
+    if (database) {
+      dialogs.InputAnswers.push_back("Skördare 7");
+      dialogs.SaveAnswers.push_back(db);
+      ASSERT_TRUE(form.PressShortCut("F2"));
+      dialogs.SaveAnswers.push_back(db);
+      ASSERT_TRUE(form.PressShortCut("F3"));
+      ASSERT_TRUE(form.DatabaseMode);
+    } else {
+      ASSERT_TRUE(form.PressShortCut("F4"));
+    }
+    ASSERT_EQ(form.chkBxLMachine.Count(), 2) << what;
+    dialogs.Shown.clear();
+    // The totals grids after F6 with these items ticked, cell by cell.
+    const auto report = [&form](bool first, bool second) {
+      form.chkBxLMachine.SetChecked(0, first);
+      form.chkBxLMachine.SetChecked(1, second);
+      EXPECT_TRUE(form.PressShortCut("F6"));
+      std::vector<std::string> cells;
+      for (const TStringGrid *g : {&form.grdResult, &form.grdResult2b})
+        for (int r = 0; r < g->RowCount(); ++r)
+          for (int c = 0; c < g->ColCount(); ++c)
+            cells.push_back(g->Name + " " + std::to_string(c) + "," + std::to_string(r) + ": " + g->Cell(c, r));
+      return cells;
+    };
+    const auto all = report(true, true);
+    const auto first = report(true, false);
+    const auto none = report(false, false);
+    EXPECT_EQ(none, all) << what;
+    // Two stems of each file are used.
+    EXPECT_NE(std::find(all.begin(), all.end(), "grdResult2b 1,1: 4"), all.end()) << what;
+    EXPECT_NE(first, all) << what << ": the second file changes the totals";
+    EXPECT_TRUE(dialogs.MessageTexts().empty()) << what;
+  }
+}
+
+// "Uppdatera revisiondata" runs its report whatever is ticked, so the volumes it lists are
+// computed: the auditor's section volumes of stem 1 of volumes.ktr, worked out by hand in
+// tests/analysis/fixtures/EXPECTED.md.
+TEST_F(GenerateReportTest, RevisionDataListsTheComputedVolumesWhateverIsTicked) {
+  for (const bool ticked : {true, false}) {
+    TFormMain form;
+    ProgramStart(form);
+    dialogs.OpenAnswers.push_back({RunFixture("volumes.ktr").string()});
+    ASSERT_TRUE(form.PressShortCut("F4"));
+    form.chkBxLMachine.SetChecked(0, ticked);
+    form.Button1.Click();
+    EXPECT_EQ(form.sgRevLog.Cell(4, 0), "Volym sektion, m3fpb");
+    EXPECT_EQ(form.sgRevLog.Cell(4, 1), "297.27") << "ticked " << ticked;
+    EXPECT_EQ(form.sgRevLog.Cell(4, 2), "246.72") << "ticked " << ticked;
   }
 }
 

@@ -298,6 +298,15 @@ TEST_F(WindowFitTest, GenerateReportWithoutFilesSaysSo) {
   Widget<QAction>("Language1")->trigger();
   Widget<QAction>("GenRep1")->trigger();
   EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "No files to analyse: open files first (F4).");
+  // An active database that holds no file: the advice to open files would not fit.
+  testsupport::TempDir dir;
+  dialogs.SaveAnswers.push_back((dir.path() / "empty.txt").string());
+  Widget<QAction>("ActivateDb1")->trigger();
+  Settle();
+  window->statusBar()->clearMessage();
+  Widget<QAction>("GenRep1")->trigger();
+  EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+            "No files to analyse: no file is stored in the active database.");
 }
 
 // Not a check: with ARDOLIN_SCREENS_DIR set, saves the whole screen with the window on it, for
