@@ -190,7 +190,9 @@ void ShowStemProfile(TStemProfileContext &ctx) {
   ctx.stamnrEdit.SetText(IntToStr(ctx.CurStemNo));
   ShowExclusion(ctx.chbExclStm, IsExcluded(stem));
 
-  // The points of the three measurers laid along the stem by the machine's log lengths.
+  // The points of the three measurers laid along the stem by the machine's log lengths. A
+  // diameter of 0 was not measured (a machine that records no top diameters leaves 0 at every
+  // cut): no point for it, whoever's it is.
   const int logs = std::min(stem.noLogs, static_cast<Integer>(stem.Log.size()));
   grid.SetColCount(logs + 1);
   double offset = 0;
@@ -202,16 +204,17 @@ void ShowStemProfile(TStemProfileContext &ctx) {
       audSum += PointAt(log.AudDiam, i);
       if (k >= log.Height.size()) continue; // a point without a position cannot be drawn
       const double x = log.Height[k] + offset;
-      if (k < log.MchDiam.size()) AddPoint(chart, sM1, x, log.MchDiam[k]);
+      if (PointAt(log.MchDiam, i) > 0) AddPoint(chart, sM1, x, log.MchDiam[k]);
       if (PointAt(log.CtrDiam, i) > 0) AddPoint(chart, sM2, x, log.CtrDiam[k]);
       if (PointAt(log.AudDiam, i) > 0) AddPoint(chart, sM3, x, log.AudDiam[k]);
     }
     const double x = log.MchToLen + offset;
-    AddPoint(chart, sM1, x, log.MchToDiam);
+    if (log.MchToDiam > 0) AddPoint(chart, sM1, x, log.MchToDiam);
     if (log.CtrToDiam > 0) AddPoint(chart, sM2, x, log.CtrToDiam);
     if (log.AudToDiam > 0) AddPoint(chart, sM3, x, log.AudToDiam);
     // The cut: a stroke from below the axis up to the machine's top diameter, not joined to the
-    // stroke of the cut below.
+    // stroke of the cut below. Without that diameter the stroke ends on the axis: the cut's place
+    // is known, its diameter is not.
     if (TChartSeries *kap = chart.Series(sKap)) kap->AddXYAfterGap(x, -1);
     AddPoint(chart, sKap, x, log.MchToDiam);
     AddPoint(chart, sKap, x, -1);

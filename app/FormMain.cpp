@@ -42,10 +42,10 @@ void TFormMain::registerControls() {
            &RichEdit1, &grdAlarm, &Chart4, &RichEdit2, &Panel4, &grdResult, &grdResult2b, &Label5, &lblRegrLine,
            &PageControl3, &TabSheet9, &TabSheet10, &TabSheet11, &TabSheet14, &TabSheetTopButt, &Chart1, &Chart6,
            &Chart2, &Chart5, &Chart7, &Chart1VolUb, &Panel5, &bttnBottom, &bttnDown, &bttnUp, &bttnTop, &stmNrLabel,
-           &TradnrLabel, &stamnrEdit, &lblSampl, &lblRandomBool, &lblBark, &lblBarkCode, &lblSpp, &lblSppId,
-           &lblStmDiagr1, &lblStmDiagr1_2, &lblStmDiagr2_3, &lblStmDiagr1_3, &lblStmDiagr1b, &lblStmDiagr1_2b,
-           &lblStmDiagr2_3b, &lblStmDiagr1_3b, &bttnFilterStm, &bttnFilterAllStm, &chbExclStm, &sgLogPerStem,
-           &grdTopButtVol, &chbPerStam, &chbSaveDate, &grdFileRes, &Chart3,
+           &TradnrLabel, &stamnrEdit, &lblStmOf, &lblSampl, &lblRandomBool, &lblBark, &lblBarkCode, &lblSpp,
+           &lblSppId, &lblStmDiagr1, &lblStmDiagr1_2, &lblStmDiagr2_3, &lblStmDiagr1_3, &lblStmDiagr1b,
+           &lblStmDiagr1_2b, &lblStmDiagr2_3b, &lblStmDiagr1_3b, &bttnFilterStm, &bttnFilterAllStm, &chbExclStm,
+           &sgLogPerStem, &grdTopButtVol, &chbPerStam, &chbSaveDate, &grdFileRes, &Chart3,
            // "Övrigt"
            &PageControl1, &TabSheet1, &TabSheet2, &TabSheet13, &TabSheet3, &TabSheet12, &TabSheetBark, &TabSheet15,
            &TabSheet16, &TabSheet18, &TabSheet17, &grdKtrFile, &grdData, &lblDescr, &RichEditPrint, &Panel6,
@@ -226,6 +226,7 @@ void TFormMain::setDesignValues() {
   bttnUp.SetCaption(">");
   bttnTop.SetCaption(">|");
   stamnrEdit.SetEnabled(false);
+  lblStmOf.SetCaption("av");
   lblSampl.SetCaption("Slumpad:");
   lblBark.SetCaption("Barkkod:");
   lblSpp.SetCaption("Spp-id:");

@@ -151,6 +151,7 @@ public:
   TButton bttnBottom{"bttnBottom"}, bttnDown{"bttnDown"}, bttnUp{"bttnUp"}, bttnTop{"bttnTop"};
   TLabel stmNrLabel{"stmNrLabel"}, TradnrLabel{"TradnrLabel"};
   TEdit stamnrEdit{"stamnrEdit"};
+  TLabel lblStmOf{"lblStmOf"}; // "av" between the shown stem's number and the count
   TLabel lblSampl{"lblSampl"}, lblRandomBool{"lblRandomBool"}, lblBark{"lblBark"}, lblBarkCode{"lblBarkCode"},
       lblSpp{"lblSpp"}, lblSppId{"lblSppId"};
   TLabel lblStmDiagr1{"lblStmDiagr1"}, lblStmDiagr1_2{"lblStmDiagr1_2"}, lblStmDiagr2_3{"lblStmDiagr2_3"},

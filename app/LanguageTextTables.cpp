@@ -264,6 +264,7 @@ const TCaptionText kControlCaptions[] = {
     {"Label2", {"Fel eller problem under senaste analys", "Errors or problems during last analyses"}},
     {"lblStmDiagr1", {"Medel diameter diff (mm)", "Mean diameter diff (mm)"}},
     {"lblStmDiagr1b", {"Stdavv diameter diff (mm)", "Stddev diameter diff (mm)"}},
+    {"lblStmOf", {"av", "of"}},
     {"lblSampl", {"Slumpad:", "Randomized:"}},
     {"lblBark", {"Barkkod:", "Bark code:"}},
     {"lblSpp", {"Spp-id:", "Spp id:"}},

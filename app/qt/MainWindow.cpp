@@ -518,10 +518,16 @@ QWidget *TMainWindow::buildResultTotalPage() {
     w->setFixedWidth(32);
     nav->addWidget(w, 0, col++);
   }
-  nav->addWidget(BindLabel(f.stmNrLabel), 0, col++);
+  // "[3] av 11": the shown stem's number, then the count of the period.
+  auto *counter = new QHBoxLayout;
   QLineEdit *stemNo = BindEdit(f.stamnrEdit);
   stemNo->setFixedWidth(70);
-  nav->addWidget(stemNo, 0, col++);
+  counter->addWidget(stemNo);
+  counter->addWidget(BindLabel(f.lblStmOf));
+  counter->addWidget(BindLabel(f.stmNrLabel));
+  counter->addStretch(1);
+  nav->addLayout(counter, 0, col, 1, 2);
+  col += 2;
   nav->addWidget(BindLabel(f.TradnrLabel), 0, col++);
   nav->addWidget(BindLabel(f.lblSampl), 1, 0, 1, 2);
   nav->addWidget(BindLabel(f.lblRandomBool), 1, 2);

@@ -1,6 +1,7 @@
 // Tests of the stem profile: stepping through stems, the narrowed period, drawing and filtering.
 #include "analysis/StemProfile.h"
 
+#include "RunTestSupport.h"
 #include "ViewTables.h"
 #include "analysis/FileResults.h"
 #include "core/Numbers.h"
@@ -234,6 +235,24 @@ TEST(StemProfile, APairWithoutMeasuredValuesShowsADash) {
         << c.name;
   }
   EXPECT_EQ(p.count.Caption(), "5") << "every stem of the period, ticked or not, duplicates too";
+}
+
+// no_machine_tops.ktr (EXPECTED.md): a machine that records no top diameters leaves 0 at both
+// cuts, and one machine point diameter is 0 too. None of them is a measurement: M1 has no point
+// there, while the operator's points and the strokes of the cuts are drawn as ever.
+class StemProfileOfAFile : public runtest::RunTest {};
+
+TEST_F(StemProfileOfAFile, MissingMachineDiametersGetNoPoint) {
+  runtest::TRunForm f;
+  f.Open({"no_machine_tops.ktr"});
+  ASSERT_EQ(f.Log(1, 0, 0).MchToDiam, 0);
+  Profile p(f.M);
+  p.Click(StemProfileNext);
+  ASSERT_EQ(p.number.Caption(), "Stm nr: 41 (t1)  0 (t2)");
+  EXPECT_EQ(Points(p.chart, 0), (XY{{50, 320}, {400, 290}}));
+  EXPECT_EQ(Points(p.chart, 1), (XY{{50, 318}, {150, 305}, {300, 300}, {400, 288}, {550, 270}}));
+  EXPECT_TRUE(Points(p.chart, 2).empty());
+  EXPECT_EQ(Points(p.chart, 3), (XY{{300, -1}, {300, 0}, {300, -1}, {550, -1}, {550, 0}, {550, -1}}));
 }
 
 TEST(StemProfile, ArraysShorterThanTheirCount) {

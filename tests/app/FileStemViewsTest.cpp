@@ -87,6 +87,18 @@ TEST_F(FileStemViewsTest, StemButtonsAndExclusionBox) {
   EXPECT_EQ(stem.Date.str(), "2024-05-02");
 }
 
+// The counter reads "[1] av 2": the caption between the shown stem's number and the count follows
+// the window's language, and back.
+TEST_F(FileStemViewsTest, CounterCaptionInBothLanguages) {
+  f.bttnUpClick(nullptr);
+  for (bool swedish : {true, false, true}) {
+    if (f.SwedishLanguage != swedish) f.Language1Click(&f.Language1);
+    EXPECT_EQ((std::vector<std::string>{f.stamnrEdit.Text(), f.lblStmOf.Caption(), f.stmNrLabel.Caption()}),
+              (std::vector<std::string>{"1", swedish ? "av" : "of", "2"}))
+        << (swedish ? "Swedish" : "English");
+  }
+}
+
 TEST_F(FileStemViewsTest, RevisionDataButton) {
   f.chbHarvVol.SetChecked(false);
   f.chbTopButt.SetChecked(false);
@@ -114,8 +126,9 @@ class StemProfileOfTheFilesOpenTest : public TwoFileSetsTest {
 protected:
   // What the panel above the chart shows, in the order the window lays it out.
   std::vector<std::string> Panel() const {
-    return {f.stmNrLabel.Caption(),      f.stamnrEdit.Text(),         f.TradnrLabel.Caption(),
-            f.lblRandomBool.Caption(),   f.lblBarkCode.Caption(),     f.lblSppId.Caption(),
+    return {f.stamnrEdit.Text(),         f.lblStmOf.Caption(),        f.stmNrLabel.Caption(),
+            f.TradnrLabel.Caption(),     f.lblRandomBool.Caption(),   f.lblBarkCode.Caption(),
+            f.lblSppId.Caption(),
             f.lblStmDiagr1_2.Caption(),  f.lblStmDiagr2_3.Caption(),  f.lblStmDiagr1_3.Caption(),
             f.lblStmDiagr1_2b.Caption(), f.lblStmDiagr2_3b.Caption(), f.lblStmDiagr1_3b.Caption()};
   }
@@ -128,19 +141,20 @@ protected:
 
 TEST_F(StemProfileOfTheFilesOpenTest, OpenAndClearEmptyItAndEachReportMovesOn) {
   using Shown = std::vector<std::string>;
-  const Shown none(12, "");
-  // Count, number, stem numbers, random, bark code, Spp-id, means, standard deviations.
+  Shown none(13, "");
+  none[1] = "av";
+  // Number, "av", count, stem numbers, random, bark code, Spp-id, means, standard deviations.
   const auto fourteen = [](int k) {
-    return Shown{"14", IntToStr(k), "Stm nr: " + IntToStr(k) + " (t1)  0 (t2)", "False",
+    return Shown{IntToStr(k), "av", "14", "Stm nr: " + IntToStr(k) + " (t1)  0 (t2)", "False",
                  k == 1 ? "Fenwarde, tall" : "Fenwarde, gran", "Saknas/missing",
                  "M1-M2 = " + FloatToStrFixed(k - 7, 5, 2), "", "", "M1-M2 = 0.00", "", ""};
   };
-  Shown views31 = {"2", "1", "Stm nr: 31 (t1)  31 (t2)", "True", "Fenwarde, tall", "Saknas/missing",
+  Shown views31 = {"1", "av", "2", "Stm nr: 31 (t1)  31 (t2)", "True", "Fenwarde, tall", "Saknas/missing",
                    "M1-M2 = 2.00", "M2-M3 = -0.40", "M1-M3 = 1.60", "M1-M2 = 0.71", "M2-M3 = 0.55", "M1-M3 = 0.89"};
-  Shown views32 = {"2", "2", "Stm nr: 32 (t1)  0 (t2)", "False", "Fenwarde, gran", "Saknas/missing",
+  Shown views32 = {"2", "av", "2", "Stm nr: 32 (t1)  0 (t2)", "False", "Fenwarde, gran", "Saknas/missing",
                    "M1-M2 = 1.33", "", "", "M1-M2 = 2.08", "", ""};
   Shown both31 = views31;
-  both31[0] = "16";
+  both31[2] = "16";
 
   struct Step {
     const char *name;
@@ -163,8 +177,8 @@ TEST_F(StemProfileOfTheFilesOpenTest, OpenAndClearEmptyItAndEachReportMovesOn) {
   for (const Step &step : steps) {
     step.act();
     EXPECT_EQ(Panel(), step.shown) << step.name;
-    const bool stemShown = !step.shown[1].empty();
-    EXPECT_EQ(f.CurStemNo, stemShown ? std::stoi(step.shown[1]) : 0) << step.name;
+    const bool stemShown = !step.shown[0].empty();
+    EXPECT_EQ(f.CurStemNo, stemShown ? std::stoi(step.shown[0]) : 0) << step.name;
     EXPECT_EQ(ChartPoints() > 0, stemShown) << step.name;
     EXPECT_EQ(f.sgLogPerStem.Cell(1, 3).empty(), !stemShown) << step.name;
     EXPECT_FALSE(f.chbExclStm.Checked()) << step.name;
@@ -178,8 +192,9 @@ TEST_F(StemProfileOfTheFilesOpenTest, AReportWithoutStemsInThePeriodLeavesThePro
   f.DatePBegin.SetDate(EncodeDate(2024, 1, 1));
   f.DatePEnd.SetDate(EncodeDate(2024, 12, 31));
   ASSERT_TRUE(f.PressShortCut("F6"));
-  std::vector<std::string> none(12, "");
-  none[0] = "0";
+  std::vector<std::string> none(13, "");
+  none[1] = "av";
+  none[2] = "0";
   EXPECT_EQ(Panel(), none);
   EXPECT_EQ(ChartPoints(), 0);
   const std::vector<Integer> before = f.MainKtrFun.FileIDs[1].stm[0].Log[0].CtrDiam;

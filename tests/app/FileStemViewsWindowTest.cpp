@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QDateTimeAxis>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <cstdlib>
 
@@ -71,6 +73,48 @@ TEST_F(FileStemViewsWindowTest, TheViewsShowWhatTheModelHolds) {
     EXPECT_EQ(table->data(table->index(1, c)).toString().toStdString(), form.grdTopButtVol.Cell(c, 1)) << "column " << c;
 }
 
+// The counter above the stem profile reads "[1] av 3" (English "of"): the shown stem's number,
+// the caption, then the count of the period (totals.ktr has three stems), left to right and whole
+// at 1366 x 768.
+TEST_F(FileStemViewsWindowTest, TheCounterReadsTheStemThenOfThenTheCount) {
+  dialogs.OpenAnswers.push_back({(testsupport::FixturesDir() / "totals.ktr").string()});
+  Widget<QAction>("Open1")->trigger();
+  Settle();
+  form.DatePBegin.SetDate(EncodeDate(2000, 1, 1));
+  form.chkBxLMachineClick(nullptr);
+  window->resize(1366, 768);
+  window->show();
+  form.PageControl2.SetActivePage(&form.TabSheet5);
+  form.PageControl3.SetActivePage(&form.TabSheet11);
+  form.bttnUpClick(nullptr);
+  for (bool swedish : {true, false}) {
+    if (!swedish) Widget<QAction>("Language1")->trigger();
+    Wait(50);
+    const char *language = swedish ? "Swedish" : "English";
+    auto *number = Widget<QLineEdit>("stamnrEdit");
+    auto *of = Widget<QLabel>("lblStmOf");
+    auto *count = Widget<QLabel>("stmNrLabel");
+    EXPECT_EQ(number->text().toStdString(), "1") << language;
+    EXPECT_EQ(of->text().toStdString(), swedish ? "av" : "of") << language;
+    EXPECT_EQ(count->text().toStdString(), "3") << language;
+    // Each part as wide as its text needs (the box's text with its frame and margins).
+    const std::pair<QWidget *, int> parts[] = {
+        {number, number->fontMetrics().horizontalAdvance(number->text()) + 8},
+        {of, of->sizeHint().width()},
+        {count, count->sizeHint().width()}};
+    QWidget *panel = Widget<QWidget>("Panel5");
+    int right = -1;
+    for (const auto &[w, needed] : parts) {
+      const std::string name = w->objectName().toStdString() + " (" + language + ")";
+      ASSERT_TRUE(w->isVisible()) << name;
+      const int left = w->mapTo(panel, QPoint(0, 0)).x();
+      EXPECT_GT(left, right) << name << " stands after the one before it";
+      EXPECT_GE(w->width(), needed) << name << " is cut";
+      right = left + w->width() - 1;
+    }
+  }
+}
+
 TEST_F(FileStemViewsWindowTest, Screenshots) {
   const char *dir = std::getenv("ARDOLIN_SCREENS_DIR");
   if (!dir || !*dir) GTEST_SKIP() << "ARDOLIN_SCREENS_DIR not set";
@@ -94,6 +138,9 @@ TEST_F(FileStemViewsWindowTest, Screenshots) {
   shot("profile-first");
   form.bttnTopClick(nullptr);
   shot("profile-last");
+  Widget<QAction>("Language1")->trigger();
+  shot("profile-last-en");
+  Widget<QAction>("Language1")->trigger();
 
   form.PageControl2.SetActivePage(&form.TabSheet6);
   form.chbSaveDate.SetChecked(true);

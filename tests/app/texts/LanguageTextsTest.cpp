@@ -161,6 +161,7 @@ TEST(LanguageTexts, EachSetWritesItsTexts) {
       {{Place::Caption, "GroupBox5"}, "Allmän/totalt", "General"},
       {{Place::Caption, "TabSheet18"}, "Kontroll klave och måttband", "Control of caliper and measuring tape"},
       {{Place::Caption, "lblCOntrolsCaliperTape"}, "Kontroller:", "Controls:"},
+      {{Place::Caption, "lblStmOf"}, "av", "of"},
       {{Place::Caption, "Language1"}, "English", "Svenska"},
       {{Place::Caption, "CopyChartDiff"}, "Kopiera diagram \"Diff\"", "Copy chart \"Diff\""},
       {{Place::Caption, "PrintCharts"}, "Skriv ut diagram", "Print chart"},
