@@ -63,6 +63,20 @@ protected:
     return v;
   }
 
+  // The stem profile's rows "Sågbar enl rev" and "Orsak stamfel" under each log, for every stem
+  // of the report from the one shown on.
+  std::vector<std::vector<std::string>> DefectRowsOfEveryStem() {
+    std::vector<std::vector<std::string>> stems;
+    for (int shown = -1; shown != f.CurStemNo; f.bttnUpClick(&f.bttnUp)) {
+      shown = f.CurStemNo;
+      std::vector<std::string> cells;
+      for (int c = 1; c < f.sgLogPerStem.ColCount(); ++c)
+        for (int r : {2, 3}) cells.push_back(f.sgLogPerStem.Cell(c, r));
+      stems.push_back(cells);
+    }
+    return stems;
+  }
+
   testsupport::TempDir dir;
   TFormMain f;
 };
@@ -195,6 +209,34 @@ TEST_F(DbCommandsTest, ActivatingEmptiesTheStemProfile) {
   ASSERT_TRUE(f.PressShortCut("F6"));
   EXPECT_EQ(f.stamnrEdit.Text(), "1");
   EXPECT_GT(f.Chart5.Series(0)->Count(), 0);
+}
+
+// The database keeps no auditor's stem defect code: its logs read as those of a file without
+// one, neither sawable nor not ("" and "-" in the stem profile), as the files themselves show.
+TEST_F(DbCommandsTest, LogsOfAnActivatedDatabaseHaveNoAuditorsDefectCode) {
+  const std::vector<fs::path> files = {KtrFixture("two_stems_line_form.ktr"), AppFixture("operators.ktr")};
+  std::vector<std::string> names;
+  for (const fs::path &p : files) names.push_back(p.string());
+  dialogs.OpenAnswers.push_back(names);
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  ASSERT_EQ(f.sgLogPerStem.Cell(0, 2), "Sågbar enl rev");
+  ASSERT_EQ(f.sgLogPerStem.Cell(0, 3), "Orsak stamfel");
+  const auto fromFiles = DefectRowsOfEveryStem();
+  ASSERT_EQ(fromFiles.size(), 5u) << "2 + 3 stems";
+
+  const std::string db = Path("db.txt");
+  FileToDb(files, db);
+  ActivateDb(db);
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  const auto fromDb = DefectRowsOfEveryStem();
+  ASSERT_EQ(fromDb.size(), 5u);
+  for (std::size_t s = 0; s < fromDb.size(); ++s) {
+    ASSERT_FALSE(fromDb[s].empty()) << "stem " << s + 1 << " has logs";
+    for (std::size_t c = 0; c < fromDb[s].size(); ++c)
+      EXPECT_EQ(fromDb[s][c], c % 2 == 0 ? "\r " : "-") << "stem " << s + 1 << ", log " << c / 2 + 1;
+  }
+  EXPECT_EQ(fromDb, fromFiles);
 }
 
 TEST_F(DbCommandsTest, ActivatingListsEveryDescriptionAndCaliperTicked) {
