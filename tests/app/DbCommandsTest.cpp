@@ -6,6 +6,7 @@
 #include "core/AppFolders.h"
 #include "core/LogErrors.h"
 #include "core/ResultStats.h"
+#include "core/Selection.h"
 #include "reports/ResultDatabaseFile.h"
 #include "support/TestSupport.h"
 
@@ -237,6 +238,60 @@ TEST_F(DbCommandsTest, LogsOfAnActivatedDatabaseHaveNoAuditorsDefectCode) {
       EXPECT_EQ(fromDb[s][c], c % 2 == 0 ? "\r " : "-") << "stem " << s + 1 << ", log " << c / 2 + 1;
   }
   EXPECT_EQ(fromDb, fromFiles);
+}
+
+// One file given twice in one "File to Db..." (by its name again, or through a hard or a
+// symbolic link) is read and stored once with all its stems, and the message names the repeat in
+// the window's language; a copy of it (another file, the same bytes) is a file of its own.
+TEST_F(DbCommandsTest, AFileGivenTwiceIsStoredOnce) {
+  const fs::path original = dir.path() / "operators.ktr";
+  fs::copy_file(AppFixture("operators.ktr"), original);
+  fs::create_hard_link(original, dir.path() / "hard.ktr");
+  fs::create_symlink(original, dir.path() / "soft.ktr");
+  fs::create_directory(dir.path() / "copy");
+  fs::copy_file(original, dir.path() / "copy" / "operators.ktr");
+  const fs::path other = KtrFixture("two_stems_line_form.ktr");
+  struct Case {
+    const char *name;
+    std::vector<fs::path> chosen;
+    bool swedish;
+    std::vector<std::string> stems; // the file records stored, by name, and their stems
+    const char *stored;             // the start of the message
+    const char *repeat;             // the path named as chosen more than once
+  } cases[] = {
+      {"same name twice", {original, other, original}, true, {"operators.ktr 3", "two_stems_line_form.ktr 2"},
+       "2 filer med 5 stammar sparades", "operators.ktr"},
+      {"a hard link", {original, dir.path() / "hard.ktr"}, false, {"operators.ktr 3"},
+       "1 files with 3 stems were stored", "hard.ktr"},
+      {"a symbolic link", {dir.path() / "soft.ktr", original}, true, {"soft.ktr 3"}, "1 filer med 3 stammar sparades",
+       "operators.ktr"},
+      // Two records: of the stems both hold, the later file's stay.
+      {"a copy", {original, dir.path() / "copy" / "operators.ktr"}, false, {"operators.ktr 0", "operators.ktr 3"},
+       "2 files with 3 stems were stored", nullptr},
+  };
+  for (const Case &c : cases) {
+    const std::string db = Path((std::string(c.name) + ".txt").c_str());
+    f.SwedishLanguage = c.swedish;
+    dialogs.Shown.clear();
+    FileToDb(c.chosen, db);
+    const auto stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
+    std::vector<std::string> stems;
+    for (std::size_t i = 1; i < stored.size(); ++i)
+      stems.push_back(std::string(FileNameWithoutFolder(stored[i].FileName.str())) + " " +
+                      std::to_string(stored[i].stm.size()));
+    EXPECT_EQ(stems, c.stems) << c.name;
+    ASSERT_FALSE(dialogs.MessageTexts().empty()) << c.name;
+    const std::string said = dialogs.MessageTexts().back();
+    const std::string heading = c.swedish ? "\nDessa filer valdes mer än en gång och sparades en gång:\n"
+                                          : "\nThese files were chosen more than once and stored once:\n";
+    // What was stored, then the repeats, one a line.
+    EXPECT_TRUE(said.starts_with(c.stored)) << c.name << ": " << said;
+    if (c.repeat)
+      EXPECT_TRUE(said.ends_with((c.swedish ? " filer." : " files.") + heading + (dir.path() / c.repeat).string()))
+          << c.name << ": " << said;
+    else
+      EXPECT_EQ(said.find(heading), std::string::npos) << c.name << ": " << said;
+  }
 }
 
 TEST_F(DbCommandsTest, ActivatingListsEveryDescriptionAndCaliperTicked) {

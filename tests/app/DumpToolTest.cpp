@@ -188,6 +188,25 @@ TEST(DumpTool, AReportOnADatabasePrintsTheViewsOfAReportOnFiles) {
   for (const char *view : {"sgLogPerStem", "Chart5", "grdResult"}) EXPECT_EQ(fromDb[view], fromFiles[view]) << view;
 }
 
+// One file given twice to --to-db (here also through a symbolic link) is stored once, and the
+// message names the repeat.
+TEST(DumpTool, StoresAFileGivenTwiceOnce) {
+  testsupport::TempDir dir;
+  const std::string a = KtrFixture("two_stems_line_form.ktr"), db = (dir.path() / "db.txt").string();
+  const fs::path link = dir.path() / "link.ktr";
+  fs::create_symlink(a, link);
+  int rc = 0;
+  const json stored =
+      json::parse(testsupport::RunDumpTool("--english --to-db \"" + db + "\" \"" + a + "\" \"" + link.string() + "\"", rc));
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(stored["files"].size(), 1u) << stored.dump();
+  EXPECT_EQ(stored["files"][0]["stm"].size(), 2u);
+  EXPECT_EQ(stored["messages"].back(), "1 files with 2 stems were stored in the database " + db +
+                                           ".\nThe database now holds 1 files."
+                                           "\nThese files were chosen more than once and stored once:\n" +
+                                           link.string());
+}
+
 // A command that fails makes the tool fail: an Excel file that cannot be written (the document
 // still comes, naming the problem), a database that is read-only, and one that cannot be
 // activated.
