@@ -45,15 +45,23 @@ private:
 };
 
 // What a finished "File to Db..." stored: the files added and their stems (entries 1 .. added
-// of the table written, less the stems the database held already), and the files it now holds.
-std::string StoredInDbText(const TMainKtrFun &M, std::size_t added, const std::string &dbPath, bool sv) {
+// of the table written, less the stems the database held already), the files it now holds, and
+// the files chosen more than once, each stored once.
+std::string StoredInDbText(const TMainKtrFun &M, std::size_t added, const std::string &dbPath,
+                           const std::vector<std::string> &repeats, bool sv) {
   std::size_t stems = 0;
   for (std::size_t i = 1; i <= added && i < M.FileIDs.size(); ++i) stems += M.FileIDs[i].stm.size();
   const std::size_t held = M.FileIDs.empty() ? 0 : M.FileIDs.size() - 1;
-  return std::to_string(added) + (sv ? " filer med " : " files with ") + std::to_string(stems) +
-         (sv ? " stammar sparades i databasen " : " stems were stored in the database ") + dbPath +
-         (sv ? ".\nDatabasen innehåller nu " : ".\nThe database now holds ") + std::to_string(held) +
-         (sv ? " filer." : " files.");
+  std::string text = std::to_string(added) + (sv ? " filer med " : " files with ") + std::to_string(stems) +
+                     (sv ? " stammar sparades i databasen " : " stems were stored in the database ") + dbPath +
+                     (sv ? ".\nDatabasen innehåller nu " : ".\nThe database now holds ") + std::to_string(held) +
+                     (sv ? " filer." : " files.");
+  if (!repeats.empty()) {
+    text += sv ? "\nDessa filer valdes mer än en gång och sparades en gång:"
+               : "\nThese files were chosen more than once and stored once:";
+    for (const std::string &f : repeats) text += "\n" + f;
+  }
+  return text;
 }
 
 } // namespace
@@ -118,7 +126,7 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
                   PrevAptVar13, chbIgnoreZeroDiam.Checked(), chbIgnoreZeroCtrPos.Checked(), SwedishLanguage,
                   BatchMode,    &ReadWarnings};
   ReadWarnings = {};
-  ReadKtrFilesForDb(ctx, ktr, chosen);
+  const std::vector<std::string> repeats = ReadKtrFilesForDb(ctx, ktr, chosen);
   progress.reset();
   ReadWarnings.Show(SwedishLanguage);
   // Each file that failed has been named; with none left there is nothing to store.
@@ -142,7 +150,7 @@ void TFormMain::btnAddFile2DBClick(TControl *) {
     ReportResultDbProblem(ctx, e.Message(SwedishLanguage));
     return;
   }
-  MessageDlg(StoredInDbText(MainKtrFun, added, dbPath, SwedishLanguage), TMsgDlgType::mtInformation, TMsgButtons::OK);
+  MessageDlg(StoredInDbText(MainKtrFun, added, dbPath, repeats, SwedishLanguage), TMsgDlgType::mtInformation, TMsgButtons::OK);
 }
 
 void TFormMain::btnActivateDBClick(TControl *) {

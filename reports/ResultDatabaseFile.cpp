@@ -494,8 +494,11 @@ private:
     s.noLogs = Count(5, logBudget_, "number of logs", "antal stockar");
     s.StmType = Int(6);
     s.Date = Text(7);
-    s.Log.clear();
-    s.Log.resize(static_cast<std::size_t>(s.noLogs));
+    // The database keeps no auditor's stem defect code: its logs read as a file without one
+    // does (-1), since 0 would mark every log "not sawable".
+    TXXLog blank;
+    blank.AudStemDefect = -1;
+    s.Log.assign(static_cast<std::size_t>(s.noLogs), blank);
   }
 
   void LogLine(std::string_view line) {

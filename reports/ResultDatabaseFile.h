@@ -62,7 +62,7 @@ void WriteResultDatabaseFile(const std::string &path, const std::vector<TXXFileI
 // line whose numbers are not those of its place in table order (a line repeated, left out or
 // moved), or fewer stem, log or point lines than its counts announce (a file cut at a line end).
 // The stems' positions along the stem are rebuilt from the log lengths, which the layout keeps in
-// butt to top order.
+// butt to top order; the logs carry no auditor's stem defect code (-1), as a file without one.
 std::vector<TXXFileID> ParseResultDatabase(std::string_view text, const std::string &path);
 
 // The table of the database file at `path`, read `pieceBytes` at a time and parsed as it comes.

@@ -3,19 +3,50 @@
 
 #include "core/Dates.h"
 #include "core/Numbers.h"
+#include "core/ReplaceFile.h"
 #include "core/Selection.h"
 #include "ktr/KtrImport.h"
 #include "reports/ResultDatabaseFile.h"
 #include "ui/DialogService.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
+#include <unordered_map>
 
 void ReportResultDbProblem(const TResultDbContext &ctx, const std::string &problem) {
   MessageDlg((ctx.SwedishLanguage ? "Problem med databasen: " : "Problem with the database: ") + problem,
              TMsgDlgType::mtError, TMsgButtons::OK);
 }
 
-void ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr, const std::vector<std::string> &paths) {
+namespace {
+
+// Whether each path names a file that an earlier path names too (a name given twice, a link to a
+// file given), as SameFile tells. Only files of one size can be one file, so a path is held only
+// to the earlier files of its size, and to those whose size could not be had.
+std::vector<bool> RepeatedFiles(const std::vector<std::string> &paths) {
+  std::vector<bool> repeated(paths.size(), false);
+  std::unordered_map<std::uintmax_t, std::vector<std::size_t>> bySize;
+  std::vector<std::size_t> unsized, all;
+  auto sameAsAny = [&paths](const std::vector<std::size_t> &earlier, std::size_t i) {
+    return std::any_of(earlier.begin(), earlier.end(), [&](std::size_t j) { return SameFile(paths[j], paths[i]); });
+  };
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(paths[i], ec);
+    std::vector<std::size_t> &group = ec ? unsized : bySize[size];
+    repeated[i] = ec ? sameAsAny(all, i) : sameAsAny(group, i) || sameAsAny(unsized, i);
+    if (repeated[i]) continue;
+    group.push_back(i);
+    all.push_back(i);
+  }
+  return repeated;
+}
+
+} // namespace
+
+std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr,
+                                           const std::vector<std::string> &paths) {
   TMainKtrFun &M = ctx.M;
   M.FileIDs.assign(1, TXXFileID{});
   M.DbFileIDs.clear();
@@ -28,8 +59,17 @@ void ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr, const std::vecto
   KtrReaderAllocFiles(1, error, reader);
   SizeKtrVarGrid(ktr.KtrVarGrid);
   M.CurFileNo = 1;
+  // A file given twice is read once: a second record of it would take every stem from the
+  // first (of two equal stems the later stays), which would be left with none.
+  const std::vector<bool> repeated = RepeatedFiles(paths);
+  std::vector<std::string> repeats;
   // A file that fails is reported and marked; the others are read all the same.
-  for (const std::string &path : paths) {
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    const std::string &path = paths[p];
+    if (repeated[p]) {
+      repeats.push_back(path);
+      continue;
+    }
     M.FileIDs.resize(static_cast<std::size_t>(M.CurFileNo) + 1);
     try {
       ReadAndInterpretKtrFile(reader, ktr, path);
@@ -47,6 +87,7 @@ void ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr, const std::vecto
     if (!M.FileIDs[i].CorruptFile) whole.push_back(std::move(M.FileIDs[i]));
   M.FileIDs = std::move(whole);
   if (ctx.MarkLogs) ctx.MarkLogs();
+  return repeats;
 }
 
 bool ActivateResultDb(TResultDbContext &ctx, const std::string &path) {

@@ -38,7 +38,10 @@ void ReportResultDbProblem(const TResultDbContext &ctx, const std::string &probl
 
 // Reads the .ktr files into a fresh FileIDs through `ktr` (its grids and flags), reporting each
 // file that fails; only whole files stay. Then the logs are marked as the report marks them.
-void ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr, const std::vector<std::string> &paths);
+// A path naming a file given before it (the same name again, a link to it) is not read again:
+// the paths so left out are returned, in order.
+std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr,
+                                           const std::vector<std::string> &paths);
 
 // Makes the database at `path` the data to analyse: its records, one ticked group per
 // description and caliper, the period of its stems and the selection. A database that cannot

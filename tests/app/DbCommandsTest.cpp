@@ -6,6 +6,7 @@
 #include "core/AppFolders.h"
 #include "core/LogErrors.h"
 #include "core/ResultStats.h"
+#include "core/Selection.h"
 #include "reports/ResultDatabaseFile.h"
 #include "support/TestSupport.h"
 
@@ -61,6 +62,20 @@ protected:
       v.push_back(CalcDeviationStats(f.MainKtrFun, 0, 1000, dim, 0, 0, 0, -1, 0, "All", 1000));
     }
     return v;
+  }
+
+  // The stem profile's rows "Sågbar enl rev" and "Orsak stamfel" under each log, for every stem
+  // of the report from the one shown on.
+  std::vector<std::vector<std::string>> DefectRowsOfEveryStem() {
+    std::vector<std::vector<std::string>> stems;
+    for (int shown = -1; shown != f.CurStemNo; f.bttnUpClick(&f.bttnUp)) {
+      shown = f.CurStemNo;
+      std::vector<std::string> cells;
+      for (int c = 1; c < f.sgLogPerStem.ColCount(); ++c)
+        for (int r : {2, 3}) cells.push_back(f.sgLogPerStem.Cell(c, r));
+      stems.push_back(cells);
+    }
+    return stems;
   }
 
   testsupport::TempDir dir;
@@ -195,6 +210,88 @@ TEST_F(DbCommandsTest, ActivatingEmptiesTheStemProfile) {
   ASSERT_TRUE(f.PressShortCut("F6"));
   EXPECT_EQ(f.stamnrEdit.Text(), "1");
   EXPECT_GT(f.Chart5.Series(0)->Count(), 0);
+}
+
+// The database keeps no auditor's stem defect code: its logs read as those of a file without
+// one, neither sawable nor not ("" and "-" in the stem profile), as the files themselves show.
+TEST_F(DbCommandsTest, LogsOfAnActivatedDatabaseHaveNoAuditorsDefectCode) {
+  const std::vector<fs::path> files = {KtrFixture("two_stems_line_form.ktr"), AppFixture("operators.ktr")};
+  std::vector<std::string> names;
+  for (const fs::path &p : files) names.push_back(p.string());
+  dialogs.OpenAnswers.push_back(names);
+  ASSERT_TRUE(f.PressShortCut("F4"));
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  ASSERT_EQ(f.sgLogPerStem.Cell(0, 2), "Sågbar enl rev");
+  ASSERT_EQ(f.sgLogPerStem.Cell(0, 3), "Orsak stamfel");
+  const auto fromFiles = DefectRowsOfEveryStem();
+  ASSERT_EQ(fromFiles.size(), 5u) << "2 + 3 stems";
+
+  const std::string db = Path("db.txt");
+  FileToDb(files, db);
+  ActivateDb(db);
+  ASSERT_TRUE(f.PressShortCut("F6"));
+  const auto fromDb = DefectRowsOfEveryStem();
+  ASSERT_EQ(fromDb.size(), 5u);
+  for (std::size_t s = 0; s < fromDb.size(); ++s) {
+    ASSERT_FALSE(fromDb[s].empty()) << "stem " << s + 1 << " has logs";
+    for (std::size_t c = 0; c < fromDb[s].size(); ++c)
+      EXPECT_EQ(fromDb[s][c], c % 2 == 0 ? "\r " : "-") << "stem " << s + 1 << ", log " << c / 2 + 1;
+  }
+  EXPECT_EQ(fromDb, fromFiles);
+}
+
+// One file given twice in one "File to Db..." (by its name again, or through a hard or a
+// symbolic link) is read and stored once with all its stems, and the message names the repeat in
+// the window's language; a copy of it (another file, the same bytes) is a file of its own.
+TEST_F(DbCommandsTest, AFileGivenTwiceIsStoredOnce) {
+  const fs::path original = dir.path() / "operators.ktr";
+  fs::copy_file(AppFixture("operators.ktr"), original);
+  fs::create_hard_link(original, dir.path() / "hard.ktr");
+  fs::create_symlink(original, dir.path() / "soft.ktr");
+  fs::create_directory(dir.path() / "copy");
+  fs::copy_file(original, dir.path() / "copy" / "operators.ktr");
+  const fs::path other = KtrFixture("two_stems_line_form.ktr");
+  struct Case {
+    const char *name;
+    std::vector<fs::path> chosen;
+    bool swedish;
+    std::vector<std::string> stems; // the file records stored, by name, and their stems
+    const char *stored;             // the start of the message
+    const char *repeat;             // the path named as chosen more than once
+  } cases[] = {
+      {"same name twice", {original, other, original}, true, {"operators.ktr 3", "two_stems_line_form.ktr 2"},
+       "2 filer med 5 stammar sparades", "operators.ktr"},
+      {"a hard link", {original, dir.path() / "hard.ktr"}, false, {"operators.ktr 3"},
+       "1 files with 3 stems were stored", "hard.ktr"},
+      {"a symbolic link", {dir.path() / "soft.ktr", original}, true, {"soft.ktr 3"}, "1 filer med 3 stammar sparades",
+       "operators.ktr"},
+      // Two records: of the stems both hold, the later file's stay.
+      {"a copy", {original, dir.path() / "copy" / "operators.ktr"}, false, {"operators.ktr 0", "operators.ktr 3"},
+       "2 files with 3 stems were stored", nullptr},
+  };
+  for (const Case &c : cases) {
+    const std::string db = Path((std::string(c.name) + ".txt").c_str());
+    f.SwedishLanguage = c.swedish;
+    dialogs.Shown.clear();
+    FileToDb(c.chosen, db);
+    const auto stored = ParseResultDatabase(testsupport::ReadFileBytes(db), db);
+    std::vector<std::string> stems;
+    for (std::size_t i = 1; i < stored.size(); ++i)
+      stems.push_back(std::string(FileNameWithoutFolder(stored[i].FileName.str())) + " " +
+                      std::to_string(stored[i].stm.size()));
+    EXPECT_EQ(stems, c.stems) << c.name;
+    ASSERT_FALSE(dialogs.MessageTexts().empty()) << c.name;
+    const std::string said = dialogs.MessageTexts().back();
+    const std::string heading = c.swedish ? "\nDessa filer valdes mer än en gång och sparades en gång:\n"
+                                          : "\nThese files were chosen more than once and stored once:\n";
+    // What was stored, then the repeats, one a line.
+    EXPECT_TRUE(said.starts_with(c.stored)) << c.name << ": " << said;
+    if (c.repeat)
+      EXPECT_TRUE(said.ends_with((c.swedish ? " filer." : " files.") + heading + (dir.path() / c.repeat).string()))
+          << c.name << ": " << said;
+    else
+      EXPECT_EQ(said.find(heading), std::string::npos) << c.name << ": " << said;
+  }
 }
 
 TEST_F(DbCommandsTest, ActivatingListsEveryDescriptionAndCaliperTicked) {

@@ -152,6 +152,61 @@ TEST(DumpTool, StoresFilesInADatabaseAndActivatesIt) {
   EXPECT_EQ(read["stm"][0]["Log"][0]["MchDiam"], written["stm"][0]["Log"][0]["MchDiam"]);
 }
 
+// The report on an activated database prints the views a report on files prints, the stem
+// profile among them; the database keeps no auditor's stem defect code, so its logs are neither
+// sawable nor not, as in these files, which have none.
+TEST(DumpTool, AReportOnADatabasePrintsTheViewsOfAReportOnFiles) {
+  testsupport::TempDir dir;
+  const std::string a = KtrFixture("two_stems_line_form.ktr"), b = (fs::path(ARDOLIN_FIXTURES_DIR) / "operators.ktr").string();
+  const std::string db = (dir.path() / "db.txt").string();
+  int rc = 0;
+  const json files = json::parse(testsupport::RunDumpTool("--report --cmbDim=1 \"" + a + "\" \"" + b + "\"", rc));
+  ASSERT_EQ(rc, 0);
+  testsupport::RunDumpTool("--to-db \"" + db + "\" \"" + a + "\" \"" + b + "\"", rc);
+  ASSERT_EQ(rc, 0);
+  const json active = json::parse(testsupport::RunDumpTool("--from-db \"" + db + "\" --report --cmbDim=1", rc));
+  ASSERT_EQ(rc, 0);
+  ASSERT_TRUE(active.contains("report")) << active.dump();
+  const json &fromFiles = files["report"], &fromDb = active["report"];
+  EXPECT_FALSE(fromDb.contains("error")) << fromDb["error"];
+  for (const std::string &name : ktrdump::ReportControls()) EXPECT_TRUE(fromDb.contains(name)) << name;
+  std::vector<std::string> keysFiles, keysDb;
+  for (const auto &[k, v] : fromFiles.items()) keysFiles.push_back(k);
+  for (const auto &[k, v] : fromDb.items()) keysDb.push_back(k);
+  EXPECT_EQ(keysDb, keysFiles);
+
+  const json &grid = fromDb["sgLogPerStem"]["Rows"];
+  ASSERT_GE(grid.size(), 4u);
+  EXPECT_EQ(grid[2][0], "Sågbar enl rev");
+  ASSERT_GE(grid[2].size(), 2u);
+  for (std::size_t c = 1; c < grid[2].size(); ++c) {
+    EXPECT_EQ(grid[2][c], "\r ") << "log " << c;
+    EXPECT_EQ(grid[3][c], "-") << "log " << c;
+  }
+  // The stem profile is that of the files (these have no products either), and the inputs reach
+  // the report on the database as they reach the one on files.
+  for (const char *view : {"sgLogPerStem", "Chart5", "grdResult"}) EXPECT_EQ(fromDb[view], fromFiles[view]) << view;
+}
+
+// One file given twice to --to-db (here also through a symbolic link) is stored once, and the
+// message names the repeat.
+TEST(DumpTool, StoresAFileGivenTwiceOnce) {
+  testsupport::TempDir dir;
+  const std::string a = KtrFixture("two_stems_line_form.ktr"), db = (dir.path() / "db.txt").string();
+  const fs::path link = dir.path() / "link.ktr";
+  fs::create_symlink(a, link);
+  int rc = 0;
+  const json stored =
+      json::parse(testsupport::RunDumpTool("--english --to-db \"" + db + "\" \"" + a + "\" \"" + link.string() + "\"", rc));
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(stored["files"].size(), 1u) << stored.dump();
+  EXPECT_EQ(stored["files"][0]["stm"].size(), 2u);
+  EXPECT_EQ(stored["messages"].back(), "1 files with 2 stems were stored in the database " + db +
+                                           ".\nThe database now holds 1 files."
+                                           "\nThese files were chosen more than once and stored once:\n" +
+                                           link.string());
+}
+
 // A command that fails makes the tool fail: an Excel file that cannot be written (the document
 // still comes, naming the problem), a database that is read-only, and one that cannot be
 // activated.

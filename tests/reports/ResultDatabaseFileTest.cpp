@@ -152,6 +152,9 @@ TEST_F(ResultDatabaseTest, TheLayoutWorkedByHandAndReadBack) {
   EXPECT_EQ(s.Log[1].CtrTopPos, 800);
   EXPECT_EQ(s.Log[1].MchButtPos, 418);
   EXPECT_EQ(s.Log[1].MchTopPos, 799);
+  // No auditor's stem defect code is stored: none is given (-1, as a file without one); 0 would
+  // say "not sawable".
+  for (const TXXLog &l : s.Log) EXPECT_EQ(l.AudStemDefect, -1);
   // The text of the table read is the text written.
   EXPECT_EQ(ResultDatabaseText(t), kSmallText);
 }

@@ -2,6 +2,7 @@
 // database, and a database activated by "Activate Db" (with the report run on it, if asked).
 #pragma once
 #include "OpenDumpJson.h"
+#include "ReportDumpJson.h"
 #include "reports/ResultDatabaseFile.h"
 
 #include <filesystem>
@@ -50,9 +51,10 @@ inline json DumpFileToDb(const std::string &db, const std::vector<std::string> &
   return doc;
 }
 
-// "Activate Db" on `db`: the records read, the groups listed and the selection; with `report`
-// also "Generate report" and its data and result grids. Under "errors" the error messages shown.
-inline json DumpActivatedDb(const std::string &db, bool report, const DumpOptions &opt) {
+// "Activate Db" on `db`: the records read, the groups listed and the selection; with report.Run
+// also the report on them (its inputs set first), under "report" as a report on files gives it.
+// Under "errors" the error messages shown.
+inline json DumpActivatedDb(const std::string &db, const ReportOptions &report, const DumpOptions &opt) {
   TScriptedDialogs dialogs;
   dialogs.SaveAnswers.push_back(db);
   json out = DumpDbForm(dialogs, opt, [&](TFormMain &form, json &doc) {
@@ -64,11 +66,7 @@ inline json DumpActivatedDb(const std::string &db, bool report, const DumpOption
       calipers.push_back(e.Caliper.str());
     doc["SelCritCalipers"] = calipers;
     doc["StatusBar1"] = form.StatusBar1.SimpleText();
-    if (report) {
-      form.GenRep1.Click();
-      doc["grdData"] = GridJson(form.grdData);
-      doc["grdResult"] = GridJson(form.grdResult);
-    }
+    if (report.Run) doc["report"] = RunReport(form, report);
   });
   out["errors"] = ErrorsShown(dialogs);
   return out;

@@ -1,6 +1,6 @@
 // ardolin-dump: opens .ktr files headlessly through the main window's "Open file..." and prints
 // what the window then holds as one JSON document. With --to-db it runs "File to Db..." into a
-// database instead, with --from-db "Activate Db" (and with --report the report on it).
+// database instead, with --from-db "Activate Db" (and with --report the report on it, as on files).
 #include "BatchDumpJson.h"
 #include "DbDumpJson.h"
 #include "MergeDumpJson.h"
@@ -66,7 +66,11 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!fromDb.empty()) {
-    const ktrdump::json doc = ktrdump::DumpActivatedDb(fromDb, report.Run, opt);
+    if (!report.Run && !report.Inputs.empty()) {
+      std::cerr << "ardolin-dump: --" << report.Inputs.front().first << " needs --report\n";
+      return 2;
+    }
+    const ktrdump::json doc = ktrdump::DumpActivatedDb(fromDb, report, opt);
     std::cout << ktrdump::DumpText(doc);
     // A database that was refused is a failed command.
     return doc["errors"].empty() ? 0 : 1;
@@ -86,7 +90,7 @@ int main(int argc, char **argv) {
                  "       ardolin-dump [options] --batch-per-file OUTPUT | --batch-per-harvester OUTPUT [--gpx N]\n"
                  "                    [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] [--cmbPeriod=N] ...] FILE...\n"
                  "       ardolin-dump [options] --to-db DB [--description TEXT] FILE...\n"
-                 "       ardolin-dump [options] --from-db DB [--report]\n";
+                 "       ardolin-dump [options] --from-db DB [--report|--revision [inputs as above]]\n";
     return 2;
   }
   if (!toDb.empty()) {
