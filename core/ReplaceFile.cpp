@@ -226,14 +226,18 @@ void TReplaceFile::Commit() {
   SyncFolder(FolderOf(resolved_));
 }
 
-bool SameFile(const std::string &a, const std::string &b) {
+std::string FileIdentity(const std::string &path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) return "i" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  // A file not there yet is its path as it resolves; a path that does not resolve names no file.
   std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec)) return true;
-  // A path that does not resolve (a name too long, say) names no file: two of them are not one.
-  std::error_code ecA, ecB;
-  const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, ecA);
-  const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, ecB);
-  return !ecA && !ecB && canonicalA == canonicalB;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+  return ec ? std::string() : "p" + canonical.string();
+}
+
+bool SameFile(const std::string &a, const std::string &b) {
+  const std::string identity = FileIdentity(a);
+  return !identity.empty() && identity == FileIdentity(b);
 }
 
 void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files) {

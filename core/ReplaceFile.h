@@ -77,6 +77,12 @@ std::string LinkDestinationNote(const std::string &target, bool swedish);
 // path is caught; paths of files not there yet are compared as they resolve.
 bool SameFile(const std::string &a, const std::string &b);
 
+// What SameFile compares, for a caller that looks among many files for one named twice and keeps
+// the identities in a set instead of comparing every two: two paths name one file exactly when
+// their identities are equal and not empty. Empty for a path that does not resolve (a name too
+// long, say): it names no file.
+std::string FileIdentity(const std::string &path);
+
 // Refuses, before anything is written, a target that is one of `files` (the files a command has
 // open), as SameFile tells.
 void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files);
