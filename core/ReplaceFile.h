@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-// A file that could not be written. The target is as it was, and no temporary file is left.
+// A file that could not be written. The target is as it was (no file, where there was none), and
+// no temporary file is left.
 // what() is the English message; Message gives it in the user's language. Both name the target
 // and the system's reason.
 class EReplaceFileError : public ETwoLanguageError {
@@ -60,6 +61,7 @@ private:
   std::string temp_;
   int fd_ = -1;
   long long written_ = 0;
+  bool existed_ = false; // a failure leaves the earlier file as it was, or no file at all
 };
 
 // The file a write to `target` replaces: `target` itself, or the file its link (or chain of links)

@@ -212,7 +212,8 @@ TEST_F(QtOutputServiceTest, APrintoutIntoAReadOnlyFileIsRefused) {
 
 // A printout the system stopped half-way (here the limit on a file's size, as a full disk does)
 // never takes the place of the earlier file, and no half file is left where there was none; the
-// user is told in the user's language that it was not written and why.
+// user is told in the user's language that it was not written and why, and that the earlier file
+// is unchanged or that no file was written.
 TEST_F(QtOutputServiceTest, APrintoutNotWrittenWholeLeavesTheEarlierFileAndSaysWhy) {
   const std::string reason = std::strerror(EFBIG);
   for (const bool swedish : {true, false}) {
@@ -228,9 +229,11 @@ TEST_F(QtOutputServiceTest, APrintoutNotWrittenWholeLeavesTheEarlierFileAndSaysW
         testsupport::WithFileSizeLimit(4096, [&] {
           (f.*item).Click();
         });
+        const std::string left = earlier ? (swedish ? "; filen är oförändrad" : "; the file is unchanged")
+                                         : (swedish ? "; ingen fil skrevs" : "; no file was written");
         const std::string expected =
-            swedish ? pdf.string() + ": utskriften skrevs inte hel (" + reason + "); filen är oförändrad"
-                    : pdf.string() + ": the printout was not written whole (" + reason + "); the file is unchanged";
+            swedish ? pdf.string() + ": utskriften skrevs inte hel (" + reason + ")" + left
+                    : pdf.string() + ": the printout was not written whole (" + reason + ")" + left;
         EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{expected}) << command;
         EXPECT_TRUE(feedback.empty()) << command;
         if (earlier)
