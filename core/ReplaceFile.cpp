@@ -238,7 +238,7 @@ void TReplaceFile::Commit() {
   SyncFolder(FolderOf(resolved_));
 }
 
-std::string FileIdentity(const std::string &path) {
+std::string SameFileKey(const std::string &path) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) return "i" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   // A file not there yet is its path as it resolves; a path that does not resolve names no file.
@@ -248,8 +248,8 @@ std::string FileIdentity(const std::string &path) {
 }
 
 bool SameFile(const std::string &a, const std::string &b) {
-  const std::string identity = FileIdentity(a);
-  return !identity.empty() && identity == FileIdentity(b);
+  const std::string key = SameFileKey(a);
+  return !key.empty() && key == SameFileKey(b);
 }
 
 void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files) {

@@ -80,10 +80,10 @@ std::string LinkDestinationNote(const std::string &target, bool swedish);
 bool SameFile(const std::string &a, const std::string &b);
 
 // What SameFile compares, for a caller that looks among many files for one named twice and keeps
-// the identities in a set instead of comparing every two: two paths name one file exactly when
-// their identities are equal and not empty. Empty for a path that does not resolve (a name too
+// the keys in a set instead of comparing every two: two paths name one file exactly when their
+// keys are equal and not empty. Empty for a path that does not resolve (a name too
 // long, say): it names no file.
-std::string FileIdentity(const std::string &path);
+std::string SameFileKey(const std::string &path);
 
 // Refuses, before anything is written, a target that is one of `files` (the files a command has
 // open), as SameFile tells.

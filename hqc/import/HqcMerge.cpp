@@ -222,8 +222,8 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     const std::string &file = files[i];
     ProgressStep(std::string(FileNameWithoutFolder(file)));
     // A file chosen twice would bring its stems twice.
-    const std::string identity = FileIdentity(file);
-    if (!identity.empty() && !chosen.insert(identity).second) {
+    const std::string fileKey = SameFileKey(file);
+    if (!fileKey.empty() && !chosen.insert(fileKey).second) {
       report.Repeated.push_back(file);
       continue;
     }

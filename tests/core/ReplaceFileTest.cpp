@@ -387,8 +387,8 @@ TEST(ReplaceFile, ATargetThatIsOneOfTheFilesOpenIsRefused) {
 }
 
 // Two paths are one file by device and inode, or, for files not there yet, as they resolve; two
-// paths that do not resolve at all name no file, so they are not one. The identities a caller
-// keeps in a set tell the same.
+// paths that do not resolve at all name no file, so they are not one. The keys a caller keeps in
+// a set tell the same.
 TEST(ReplaceFile, SameFileTellsOneFileFromTwo) {
   testsupport::TempDir dir;
   const fs::path in = dir.path() / "in.ktr";
@@ -417,10 +417,10 @@ TEST(ReplaceFile, SameFileTellsOneFileFromTwo) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.name;
-    const std::string a = FileIdentity(c.a);
-    EXPECT_EQ(!a.empty() && a == FileIdentity(c.b), c.same) << c.name;
+    const std::string a = SameFileKey(c.a);
+    EXPECT_EQ(!a.empty() && a == SameFileKey(c.b), c.same) << c.name;
   }
-  EXPECT_EQ(FileIdentity(tooLongA), "") << "a name too long names no file";
+  EXPECT_EQ(SameFileKey(tooLongA), "") << "a name too long names no file";
   EXPECT_FALSE(SameFile(tooLongA, tooLongA)) << "not even when given twice";
 }
 
