@@ -18,11 +18,20 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// What a failed write left: the file as it was, no file where there was none, or nothing to add.
+enum class TLeft { Unchanged, NoFile, Unsaid };
+
 EReplaceFileError Failure(const std::string &target, const std::string &english, const std::string &swedish,
-                          int error, bool replacing = true) {
+                          int error, TLeft left = TLeft::Unchanged) {
   const std::string reason = error ? " (" + Reason(error) + ")" : std::string();
-  return EReplaceFileError(target, target + ": " + english + reason + (replacing ? "; the file is unchanged" : ""),
-                           target + ": " + swedish + reason + (replacing ? "; filen är oförändrad" : ""));
+  const char *leftEnglish = left == TLeft::Unchanged ? "; the file is unchanged"
+                            : left == TLeft::NoFile  ? "; no file was written"
+                                                     : "";
+  const char *leftSwedish = left == TLeft::Unchanged ? "; filen är oförändrad"
+                            : left == TLeft::NoFile  ? "; ingen fil skrevs"
+                                                     : "";
+  return EReplaceFileError(target, target + ": " + english + reason + leftEnglish,
+                           target + ": " + swedish + reason + leftSwedish);
 }
 
 // Eight random letters and digits: with the fixed part a name of 14 bytes, so a target whose own
@@ -131,7 +140,7 @@ std::string ReplaceFileDestination(const std::string &target) {
                         " belongs to another user in a shared folder and is not followed; nothing was written",
                     "länken " + path + " -> " + names +
                         " tillhör en annan användare i en delad mapp och följs inte; inget skrevs",
-                    0, false);
+                    0, TLeft::Unsaid);
     path = names.front() == '/' ? names : (folder == "/" ? "" : folder) + "/" + names;
   }
 }
@@ -164,8 +173,11 @@ TReplaceFile::TReplaceFile(const std::string &target) : target_(target) {
                     "filen är skrivskyddad och ersätts inte", EACCES);
     mode = st.st_mode & 07777;
   }
+  existed_ = exists;
   fd_ = CreateExclusive(FolderOf(resolved_), ".~", ".tmp", temp_);
-  if (fd_ < 0) throw Failure(target, "the file cannot be written", "filen kan inte skrivas", errno);
+  if (fd_ < 0)
+    throw Failure(target, "the file cannot be written", "filen kan inte skrivas", errno,
+                  exists ? TLeft::Unchanged : TLeft::NoFile);
   // A file shared through its group stays with its owner and group, so the others can still
   // write it. Only the system's administrator may give a file away; a member of the group may
   // still give it the group. Where neither is allowed the file becomes the user's own.
@@ -188,7 +200,7 @@ void TReplaceFile::Discard() {
 
 void TReplaceFile::Fail(const char *english, const char *swedish, int error) {
   Discard();
-  throw Failure(target_, english, swedish, error);
+  throw Failure(target_, english, swedish, error, existed_ ? TLeft::Unchanged : TLeft::NoFile);
 }
 
 void TReplaceFile::FailUnfinished(const char *english, const char *swedish) {
@@ -226,14 +238,18 @@ void TReplaceFile::Commit() {
   SyncFolder(FolderOf(resolved_));
 }
 
-bool SameFile(const std::string &a, const std::string &b) {
+std::string SameFileKey(const std::string &path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) return "i" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  // A file not there yet is its path as it resolves; a path that does not resolve names no file.
   std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec)) return true;
-  // A path that does not resolve (a name too long, say) names no file: two of them are not one.
-  std::error_code ecA, ecB;
-  const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, ecA);
-  const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, ecB);
-  return !ecA && !ecB && canonicalA == canonicalB;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+  return ec ? std::string() : "p" + canonical.string();
+}
+
+bool SameFile(const std::string &a, const std::string &b) {
+  const std::string key = SameFileKey(a);
+  return !key.empty() && key == SameFileKey(b);
 }
 
 void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files) {
@@ -242,7 +258,7 @@ void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::stri
   for (const std::string &file : files) {
     if (SameFile(file, target))
       throw Failure(target, "the file is one of the files open and is not written over; nothing was written",
-                    "filen är en av de öppna filerna och skrivs inte över; inget skrevs", 0, false);
+                    "filen är en av de öppna filerna och skrivs inte över; inget skrevs", 0, TLeft::Unsaid);
   }
 }
 
@@ -258,14 +274,14 @@ std::string WriteNewFile(const std::string &folder, const std::string &prefix, c
   const int fd = CreateExclusive(folder, prefix, suffix, path);
   if (fd < 0)
     throw Failure(folder + "/" + prefix + "XXXXXXXX" + suffix, "the file cannot be created", "filen kan inte skapas",
-                  errno, false);
+                  errno, TLeft::Unsaid);
   int error = 0;
   WriteAll(fd, bytes, error);
   if (!error && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
   if (error) {
     unlink(path.c_str());
-    throw Failure(path, "the file cannot be written", "filen kan inte skrivas", error, false);
+    throw Failure(path, "the file cannot be written", "filen kan inte skrivas", error, TLeft::Unsaid);
   }
   return path;
 }

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-// A file that could not be written. The target is as it was, and no temporary file is left.
+// A file that could not be written. The target is as it was (no file, where there was none), and
+// no temporary file is left.
 // what() is the English message; Message gives it in the user's language. Both name the target
 // and the system's reason.
 class EReplaceFileError : public ETwoLanguageError {
@@ -60,6 +61,7 @@ private:
   std::string temp_;
   int fd_ = -1;
   long long written_ = 0;
+  bool existed_ = false; // a failure leaves the earlier file as it was, or no file at all
 };
 
 // The file a write to `target` replaces: `target` itself, or the file its link (or chain of links)
@@ -76,6 +78,12 @@ std::string LinkDestinationNote(const std::string &target, bool swedish);
 // Whether two paths name one file: the same device and inode, so a link or another spelling of a
 // path is caught; paths of files not there yet are compared as they resolve.
 bool SameFile(const std::string &a, const std::string &b);
+
+// What SameFile compares, for a caller that looks among many files for one named twice and keeps
+// the keys in a set instead of comparing every two: two paths name one file exactly when their
+// keys are equal and not empty. Empty for a path that does not resolve (a name too
+// long, say): it names no file.
+std::string SameFileKey(const std::string &path);
 
 // Refuses, before anything is written, a target that is one of `files` (the files a command has
 // open), as SameFile tells.

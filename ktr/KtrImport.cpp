@@ -89,8 +89,13 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
     return interpreted;
   if (!interpreted) {
     // Reported and marked corrupt already; the cut is told as well.
-    ReportKtrFileProblem(ctx, cutProblem + Lang(ctx, "; stammarna före avbrottet är lästa",
-                                                 "; the stems before the cut are read"));
+    ReportKtrFileProblem(ctx, cutProblem + Lang(ctx, "; filen används inte", "; the file is not used"));
+    return false;
+  }
+  // A file cut before its first whole stem has nothing to use: it goes as a file that cannot be read.
+  if (M.FileIDs[M.CurFileNo].noStms <= 0) {
+    ReportKtrFileProblem(ctx, cutProblem + Lang(ctx, "; ingen stam lästes före avbrottet, och filen används inte",
+                                                 "; no stem was read before the cut, and the file is not used"));
     return false;
   }
   // The stems before the cut are whole: the file stays in use with them, and the user is told

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,11 +87,12 @@ public:
   }
   // After the painter has ended (`ended`: what its end said), so that the file holds every page.
   // Qt does not tell a failed write: a file without its whole PDF is one.
-  void Complete(bool ended, const QPrinter &printer) {
+  void Complete(bool ended, const QPrinter &printer, const std::function<void(const std::string &)> &done) {
     if (!file_) return;
     if (!ended || printer.printerState() == QPrinter::Error)
       file_->Fail("the printer reported an error; the printout was not written",
                   "skrivaren rapporterade ett fel; utskriften skrevs inte", 0);
+    if (done) done(file_->TempPath());
     if (!IsWholePdf(file_->TempPath()))
       file_->FailUnfinished("the printout was not written whole", "utskriften skrevs inte hel");
     file_->Commit();
@@ -124,27 +126,81 @@ QByteArray SvgOf(TChartWidget &w, TChart &chart, const QSize &size) {
 
 } // namespace
 
+namespace {
+
+// Reads an unsigned decimal number at `at`, after any blanks and line ends; false without one.
+bool ReadNumber(const std::string &pdf, std::size_t &at, unsigned long long &value) {
+  at = pdf.find_first_not_of(" \t\r\n", at);
+  if (at == std::string::npos || pdf[at] < '0' || pdf[at] > '9') return false;
+  value = 0;
+  for (; at < pdf.size() && pdf[at] >= '0' && pdf[at] <= '9'; ++at) {
+    if (value > pdf.size()) return false; // no offset or count of this file is larger
+    value = value * 10 + static_cast<unsigned>(pdf[at] - '0');
+  }
+  return true;
+}
+
+bool IsPdfSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
+
+// Whether the object `number` (generation `generation`) begins at `at`: "number generation obj".
+bool ObjectStartsAt(const std::string &pdf, std::size_t at, unsigned long long number, unsigned long long generation) {
+  unsigned long long n = 0, g = 0;
+  if (at >= pdf.size() || (at > 0 && !IsPdfSpace(pdf[at - 1]))) return false;
+  if (pdf[at] < '0' || pdf[at] > '9' || !ReadNumber(pdf, at, n) || !ReadNumber(pdf, at, g)) return false;
+  at = pdf.find_first_not_of(" \t\r\n", at);
+  return n == number && g == generation && at != std::string::npos && pdf.compare(at, 3, "obj") == 0;
+}
+
+// Whether the bytes before `end` close an object: "endobj" and blanks or line ends.
+bool ObjectEndsBefore(const std::string &pdf, std::size_t end) {
+  while (end > 0 && IsPdfSpace(pdf[end - 1])) --end;
+  return end >= 6 && pdf.compare(end - 6, 6, "endobj") == 0;
+}
+
+} // namespace
+
 bool IsWholePdf(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
-  std::string head(5, '\0');
-  if (!in.read(head.data(), 5) || head != "%PDF-") return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  const std::streamoff tailSize = std::min<std::streamoff>(size, 1024);
-  std::string tail(static_cast<std::size_t>(tailSize), '\0');
-  in.seekg(size - tailSize);
-  if (!in.read(tail.data(), tailSize)) return false;
-  const std::size_t last = tail.find_last_not_of("\r\n \t");
-  if (last == std::string::npos || last < 4 || tail.compare(last - 4, 5, "%%EOF") != 0) return false;
-  // A page lost in the middle moves the table away from where the trailer says it is.
-  const std::size_t startxref = tail.rfind("startxref");
+  if (!in) return false;
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (pdf.compare(0, 5, "%PDF-") != 0) return false;
+  const std::size_t last = pdf.find_last_not_of(" \t\r\n");
+  if (last == std::string::npos || last < 4 || pdf.compare(last - 4, 5, "%%EOF") != 0) return false;
+  // The trailer names where the cross-reference table begins; a piece lost or written twice
+  // before it moves the table, or the objects it lists, away from where they are said to be.
+  const std::size_t startxref = pdf.rfind("startxref", last);
   if (startxref == std::string::npos) return false;
-  char *end = nullptr;
-  const long long offset = std::strtoll(tail.c_str() + startxref + 9, &end, 10);
-  if (end == tail.c_str() + startxref + 9 || offset <= 0 || offset + 4 > size) return false;
-  std::string xref(4, '\0');
-  in.seekg(offset);
-  return in.read(xref.data(), 4) && xref == "xref";
+  std::size_t at = startxref + 9;
+  unsigned long long table = 0;
+  if (!ReadNumber(pdf, at, table) || table == 0 || table >= pdf.size() || pdf.compare(table, 4, "xref") != 0)
+    return false;
+  at = table + 4;
+  // The table's sections: the first object's number and a count, then an entry of offset,
+  // generation and "n" (in use) or "f" (free) for each object.
+  std::vector<std::size_t> starts;
+  for (;;) {
+    const std::size_t next = pdf.find_first_not_of(" \t\r\n", at);
+    if (next == std::string::npos) return false;
+    if (pdf.compare(next, 7, "trailer") == 0) break;
+    unsigned long long first = 0, count = 0;
+    if (!ReadNumber(pdf, at, first) || !ReadNumber(pdf, at, count)) return false;
+    for (unsigned long long i = 0; i < count; ++i) {
+      unsigned long long offset = 0, generation = 0;
+      if (!ReadNumber(pdf, at, offset) || !ReadNumber(pdf, at, generation)) return false;
+      at = pdf.find_first_not_of(" \t\r\n", at);
+      if (at == std::string::npos || (pdf[at] != 'n' && pdf[at] != 'f')) return false;
+      if (pdf[at++] == 'f') continue;
+      if (offset >= table || !ObjectStartsAt(pdf, offset, first + i, generation)) return false;
+      starts.push_back(offset);
+    }
+  }
+  if (starts.empty()) return false;
+  // Each object runs whole up to the next one, the last up to the table.
+  std::sort(starts.begin(), starts.end());
+  starts.push_back(table);
+  for (std::size_t i = 1; i < starts.size(); ++i)
+    if (starts[i] == starts[i - 1] || !ObjectEndsBefore(pdf, starts[i])) return false;
+  return true;
 }
 
 QImage ChartImage(TChart &chart, const QSize &size) { return ImageOf(*OffscreenChart(chart, size), size); }
@@ -218,7 +274,7 @@ bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts, const TP
   TPrintTarget target(printer, file, job.OpenFiles);
   QPainter painter;
   if (!painter.begin(&printer)) {
-    target.Complete(false, printer);
+    target.Complete(false, printer, OnPrinterDone);
     return false;
   }
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
@@ -230,7 +286,7 @@ bool TQtOutputService::PrintCharts(const std::vector<TChart *> &charts, const TP
     const QSize size(1100, 1100 * page.height() / std::max(1, page.width()));
     PaintChart(*chart, size, painter, page);
   }
-  target.Complete(painter.end(), printer);
+  target.Complete(painter.end(), printer, OnPrinterDone);
   feedback(TFeedback::Printed);
   return true;
 }
@@ -245,7 +301,7 @@ bool TQtOutputService::PrintText(const std::string &text, const TPrintJob &job) 
   TPrintTarget target(printer, file, job.OpenFiles);
   QPainter painter;
   if (!painter.begin(&printer)) {
-    target.Complete(false, printer);
+    target.Complete(false, printer, OnPrinterDone);
     return false;
   }
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
@@ -271,7 +327,7 @@ bool TQtOutputService::PrintText(const std::string &text, const TPrintJob &job) 
     for (const TPrintedCell &cell : lastText_.Pages[p].Cells)
       painter.drawText(QPointF(cell.X, cell.Baseline), QString::fromStdString(cell.Text));
   }
-  target.Complete(painter.end(), printer);
+  target.Complete(painter.end(), printer, OnPrinterDone);
   feedback(TFeedback::Printed);
   return true;
 }

@@ -29,6 +29,9 @@ public:
   void SetWindow(QWidget *window) { window_ = window; }
   // Told after a copy or a print, so the window can say so.
   std::function<void(TFeedback)> OnFeedback;
+  // Given the file a printout into a file went into, when the printer has done with it and before
+  // it is checked and takes the target's place (tests damage it here as a failing disk would).
+  std::function<void(const std::string &)> OnPrinterDone;
 
   void SetClipboardText(const std::string &text) override;
   void CopyChart(TChart &chart) override;
@@ -53,8 +56,9 @@ private:
   QPointer<QWidget> window_;
 };
 
-// Whether the file holds a whole PDF as the printer writes one: the header, and at the end the
-// trailer whose cross-reference offset points at the cross-reference table.
+// Whether the file holds a whole PDF as the printer writes one: the header; at the end the trailer
+// whose cross-reference offset points at the cross-reference table; and every object the table
+// lists starting at its offset and ending before the next one (or the table) begins.
 bool IsWholePdf(const std::string &path);
 
 // A chart drawn by its Qt view at `size` (logical pixels).

@@ -12,8 +12,6 @@
 #include "core/Selection.h"
 #include "ui/Progress.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <filesystem>
 #include <unordered_set>
@@ -166,14 +164,6 @@ void Rejected(const std::string &file, const std::string &problem) {
                        file + ": filen kan inte läsas sammanlagd: " + problem);
 }
 
-// Whether two paths name one file: the same device and inode, so a link or another spelling of a
-// path counts as the file it names.
-bool SameFile(const std::string &a, const std::string &b) {
-  struct stat sa {}, sb {};
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return a == b;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 int GenerationOf(const std::string &version) { return version.empty() ? 0 : version[0] - '0'; }
 
 THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string> &files, const THqcDocumentCheck &check) {
@@ -226,13 +216,14 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     return key && !staged[l].insert(*key).second;
   };
   Ref<IXMLNodeList> stems = result.ControlValues->ChildNodes();
+  // The files taken so far, by what names them (as SameFile tells), so a repeat is found at once.
+  std::unordered_set<std::string> chosen;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string &file = files[i];
     ProgressStep(std::string(FileNameWithoutFolder(file)));
     // A file chosen twice would bring its stems twice.
-    bool repeated = false;
-    for (std::size_t j = 0; j < i && !repeated; ++j) repeated = SameFile(files[j], file);
-    if (repeated) {
+    const std::string fileKey = SameFileKey(file);
+    if (!fileKey.empty() && !chosen.insert(fileKey).second) {
       report.Repeated.push_back(file);
       continue;
     }

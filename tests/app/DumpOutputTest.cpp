@@ -152,7 +152,8 @@ int ExitStatus(int rc) { return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1; }
 // A printout on a full disk: a small file system of a child process's own, filled to the last
 // block (mounting one needs the right to; without it the test is skipped). Over an earlier PDF
 // and into a new file: the earlier file stays whole, no new or half file is left, the user is
-// told that the printout was not written because the disk is full, and the tool fails.
+// told that the printout was not written because the disk is full (and that the earlier file is
+// unchanged, or that no file was written), and the tool fails.
 TEST(DumpOutput, APrintoutOnAFullDiskLeavesTheEarlierFileAndFails) {
   const std::string totals = (testsupport::FixturesDir() / "totals.ktr").string();
   std::string folder;
@@ -190,7 +191,7 @@ TEST(DumpOutput, APrintoutOnAFullDiskLeavesTheEarlierFileAndFails) {
   const std::string full = std::strerror(ENOSPC);
   const std::vector<std::string> lines = {
       "old.pdf exit 1 kept [\"" + folder + "/old.pdf: utskriften skrevs inte hel (" + full + "); filen är oförändrad\"]",
-      "new.pdf exit 1 absent [\"" + folder + "/new.pdf: utskriften skrevs inte hel (" + full + "); filen är oförändrad\"]"};
+      "new.pdf exit 1 absent [\"" + folder + "/new.pdf: utskriften skrevs inte hel (" + full + "); ingen fil skrevs\"]"};
   std::string expected;
   for (const std::string &line : lines) expected += line + "\n";
   EXPECT_EQ(told.substr(0, expected.size()), expected) << told;

@@ -386,6 +386,42 @@ TEST_F(OpenFilesTest, AFileCutOffStaysTickedAndItsStemsBeforeTheCutAreReported) 
   EXPECT_EQ(f.grdSummary.Cell(3, 15), "2") << "stems of the overview's span";
 }
 
+// The same file cut before its first stem is whole (inside its header; inside its first stem) has
+// no stem to use: it is told as an error, it is not ticked and cannot be, and the other file
+// opened with it is ticked and used.
+TEST_F(OpenFilesTest, AFileCutBeforeItsFirstWholeStemIsNotTicked) {
+  testsupport::TempDir dir;
+  const std::string whole = testsupport::ReadFileBytes(KtrFixture("cut_in_third_stem.ktr"));
+  struct Case {
+    const char *name;
+    std::size_t bytes;
+    const char *cut; // as told
+  } cases[] = {
+      // "16 1 2" of "16 1 230501~" on row 5.
+      {"in the header", 50, "den slutar inne i var16_t1 (rad 5)"},
+      // Up to "291 3 200~" of stem 1 on row 15.
+      {"in the first stem", whole.find("291 5 199~"), "den slutar efter var291_t3 (rad 15) utan slutvariabeln var991"},
+  };
+  for (const Case &c : cases) {
+    const fs::path cut = dir.path() / "cut.ktr";
+    testsupport::WriteFileBytes(cut, whole.substr(0, c.bytes));
+    dialogs.Shown.clear();
+    Open({cut, KtrFixture("two_stems_line_form.ktr")});
+    ASSERT_EQ(f.chkBxLMachine.Count(), 2) << c.name;
+    EXPECT_TRUE(f.MainKtrFun.FileIDs.at(1).CorruptFile) << c.name;
+    EXPECT_FALSE(f.chkBxLMachine.Checked(0)) << c.name;
+    EXPECT_FALSE(f.chkBxLMachine.ItemEnabled(0)) << c.name;
+    EXPECT_TRUE(f.chkBxLMachine.Checked(1)) << c.name;
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1u) << c.name;
+    EXPECT_EQ(dialogs.MessageTexts()[0], "Problem med filen: cut.ktr\r\n\r\nProblem\r\nfilen är avkortad: " +
+                                             std::string(c.cut) +
+                                             "; ingen stam lästes före avbrottet, och filen används inte")
+        << c.name;
+    EXPECT_EQ(dialogs.Shown.back().Type, TMsgDlgType::mtError) << c.name;
+    f.Clearfiles1Click(&f.Clearfiles1);
+  }
+}
+
 TEST_F(OpenFilesTest, ALongPathIsReadWholeAndItsFileCanBeSelected) {
   testsupport::TempDir dir;
   // Three folders of 100 characters and a file name of more than 200: far past 255 characters.

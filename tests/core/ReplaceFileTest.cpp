@@ -387,11 +387,15 @@ TEST(ReplaceFile, ATargetThatIsOneOfTheFilesOpenIsRefused) {
 }
 
 // Two paths are one file by device and inode, or, for files not there yet, as they resolve; two
-// paths that do not resolve at all name no file, so they are not one.
+// paths that do not resolve at all name no file, so they are not one. The keys a caller keeps in
+// a set tell the same.
 TEST(ReplaceFile, SameFileTellsOneFileFromTwo) {
   testsupport::TempDir dir;
   const fs::path in = dir.path() / "in.ktr";
   testsupport::WriteFileBytes(in, "stems");
+  testsupport::WriteFileBytes(dir.path() / "copy.ktr", "stems");
+  fs::create_hard_link(in, dir.path() / "hard.ktr");
+  fs::create_symlink("in.ktr", dir.path() / "link.ktr");
   const std::string tooLongA = (dir.path() / std::string(300, 'a') / "x").string();
   const std::string tooLongB = (dir.path() / std::string(300, 'b') / "y").string();
   struct Case {
@@ -401,13 +405,23 @@ TEST(ReplaceFile, SameFileTellsOneFileFromTwo) {
   };
   const Case cases[] = {
       {"a file and another spelling of it", in.string(), (dir.path() / "." / "in.ktr").string(), true},
+      {"a file and a hard link of it", in.string(), (dir.path() / "hard.ktr").string(), true},
+      {"a file and a link to it", in.string(), (dir.path() / "link.ktr").string(), true},
+      {"a file and a copy of it", in.string(), (dir.path() / "copy.ktr").string(), false},
+      {"a file and a new file", in.string(), (dir.path() / "new").string(), false},
       {"a new file and another spelling of it", (dir.path() / "new").string(), (dir.path() / "x" / ".." / "new").string(),
        true},
       {"two new files", (dir.path() / "new").string(), (dir.path() / "other").string(), false},
       {"two names too long to resolve", tooLongA, tooLongB, false},
       {"a file and a name too long", in.string(), tooLongA, false},
   };
-  for (const Case &c : cases) EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.name;
+  for (const Case &c : cases) {
+    EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.name;
+    const std::string a = SameFileKey(c.a);
+    EXPECT_EQ(!a.empty() && a == SameFileKey(c.b), c.same) << c.name;
+  }
+  EXPECT_EQ(SameFileKey(tooLongA), "") << "a name too long names no file";
+  EXPECT_FALSE(SameFile(tooLongA, tooLongA)) << "not even when given twice";
 }
 
 TEST(WriteNewFile, CreatesAPrivateFileUnderANewName) {

@@ -54,14 +54,11 @@ TEST(KtrDamagedFile, AFileCutOffStaysInUseWithTheStemsBeforeTheCut) {
       {"after a variable number", body + "374", inside + "var374_t0 (rad 31)" + used + "1" + lastLeftOut, 1},
       {"after the type, line form", body + "374 5\n100\n", inside + "var374_t5 (rad 31)" + used + "1" + lastLeftOut, 1},
       {"inside the closing variable", body + "991 1", inside + "var991_t (rad 31)" + used + "1" + lastLeftOut, 1},
-      // "1 2 KTR~", "3 2 M1~", "3 4 CAL~", "5 1 MV~" and then "5 4 C" of "5 4 CV~": no stem began.
-      {"in the header", Ktr(Header()).substr(0, 40), inside + "var5_t4 (rad 5)" + used + "0)", 0},
       // Cut right after a "~": every variable read is whole, only the closing variable tells.
       {"right after the last ~", body, after + "var373_t5 (rad 30)" + noClosing + used + "1" + lastLeftOut, 1},
       {"right after the last ~, no line end", body.substr(0, body.size() - 1),
        after + "var373_t5 (rad 30)" + noClosing + used + "1" + lastLeftOut, 1},
       {"right after a ~ inside a stem", stem2Part, after + "var291_t3 (rad 26)" + noClosing + used + "1" + lastLeftOut, 1},
-      {"right after a ~ in the header", KtrBody(Header()), after + "var2990_t12 (rad 10)" + noClosing + used + "0)", 0},
   };
   for (const Case &c : cases) {
     Files f;
@@ -121,22 +118,77 @@ TEST(KtrDamagedFile, AFileWithoutItsClosingVariableIsToldInEnglishToo) {
                                                   "before the cut (1), without the last, unfinished stem")}));
   EXPECT_FALSE(doc["files"][0]["CorruptFile"].get<bool>());
   EXPECT_EQ(doc["files"][0]["noStms"], 1);
-  // Cut in the header, no stem is left out.
-  const json header = ReadOne(KtrBody(Header()), {.English = true});
-  EXPECT_EQ(header["messages"], json::array({Problem("the file is cut off: it ends after var2990_t12 (row 10) without "
-                                                     "the closing variable var991; the file is used with the stems "
-                                                     "read before the cut (0)")}));
+}
+
+// A file cut before its first stem is whole has nothing to use: it is told as cut off and as not
+// used, in the user's language, and it is marked corrupt as a file that cannot be read is. The
+// other files of the run are read.
+TEST(KtrDamagedFile, AFileCutBeforeItsFirstWholeStemIsNotUsed) {
+  const Vars stem1 = Stem(1);
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string swedish, english; // the cut as told
+  } cases[] = {
+      // "1 2 KTR~", "3 2 M1~", "3 4 CAL~", "5 1 MV~" and then "5 4 C" of "5 4 CV~".
+      {"inside a variable of the header", Ktr(Header()).substr(0, 40),
+       "filen är avkortad: den slutar inne i var5_t4 (rad 5)", "the file is cut off: it ends inside var5_t4 (row 5)"},
+      {"right after a ~ in the header", KtrBody(Header()),
+       "filen är avkortad: den slutar efter var2990_t12 (rad 10) utan slutvariabeln var991",
+       "the file is cut off: it ends after var2990_t12 (row 10) without the closing variable var991"},
+      // Stem 1 up to its operator diameters (var291_t3 on row 16).
+      {"inside the first stem", KtrBody(Header() + Vars(stem1.begin(), stem1.begin() + 6)),
+       "filen är avkortad: den slutar efter var291_t3 (rad 16) utan slutvariabeln var991",
+       "the file is cut off: it ends after var291_t3 (row 16) without the closing variable var991"},
+  };
+  for (const Case &c : cases) {
+    for (const bool english : {false, true}) {
+      Files f;
+      f.Add(c.text);
+      f.Add(TwoStems());
+      const json doc = f.Read({.English = english});
+      const json &cut = doc["files"][0];
+      EXPECT_TRUE(cut["CorruptFile"].get<bool>()) << c.name;
+      EXPECT_EQ(cut["noStms"], 0) << c.name;
+      const std::string problem =
+          english ? c.english + "; no stem was read before the cut, and the file is not used"
+                  : c.swedish + "; ingen stam lästes före avbrottet, och filen används inte";
+      EXPECT_EQ(doc["messages"], json::array({Problem(problem)})) << c.name;
+      EXPECT_FALSE(doc["files"][1]["CorruptFile"].get<bool>()) << c.name;
+      EXPECT_EQ(doc["files"][1]["noStms"], 2) << c.name;
+    }
+  }
+}
+
+// The real harvester file cut inside its header (its first 400 bytes) is not used either.
+TEST(KtrDamagedFile, ARealFileCutInItsHeaderIsNotUsed) {
+  ARDOLIN_SKIP_WITHOUT_SAMPLES();
+  const std::string bytes =
+      testsupport::ReadFileBytes(testsupport::SamplesDir() / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr");
+  ASSERT_EQ(bytes.find("~110 "), bytes.find("~110 ", 400)) << "the first stem begins after the cut";
+  const json doc = ReadOne(bytes.substr(0, 400));
+  EXPECT_TRUE(doc["files"][0]["CorruptFile"].get<bool>());
+  EXPECT_EQ(doc["files"][0]["noStms"], 0);
+  ASSERT_EQ(doc["messages"].size(), 1u) << doc["messages"].dump();
+  const std::string message = doc["messages"][0];
+  EXPECT_NE(message.find("filen är avkortad: den slutar "), std::string::npos) << message;
+  EXPECT_TRUE(message.ends_with("; ingen stam lästes före avbrottet, och filen används inte")) << message;
 }
 
 // A cut file whose stems before the cut cannot be read is corrupt for that: it is told with its
-// own problem and the cut, and it is not used.
+// own problem and the cut, and it is not used; nothing says that its stems were read.
 TEST(KtrDamagedFile, ACutFileThatCannotBeReadIsNotUsed) {
   const std::string text = KtrBody(Header() + Set(Stem(1), 270, 1, {"x"}) + Stem(2));
-  const json doc = ReadOne(text);
-  EXPECT_TRUE(doc["files"][0]["CorruptFile"].get<bool>());
-  ASSERT_EQ(doc["messages"].size(), 2u) << doc["messages"].dump();
-  EXPECT_EQ(doc["messages"][1], Problem("filen är avkortad: den slutar efter var373_t5 (rad 30) utan slutvariabeln "
-                                        "var991; stammarna före avbrottet är lästa"));
+  for (const bool english : {false, true}) {
+    const json doc = ReadOne(text, {.English = english});
+    EXPECT_TRUE(doc["files"][0]["CorruptFile"].get<bool>());
+    ASSERT_EQ(doc["messages"].size(), 2u) << doc["messages"].dump();
+    EXPECT_EQ(doc["messages"][1],
+              Problem(english ? "the file is cut off: it ends after var373_t5 (row 30) without the closing variable "
+                                "var991; the file is not used"
+                              : "filen är avkortad: den slutar efter var373_t5 (rad 30) utan slutvariabeln var991; "
+                                "filen används inte"));
+  }
 }
 
 TEST(KtrDamagedFile, SoundEndingsAreNotCutOff) {

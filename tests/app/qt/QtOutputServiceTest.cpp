@@ -212,7 +212,8 @@ TEST_F(QtOutputServiceTest, APrintoutIntoAReadOnlyFileIsRefused) {
 
 // A printout the system stopped half-way (here the limit on a file's size, as a full disk does)
 // never takes the place of the earlier file, and no half file is left where there was none; the
-// user is told in the user's language that it was not written and why.
+// user is told in the user's language that it was not written and why, and that the earlier file
+// is unchanged or that no file was written.
 TEST_F(QtOutputServiceTest, APrintoutNotWrittenWholeLeavesTheEarlierFileAndSaysWhy) {
   const std::string reason = std::strerror(EFBIG);
   for (const bool swedish : {true, false}) {
@@ -228,9 +229,11 @@ TEST_F(QtOutputServiceTest, APrintoutNotWrittenWholeLeavesTheEarlierFileAndSaysW
         testsupport::WithFileSizeLimit(4096, [&] {
           (f.*item).Click();
         });
+        const std::string left = earlier ? (swedish ? "; filen är oförändrad" : "; the file is unchanged")
+                                         : (swedish ? "; ingen fil skrevs" : "; no file was written");
         const std::string expected =
-            swedish ? pdf.string() + ": utskriften skrevs inte hel (" + reason + "); filen är oförändrad"
-                    : pdf.string() + ": the printout was not written whole (" + reason + "); the file is unchanged";
+            swedish ? pdf.string() + ": utskriften skrevs inte hel (" + reason + ")" + left
+                    : pdf.string() + ": the printout was not written whole (" + reason + ")" + left;
         EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{expected}) << command;
         EXPECT_TRUE(feedback.empty()) << command;
         if (earlier)
@@ -241,6 +244,48 @@ TEST_F(QtOutputServiceTest, APrintoutNotWrittenWholeLeavesTheEarlierFileAndSaysW
             << command << ": no temporary file left";
         fs::remove(pdf);
       }
+    }
+  }
+}
+
+// A printout whose PDF lost a few hundred bytes in the middle, its start and its end mark whole,
+// is not taken for whole: the earlier file stays and the user is told, in the user's language.
+// The same printout left whole replaces the earlier file.
+TEST_F(QtOutputServiceTest, APrintoutThatLostAPieceInTheMiddleLeavesTheEarlierFileAndSaysSo) {
+  const fs::path pdf = dir.path() / "results.pdf";
+  for (const bool swedish : {true, false}) {
+    f.SwedishLanguage = swedish;
+    for (TMenuItem TFormMain::*item : {&TFormMain::PrintResult1, &TFormMain::PrintCharts}) {
+      const std::string command = (f.*item).Name;
+      testsupport::WriteFileBytes(pdf, "the earlier printout");
+      std::string written;
+      output.OnPrinterDone = [&](const std::string &path) {
+        written = testsupport::ReadFileBytes(path);
+        ASSERT_GT(written.size(), 2000u);
+        const std::size_t middle = written.size() / 2;
+        testsupport::WriteFileBytes(path, written.substr(0, middle) + written.substr(middle + 300));
+      };
+      dialogs.Shown.clear();
+      feedback.clear();
+      output.SetPdfFile(pdf.string());
+      (f.*item).Click();
+      ASSERT_EQ(written.substr(0, 5), "%PDF-") << command;
+      EXPECT_EQ(testsupport::ReadFileBytes(pdf), "the earlier printout") << command;
+      EXPECT_EQ(dialogs.MessageTexts(),
+                std::vector<std::string>{swedish ? pdf.string() + ": utskriften skrevs inte hel; filen är oförändrad"
+                                                 : pdf.string() +
+                                                       ": the printout was not written whole; the file is unchanged"})
+          << command;
+      EXPECT_TRUE(feedback.empty()) << command;
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1)
+          << command << ": no temporary file left";
+
+      output.OnPrinterDone = [&](const std::string &path) { written = testsupport::ReadFileBytes(path); };
+      dialogs.Shown.clear();
+      (f.*item).Click();
+      EXPECT_TRUE(dialogs.MessageTexts().empty()) << command << ": " << dialogs.MessageTexts().front();
+      EXPECT_EQ(testsupport::ReadFileBytes(pdf), written) << command << ": the whole printout took its place";
+      EXPECT_EQ(feedback, std::vector<TFeedback>{TFeedback::Printed}) << command;
     }
   }
 }
@@ -315,8 +360,8 @@ TEST_F(QtOutputServiceTest, EveryPageOfTheDataBeginsWithTheHeaderRow) {
   EXPECT_EQ(pagesWithRows, static_cast<int>(layout.Pages.size())) << "no page holds a header alone";
 }
 
-// What the printer left is taken for a whole PDF only with its header, its end mark, and its
-// cross-reference table where the trailer says.
+// What the printer left is taken for a whole PDF only with its header, its end mark, its
+// cross-reference table where the trailer says, and every object where the table says.
 TEST_F(QtOutputServiceTest, OnlyAWholePdfIsTakenForOne) {
   const fs::path pdf = dir.path() / "whole.pdf";
   output.SetPdfFile(pdf.string());
@@ -332,6 +377,10 @@ TEST_F(QtOutputServiceTest, OnlyAWholePdfIsTakenForOne) {
       {"cut in the middle", whole.substr(0, whole.size() / 2)},
       {"without its end mark", whole.substr(0, whole.size() - 7)},
       {"a piece lost before the end", whole.substr(0, 600) + whole.substr(1600)},
+      // The table is where the trailer says, the objects between are not where the table says.
+      {"a piece lost and another written twice", whole.substr(0, 600) + whole.substr(900, 1000) + whole.substr(1600)},
+      {"an object's end lost", whole.substr(0, whole.find("endobj", 1000)) + std::string(6, ' ') +
+                                   whole.substr(whole.find("endobj", 1000) + 6)},
       {"not a PDF", "%!PS-Adobe" + whole.substr(10)},
       {"empty", ""},
   };
