@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 void ReportResultDbProblem(const TResultDbContext &ctx, const std::string &problem) {
   MessageDlg((ctx.SwedishLanguage ? "Problem med databasen: " : "Problem with the database: ") + problem,
@@ -22,23 +23,13 @@ void ReportResultDbProblem(const TResultDbContext &ctx, const std::string &probl
 namespace {
 
 // Whether each path names a file that an earlier path names too (a name given twice, a link to a
-// file given), as SameFile tells. Only files of one size can be one file, so a path is held only
-// to the earlier files of its size, and to those whose size could not be had.
+// file given), as SameFile tells.
 std::vector<bool> RepeatedFiles(const std::vector<std::string> &paths) {
   std::vector<bool> repeated(paths.size(), false);
-  std::unordered_map<std::uintmax_t, std::vector<std::size_t>> bySize;
-  std::vector<std::size_t> unsized, all;
-  auto sameAsAny = [&paths](const std::vector<std::size_t> &earlier, std::size_t i) {
-    return std::any_of(earlier.begin(), earlier.end(), [&](std::size_t j) { return SameFile(paths[j], paths[i]); });
-  };
+  std::unordered_set<std::string> taken;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(paths[i], ec);
-    std::vector<std::size_t> &group = ec ? unsized : bySize[size];
-    repeated[i] = ec ? sameAsAny(all, i) : sameAsAny(group, i) || sameAsAny(unsized, i);
-    if (repeated[i]) continue;
-    group.push_back(i);
-    all.push_back(i);
+    const std::string key = SameFileKey(paths[i]);
+    repeated[i] = !key.empty() && !taken.insert(key).second;
   }
   return repeated;
 }
