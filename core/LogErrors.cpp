@@ -35,14 +35,11 @@ void Fill(Integer &field, TExtrapolated &x, Integer v) {
 // check gives the field its own value back. A value changed since (the stem-profile filter, the
 // report's breast-height diameter) is no longer the extrapolation and stays as it is.
 void TakeBack(Integer &field, TExtrapolated &x, bool extrapolating) {
-  if (!x.Written)
+  if (!x.Written || (extrapolating && field == x.Value))
     return;
-  if (field != x.Value)
-    x = {};
-  else if (!extrapolating) {
+  if (field == x.Value)
     field = x.Replaced;
-    x = {};
-  }
+  x = {};
 }
 
 // Slope of the diameter per cm, held as a 32-bit float; false when the distance is 0.
