@@ -21,6 +21,27 @@ bool RoundToInteger(Extended v, Integer &out) {
   return true;
 }
 
+// Writes an extrapolated value, keeping the value it replaces the first time.
+void Fill(Integer &field, TExtrapolated &x, Integer v) {
+  if (!x.Written) {
+    x.Written = true;
+    x.Replaced = field;
+  }
+  x.Value = v;
+  field = v;
+}
+
+// What an earlier check extrapolated serves only the volume check that asked for it: any other
+// check gives the field its own value back. A value changed since (the stem-profile filter, the
+// report's breast-height diameter) is no longer the extrapolation and stays as it is.
+void TakeBack(Integer &field, TExtrapolated &x, bool extrapolating) {
+  if (!x.Written || (extrapolating && field == x.Value))
+    return;
+  if (field == x.Value)
+    field = x.Replaced;
+  x = {};
+}
+
 // Slope of the diameter per cm, held as a 32-bit float; false when the distance is 0.
 bool Slope(std::int64_t diamDiff, std::int64_t distance, Single &s) {
   if (distance == 0)
@@ -55,7 +76,7 @@ void ExtrapolateTop(TXXStm &stm, int k, int logCount) {
                          static_cast<Extended>(s) * (static_cast<Extended>(log.CtrToLen) - log.Height[n]);
     Integer v = 0;
     if (RoundToInteger(top, v))
-      log.CtrToDiam = v;
+      Fill(log.CtrToDiam, log.CtrToDiamExtrapolated, v);
   }
   // The butt log also gives the stem's diameter 60 cm above its first point.
   if (k == 0 && log.NoObsCtr >= 2 && HasPoint(log.CtrDiam, 1) && HasPoint(log.Height, 1)) {
@@ -64,7 +85,7 @@ void ExtrapolateTop(TXXStm &stm, int k, int logCount) {
     if (Slope(static_cast<std::int64_t>(log.CtrDiam[0]) - log.CtrDiam[1], d, s0)) {
       Integer v = 0;
       if (RoundToInteger(static_cast<Extended>(log.CtrDiam[0]) - static_cast<Extended>(s0) * 60, v))
-        stm.CtrDBH = v;
+        Fill(stm.CtrDBH, stm.CtrDBHExtrapolated, v);
     }
   }
 }
@@ -124,9 +145,15 @@ void CheckLog(TXXStm &stm, int k, int logCount, Integer dimension, bool calcMiss
 } // namespace
 
 void CheckLogErrors(TMainKtrFun &m, Integer dimension, bool calcMissingTop) {
+  // A volume check that extrapolates keeps the earlier extrapolations: from the same points they
+  // would come out the same, and a filled top is not extrapolated again.
+  const bool extrapolating = dimension == 2 && calcMissingTop;
   for (int f = 1; f <= m.HighFile(); ++f)
     for (TXXStm &stm : m.FileIDs[static_cast<std::size_t>(f)].stm) {
       const int logCount = LogCount(stm);
+      TakeBack(stm.CtrDBH, stm.CtrDBHExtrapolated, extrapolating);
+      for (TXXLog &log : stm.Log)
+        TakeBack(log.CtrToDiam, log.CtrToDiamExtrapolated, extrapolating);
       for (int k = 0; k < logCount; ++k)
         CheckLog(stm, k, logCount, dimension, calcMissingTop);
     }

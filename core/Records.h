@@ -13,6 +13,15 @@ using Integer = std::int32_t;
 using Single = float;
 using Extended = long double;
 
+// A missing value the volume's log check filled by extrapolation: the value it wrote and the one it
+// replaced, so that a later check that does not ask for it gives the field back.
+struct TExtrapolated {
+  bool Written = false;
+  Integer Value = 0, Replaced = 0;
+
+  bool operator==(const TExtrapolated &) const = default;
+};
+
 // One log, fields in the order of the record. Mch = machine (M1), Ctr = operator (M2),
 // Aud = auditor (M3).
 struct TXXLog {
@@ -47,6 +56,7 @@ struct TXXLog {
   ShortText<80> LogErrorTxt;
   bool LogExcl = false;
   ShortText<80> LogExclTxt;
+  TExtrapolated CtrToDiamExtrapolated; // CtrToDiam filled for one volume check
 
   bool operator==(const TXXLog &) const = default;
 };
@@ -112,6 +122,7 @@ struct TXXStm {
   TXXCtrlStmSetting CtrlStmSetting;
   bool DuplicateStem = false;
   std::vector<Integer> stemDiam, stemDiamFirst, stemDiamSecond, stemDiamPos;
+  TExtrapolated CtrDBHExtrapolated; // CtrDBH set from the butt log for one volume check
 
   bool operator==(const TXXStm &) const = default;
 };

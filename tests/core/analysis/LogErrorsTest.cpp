@@ -100,6 +100,73 @@ TEST(CheckLogErrors, ExtrapolationOnlyForVolumeWithTheOption) {
   }
 }
 
+// The made-up values serve the volume check that asked for them: every other check gives the
+// logs their missing top back (so they are marked for it again) and the stem its own CtrDBH.
+TEST(CheckLogErrors, LaterChecksTakeBackTheExtrapolation) {
+  struct Case {
+    Integer dim;
+    bool option;
+    const char *topText; // the marks of both logs
+  };
+  const Case cases[] = {{0, true, "(top diam)"}, {0, false, "(top diam)"}, {1, true, "()"}, {2, false, "(top diam)"}};
+  for (const Case &c : cases) {
+    TMainKtrFun m = TwoLogStem();
+    const TMainKtrFun read = m;
+    CheckLogErrors(m, 2, true);
+    ASSERT_EQ(LogOf(m, 0, 0).CtrToDiam, 262);
+    ASSERT_EQ(m.FileIDs[1].stm[0].CtrDBH, 294);
+    CheckLogErrors(m, c.dim, c.option);
+    EXPECT_EQ(LogOf(m, 0, 0).CtrToDiam, 0) << c.dim << c.option;
+    EXPECT_EQ(LogOf(m, 0, 1).CtrToDiam, 0) << c.dim << c.option;
+    EXPECT_EQ(m.FileIDs[1].stm[0].CtrDBH, 123) << c.dim << c.option;
+    EXPECT_EQ(LogOf(m, 0, 0).LogErrorTxt.str(), c.topText) << c.dim << c.option;
+    EXPECT_EQ(LogOf(m, 0, 1).LogErrorTxt.str(), c.topText) << c.dim << c.option;
+    // The same marks as a check of this kind on the records as read.
+    TMainKtrFun fresh = read;
+    CheckLogErrors(fresh, c.dim, c.option);
+    EXPECT_EQ(m.FileIDs[1].stm, fresh.FileIDs[1].stm) << c.dim << c.option;
+  }
+}
+
+// A volume check after a volume check, or after a check that took the values back, fills the
+// same values again; a measured top and the CtrDBH of a stem whose butt log has its top are never
+// touched.
+TEST(CheckLogErrors, VolumeChecksFillTheSameValuesEveryTime) {
+  TMainKtrFun m = TwoLogStem();
+  m.FileIDs[1].stm.push_back(m.FileIDs[1].stm[0]);
+  TXXStm &measuredButt = m.FileIDs[1].stm[1];
+  measuredButt.Log[0].CtrToDiam = 265;
+  measuredButt.CtrDBH = 150;
+  for (Integer dim : {2, 2, 0, 2, 1, 2}) {
+    CheckLogErrors(m, dim, true);
+    const bool volume = dim == 2;
+    EXPECT_EQ(LogOf(m, 0, 0).CtrToDiam, volume ? 262 : 0) << dim;
+    EXPECT_EQ(LogOf(m, 0, 1).CtrToDiam, volume ? 241 : 0) << dim;
+    EXPECT_EQ(m.FileIDs[1].stm[0].CtrDBH, volume ? 294 : 123) << dim;
+    EXPECT_EQ(LogOf(m, 1, 0).CtrToDiam, 265) << dim;
+    EXPECT_EQ(LogOf(m, 1, 1).CtrToDiam, volume ? 241 : 0) << dim;
+    EXPECT_EQ(m.FileIDs[1].stm[1].CtrDBH, 150) << dim;
+  }
+}
+
+// A value written over the extrapolation since (the stem-profile filter lowering a top, the
+// report deriving CtrDBH from a point at breast height) is not the check's to take back.
+TEST(CheckLogErrors, AValueChangedSinceIsKept) {
+  TMainKtrFun m = TwoLogStem();
+  CheckLogErrors(m, 2, true);
+  m.FileIDs[1].stm[0].Log[0].CtrToDiam = 255;
+  m.FileIDs[1].stm[0].CtrDBH = 301;
+  CheckLogErrors(m, 0, true);
+  EXPECT_EQ(LogOf(m, 0, 0).CtrToDiam, 255);
+  EXPECT_EQ(LogOf(m, 0, 0).LogErrorTxt.str(), "()");
+  EXPECT_EQ(LogOf(m, 0, 1).CtrToDiam, 0);
+  EXPECT_EQ(m.FileIDs[1].stm[0].CtrDBH, 301);
+  // Nor later, should the value come round to the extrapolated one again.
+  m.FileIDs[1].stm[0].CtrDBH = 294;
+  CheckLogErrors(m, 0, true);
+  EXPECT_EQ(m.FileIDs[1].stm[0].CtrDBH, 294);
+}
+
 TEST(CheckLogErrors, ExtrapolatedTopRoundsHalfToEven) {
   // Last (and butt) log: 300 at 0, 250 at 100 cm: slope 0.5 mm/cm; 3 cm beyond: 248.5 -> 248.
   TMainKtrFun m = OneStem({MakeLog({{300, 250}, {}, {}, 0, 240, 0, 103, 103, 0})});
