@@ -156,7 +156,7 @@ std::string LinkDestinationNote(const std::string &target, bool swedish) {
   }
 }
 
-TReplaceFile::TReplaceFile(const std::string &target) : target_(target) {
+TReplaceFile::TReplaceFile(const std::string &target, bool madeForThisWrite) : target_(target) {
   if (target.empty()) throw Failure(target, "no file name given", "inget filnamn angivet", 0);
   // A link is followed, so the file it names is replaced and the link stays.
   resolved_ = ReplaceFileDestination(target);
@@ -173,11 +173,11 @@ TReplaceFile::TReplaceFile(const std::string &target) : target_(target) {
                     "filen är skrivskyddad och ersätts inte", EACCES);
     mode = st.st_mode & 07777;
   }
-  existed_ = exists;
+  existed_ = exists && !madeForThisWrite;
   fd_ = CreateExclusive(FolderOf(resolved_), ".~", ".tmp", temp_);
   if (fd_ < 0)
     throw Failure(target, "the file cannot be written", "filen kan inte skrivas", errno,
-                  exists ? TLeft::Unchanged : TLeft::NoFile);
+                  existed_ ? TLeft::Unchanged : TLeft::NoFile);
   // A file shared through its group stays with its owner and group, so the others can still
   // write it. Only the system's administrator may give a file away; a member of the group may
   // still give it the group. Where neither is allowed the file becomes the user's own.

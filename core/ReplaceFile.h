@@ -36,7 +36,9 @@ private:
 // alone where only that is allowed, and is the user's own otherwise; the mode is kept.
 class TReplaceFile {
 public:
-  explicit TReplaceFile(const std::string &target);
+  // `madeForThisWrite`: the caller created the (empty) target only to hold it for this write and
+  // removes it when the write fails, so a failure leaves no file rather than an unchanged one.
+  explicit TReplaceFile(const std::string &target, bool madeForThisWrite = false);
   ~TReplaceFile();
   TReplaceFile(const TReplaceFile &) = delete;
   TReplaceFile &operator=(const TReplaceFile &) = delete;

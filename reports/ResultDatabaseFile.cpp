@@ -1360,7 +1360,7 @@ void WriteResultDatabase(TMainKtrFun &M, const std::string &path) {
     if (!EnsureDatabaseFile(path))
       created.emplace(DatabaseDestination(path));
     lock.emplace(path, kResultDbLockWait);
-    file.emplace(path);
+    file.emplace(path, created.has_value());
   });
   // Read under the lock: what another writer added while this one waited is kept.
   stored = ReadResultDatabaseFile(path);

@@ -1008,7 +1008,8 @@ TEST_F(ResultDatabaseTest, ANewDatabaseThatCannotBeWrittenLeavesNoFile) {
       message = e.what();
     }
   });
-  EXPECT_NE(message.find("the file is unchanged"), std::string::npos) << message;
+  EXPECT_NE(message.find("; no file was written"), std::string::npos) << message;
+  EXPECT_EQ(message.find("unchanged"), std::string::npos) << message;
   EXPECT_FALSE(fs::exists(db));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0)
       << "neither the database nor a temporary file";
