@@ -40,6 +40,15 @@ protected:
     dialogs.SaveAnswers.push_back(db);
     ASSERT_TRUE(f.PressShortCut("F2"));
   }
+  // The two small files opened (F4) and reported (F6).
+  void OpenAndReportTwoFiles(std::vector<fs::path> &files) {
+    files = {KtrFixture("two_stems_line_form.ktr"), AppFixture("operators.ktr")};
+    std::vector<std::string> names;
+    for (const fs::path &p : files) names.push_back(p.string());
+    dialogs.OpenAnswers.push_back(names);
+    ASSERT_TRUE(f.PressShortCut("F4"));
+    ASSERT_TRUE(f.PressShortCut("F6"));
+  }
   void ActivateDb(const std::string &db) {
     dialogs.SaveAnswers.push_back(db);
     ASSERT_TRUE(f.PressShortCut("F3"));
@@ -159,12 +168,9 @@ TEST_F(DbCommandsTest, FilesStoredAndActivatedGiveTheirRecordsAndResultsBack) {
 }
 
 TEST_F(DbCommandsTest, TheReportOfAnActivatedDatabaseShowsTheFilesData) {
-  const std::vector<fs::path> files = {KtrFixture("two_stems_line_form.ktr"), AppFixture("operators.ktr")};
-  std::vector<std::string> names;
-  for (const fs::path &p : files) names.push_back(p.string());
-  dialogs.OpenAnswers.push_back(names);
-  ASSERT_TRUE(f.PressShortCut("F4"));
-  ASSERT_TRUE(f.PressShortCut("F6"));
+  std::vector<fs::path> files;
+  OpenAndReportTwoFiles(files);
+  if (HasFatalFailure()) return;
   // The measured columns of the data grid: stem, M1, M2, M3, the differences, species, log.
   auto dataRows = [this] {
     std::vector<std::vector<std::string>> rows;
@@ -215,12 +221,9 @@ TEST_F(DbCommandsTest, ActivatingEmptiesTheStemProfile) {
 // The database keeps no auditor's stem defect code: its logs read as those of a file without
 // one, neither sawable nor not ("" and "-" in the stem profile), as the files themselves show.
 TEST_F(DbCommandsTest, LogsOfAnActivatedDatabaseHaveNoAuditorsDefectCode) {
-  const std::vector<fs::path> files = {KtrFixture("two_stems_line_form.ktr"), AppFixture("operators.ktr")};
-  std::vector<std::string> names;
-  for (const fs::path &p : files) names.push_back(p.string());
-  dialogs.OpenAnswers.push_back(names);
-  ASSERT_TRUE(f.PressShortCut("F4"));
-  ASSERT_TRUE(f.PressShortCut("F6"));
+  std::vector<fs::path> files;
+  OpenAndReportTwoFiles(files);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(f.sgLogPerStem.Cell(0, 2), "Sågbar enl rev");
   ASSERT_EQ(f.sgLogPerStem.Cell(0, 3), "Orsak stamfel");
   const auto fromFiles = DefectRowsOfEveryStem();

@@ -17,15 +17,21 @@
 
 namespace {
 
-class FileStemViewsWindowTest : public WindowTest {};
+class FileStemViewsWindowTest : public WindowTest {
+protected:
+  // totals.ktr opened from the window, its stems in the period, the window at 1366 x 768.
+  void OpenTotals() {
+    dialogs.OpenAnswers.push_back({(testsupport::FixturesDir() / "totals.ktr").string()});
+    Widget<QAction>("Open1")->trigger();
+    Settle();
+    form.DatePBegin.SetDate(EncodeDate(2000, 1, 1));
+    form.chkBxLMachineClick(nullptr);
+    window->resize(1366, 768);
+  }
+};
 
 TEST_F(FileStemViewsWindowTest, TheViewsShowWhatTheModelHolds) {
-  dialogs.OpenAnswers.push_back({(testsupport::FixturesDir() / "totals.ktr").string()});
-  Widget<QAction>("Open1")->trigger();
-  Settle();
-  form.DatePBegin.SetDate(EncodeDate(2000, 1, 1));
-  form.chkBxLMachineClick(nullptr);
-  window->resize(1366, 768);
+  OpenTotals();
 
   // The stem profile of the first stem, then of the last (the file has three).
   form.PageControl2.SetActivePage(&form.TabSheet5);
@@ -77,12 +83,7 @@ TEST_F(FileStemViewsWindowTest, TheViewsShowWhatTheModelHolds) {
 // the caption, then the count of the period (totals.ktr has three stems), left to right and whole
 // at 1366 x 768.
 TEST_F(FileStemViewsWindowTest, TheCounterReadsTheStemThenOfThenTheCount) {
-  dialogs.OpenAnswers.push_back({(testsupport::FixturesDir() / "totals.ktr").string()});
-  Widget<QAction>("Open1")->trigger();
-  Settle();
-  form.DatePBegin.SetDate(EncodeDate(2000, 1, 1));
-  form.chkBxLMachineClick(nullptr);
-  window->resize(1366, 768);
+  OpenTotals();
   window->show();
   form.PageControl2.SetActivePage(&form.TabSheet5);
   form.PageControl3.SetActivePage(&form.TabSheet11);
