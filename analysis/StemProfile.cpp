@@ -131,15 +131,21 @@ bool FindPeriodStem(const TMainKtrFun &m, int n, int &file, int &stem) {
   return false;
 }
 
+// The panel reads "[n] av count": a button that moves to a stem shows the count of the period it
+// draws, also where opening files emptied it and no report has counted since.
+static void ShowPeriodCount(TStemProfileContext &ctx) { ctx.stmNrLabel.SetCaption(IntToStr(CountPeriodStems(ctx.M))); }
+
 void StemProfileFirst(TStemProfileContext &ctx) {
   SetPeriod(ctx);
   ctx.CurStemNo = 1;
+  ShowPeriodCount(ctx);
   ShowStemProfile(ctx);
 }
 
 void StemProfilePrevious(TStemProfileContext &ctx) {
   if (ctx.CurStemNo > 1) --ctx.CurStemNo;
   SetPeriod(ctx);
+  ShowPeriodCount(ctx);
   ShowStemProfile(ctx);
 }
 
@@ -155,6 +161,7 @@ void StemProfileNext(TStemProfileContext &ctx) {
 void StemProfileLast(TStemProfileContext &ctx) {
   SetPeriod(ctx);
   ctx.CurStemNo = CountPeriodStems(ctx.M);
+  ctx.stmNrLabel.SetCaption(IntToStr(ctx.CurStemNo));
   ShowStemProfile(ctx);
 }
 

@@ -173,6 +173,12 @@ TEST_F(StemProfileOfTheFilesOpenTest, OpenAndClearEmptyItAndEachReportMovesOn) {
       {"next stem", [&] { f.bttnUpClick(&f.bttnUp); }, views32},
       {"open fourteen_months.ktr after it", [&] { Open(FourteenMonths()); }, none},
       {"first report on both", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, both31},
+      // The buttons stay enabled after a clear; with no report since the open they count the
+      // period themselves, so the panel never reads "[2] av" with nothing after it.
+      {"clear files again", [&] { ASSERT_TRUE(f.PressShortCut("F5")); }, none},
+      {"open views.ktr again", [&] { Open(Views()); }, none},
+      {"last stem, no report since the open", [&] { f.bttnTopClick(&f.bttnTop); }, views32},
+      {"first stem", [&] { f.bttnBottomClick(&f.bttnBottom); }, views31},
   };
   for (const Step &step : steps) {
     step.act();
