@@ -252,6 +252,11 @@ bool SameFile(const std::string &a, const std::string &b) {
   return !key.empty() && key == SameFileKey(b);
 }
 
+bool TFilesTaken::TakenBefore(const std::string &path) {
+  const std::string key = SameFileKey(path);
+  return !key.empty() && !keys_.insert(key).second;
+}
+
 void RefuseReplacingAnyOf(const std::string &target, const std::vector<std::string> &files) {
   struct stat t {};
   if (target.empty() || stat(target.c_str(), &t) != 0) return; // a new file is none of them

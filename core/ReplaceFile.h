@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // A file that could not be written. The target is as it was (no file, where there was none), and
@@ -86,6 +87,18 @@ bool SameFile(const std::string &a, const std::string &b);
 // keys are equal and not empty. Empty for a path that does not resolve (a name too
 // long, say): it names no file.
 std::string SameFileKey(const std::string &path);
+
+// The files a command has taken so far (the files to merge, to store), as SameFile tells them
+// apart: one key a file, held in a set, so a repeat among many files is found at once.
+class TFilesTaken {
+public:
+  // Takes the file `path` names; true when an earlier path named it already. A path that does
+  // not resolve names no file and is never a repeat.
+  bool TakenBefore(const std::string &path);
+
+private:
+  std::unordered_set<std::string> keys_;
+};
 
 // Refuses, before anything is written, a target that is one of `files` (the files a command has
 // open), as SameFile tells.

@@ -9,32 +9,12 @@
 #include "reports/ResultDatabaseFile.h"
 #include "ui/DialogService.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 
 void ReportResultDbProblem(const TResultDbContext &ctx, const std::string &problem) {
   MessageDlg((ctx.SwedishLanguage ? "Problem med databasen: " : "Problem with the database: ") + problem,
              TMsgDlgType::mtError, TMsgButtons::OK);
 }
-
-namespace {
-
-// Whether each path names a file that an earlier path names too (a name given twice, a link to a
-// file given), as SameFile tells.
-std::vector<bool> RepeatedFiles(const std::vector<std::string> &paths) {
-  std::vector<bool> repeated(paths.size(), false);
-  std::unordered_set<std::string> taken;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string key = SameFileKey(paths[i]);
-    repeated[i] = !key.empty() && !taken.insert(key).second;
-  }
-  return repeated;
-}
-
-} // namespace
 
 std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr,
                                            const std::vector<std::string> &paths) {
@@ -52,12 +32,11 @@ std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &k
   M.CurFileNo = 1;
   // A file given twice is read once: a second record of it would take every stem from the
   // first (of two equal stems the later stays), which would be left with none.
-  const std::vector<bool> repeated = RepeatedFiles(paths);
+  TFilesTaken taken;
   std::vector<std::string> repeats;
   // A file that fails is reported and marked; the others are read all the same.
-  for (std::size_t p = 0; p < paths.size(); ++p) {
-    const std::string &path = paths[p];
-    if (repeated[p]) {
+  for (const std::string &path : paths) {
+    if (taken.TakenBefore(path)) {
       repeats.push_back(path);
       continue;
     }

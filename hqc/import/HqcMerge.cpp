@@ -216,14 +216,12 @@ THqcMergeReport Merge(const TMergePolicy &policy, const std::vector<std::string>
     return key && !staged[l].insert(*key).second;
   };
   Ref<IXMLNodeList> stems = result.ControlValues->ChildNodes();
-  // The files taken so far, by what names them (as SameFile tells), so a repeat is found at once.
-  std::unordered_set<std::string> chosen;
+  TFilesTaken chosen;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string &file = files[i];
     ProgressStep(std::string(FileNameWithoutFolder(file)));
     // A file chosen twice would bring its stems twice.
-    const std::string fileKey = SameFileKey(file);
-    if (!fileKey.empty() && !chosen.insert(fileKey).second) {
+    if (chosen.TakenBefore(file)) {
       report.Repeated.push_back(file);
       continue;
     }
