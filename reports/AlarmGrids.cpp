@@ -152,8 +152,7 @@ void FormatAlarmGrids(TStringGrid &grdAlarm, TStringGrid &grdSummary, TStringGri
   // 9: one row per selected entry. An empty selection (every file) names none: rows left from an
   // earlier selection would name files this overview may not be over.
   if (selCrit.arr.empty()) {
-    for (int r = 1; r < grdAlarmId.RowCount(); ++r)
-      for (int c = 0; c < grdAlarmId.ColCount(); ++c) grdAlarmId.SetCell(c, r, "");
+    ClearGridRange(grdAlarmId, 0, 1, grdAlarmId.ColCount() - 1, grdAlarmId.RowCount() - 1);
     grdAlarmId.SetRowCount(2);
   }
   for (std::size_t i = 0; i < selCrit.arr.size(); ++i) {

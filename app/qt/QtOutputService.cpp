@@ -124,10 +124,6 @@ QByteArray SvgOf(TChartWidget &w, TChart &chart, const QSize &size) {
   return bytes;
 }
 
-} // namespace
-
-namespace {
-
 // Reads an unsigned decimal number at `at`, after any blanks and line ends; false without one.
 bool ReadNumber(const std::string &pdf, std::size_t &at, unsigned long long &value) {
   at = pdf.find_first_not_of(" \t\r\n", at);
