@@ -9,6 +9,12 @@
 
 #include <filesystem>
 
+// A fixture of the .hqc import tests, which the form tests open as a user would.
+inline std::filesystem::path HqcFixture(const char *name) {
+  return (std::filesystem::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / name)
+      .lexically_normal();
+}
+
 class FormTest : public ::testing::Test {
 protected:
   FormTest() : dialogScope_(dialogs) { SetSettingsBackend(&settings); }

@@ -18,10 +18,6 @@ fs::path RunFixture(const char *name) {
   return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / name).lexically_normal();
 }
 
-fs::path HqcFixture(const char *name) {
-  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / name).lexically_normal();
-}
-
 class GenerateReportTest : public FormTest {
 protected:
   GenerateReportTest() { ProgramStart(f); }

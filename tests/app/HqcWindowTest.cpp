@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path HqcFixture(const char *name) {
-  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / name).lexically_normal();
-}
-
 class HqcWindowTest : public WindowTest {
 protected:
   void OpenFromTheWindow(const std::vector<fs::path> &files) {

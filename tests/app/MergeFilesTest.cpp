@@ -10,10 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path HqcFixture(const char *name) {
-  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / name).lexically_normal();
-}
-
 class MergeFilesTest : public FormTest {
 protected:
   std::string Write(const std::string &name, const std::string &text) {

@@ -16,9 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Fixture(const char *name) { return testsupport::FixturesDir() / name; }
-fs::path HqcFixture(const char *name) {
-  return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "hqc" / "import" / "fixtures" / name).lexically_normal();
-}
 fs::path KtrFixture(const char *name) {
   return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "ktr" / "fixtures" / name).lexically_normal();
 }
