@@ -87,9 +87,12 @@ struct TControlPoints {
   bool Any = false, Positioned = false;
 };
 
+// A file that is not used has no say in whether the data holds control points.
 TControlPoints FindControlPoints(const TMainKtrFun &m) {
   TControlPoints found;
-  for (int f = 1; f <= m.HighFile(); ++f)
+  for (int f = 1; f <= m.HighFile(); ++f) {
+    if (m.FileIDs[static_cast<std::size_t>(f)].CorruptFile)
+      continue;
     for (const TXXStm &stem : m.FileIDs[static_cast<std::size_t>(f)].stm)
       for (int l = 0; l < LogCount(stem); ++l) {
         const TXXLog &log = stem.Log[static_cast<std::size_t>(l)];
@@ -101,6 +104,7 @@ TControlPoints FindControlPoints(const TMainKtrFun &m) {
             return found;
           }
       }
+  }
   return found;
 }
 
@@ -164,7 +168,8 @@ void ComputeLogVolumes(TMainKtrFun &m, bool harvesterVolume, Single &outlierTot,
     TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
     bool failureReported = false;
     for (TXXStm &stem : file.stm) {
-      if (!ComputeStemLogVolumes(stem, harvesterVolume, outlierTot, taper) && !failureReported) {
+      // A file that is not used is not reported on: none of its stems reaches a result.
+      if (!ComputeStemLogVolumes(stem, harvesterVolume, outlierTot, taper) && !failureReported && !file.CorruptFile) {
         failureReported = true;
         if (reportFailure)
           reportFailure("File nummer " + IntToStr(f) + "  " + file.FileName.str());

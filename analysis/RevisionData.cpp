@@ -81,8 +81,11 @@ void PrepareRevisionGrids(TStringGrid &sgRevStm, TStringGrid &sgRevLog, TStringG
 }
 
 void FillRevisionGrids(const TMainKtrFun &m, TStringGrid &sgRevStm, TStringGrid &sgRevLog, TStringGrid &sgRevDia) {
+  // A file that is not used lists no stem.
+  const auto unused = [&m](int f) { return m.FileIDs[static_cast<std::size_t>(f)].CorruptFile; };
   int stems = 0, logs = 0, dias = 0;
-  for (int f = 1; f <= m.HighFile(); ++f)
+  for (int f = 1; f <= m.HighFile(); ++f) {
+    if (unused(f)) continue;
     for (const TXXStm &stem : m.FileIDs[static_cast<std::size_t>(f)].stm) {
       ++stems;
       for (int k = 0; k < LogCount(stem); ++k) {
@@ -91,6 +94,7 @@ void FillRevisionGrids(const TMainKtrFun &m, TStringGrid &sgRevStm, TStringGrid 
         dias += (log.AudStDiamOrg > 0 ? 1 : 0) + std::max(log.NoObsCtr, 0) + 1;
       }
     }
+  }
   for (TStringGrid *g : {&sgRevStm, &sgRevLog, &sgRevDia}) g->BeginUpdate();
   FitRows(sgRevStm, stems);
   FitRows(sgRevLog, logs);
@@ -98,6 +102,7 @@ void FillRevisionGrids(const TMainKtrFun &m, TStringGrid &sgRevStm, TStringGrid 
 
   int r = 1, q = 1, p = 1;
   for (int f = 1; f <= m.HighFile(); ++f) {
+    if (unused(f)) continue;
     const TXXFileID &file = m.FileIDs[static_cast<std::size_t>(f)];
     for (const TXXStm &stem : file.stm) {
       const TStemKeys keys{std::string(FileNameWithoutFolder(file.FileName.str())), file.Machine.str(),

@@ -131,9 +131,15 @@ bool FindPeriodStem(const TMainKtrFun &m, int n, int &file, int &stem) {
   return false;
 }
 
-// The panel reads "[n] av count": a button that moves to a stem shows the count of the period it
-// draws, also where opening files emptied it and no report has counted since.
-static void ShowPeriodCount(TStemProfileContext &ctx) { ctx.stmNrLabel.SetCaption(IntToStr(CountPeriodStems(ctx.M))); }
+// The panel reads "[n] av count"; "av" stands only with a count after it.
+static void ShowCount(TStemProfileContext &ctx, const std::string &count) {
+  ctx.stmNrLabel.SetCaption(count);
+  ctx.lblStmOf.SetVisible(!count.empty());
+}
+
+// A button that moves to a stem shows the count of the period it draws, also where opening
+// files emptied it and no report has counted since.
+static void ShowPeriodCount(TStemProfileContext &ctx) { ShowCount(ctx, IntToStr(CountPeriodStems(ctx.M))); }
 
 void StemProfileFirst(TStemProfileContext &ctx) {
   SetPeriod(ctx);
@@ -152,7 +158,7 @@ void StemProfilePrevious(TStemProfileContext &ctx) {
 void StemProfileNext(TStemProfileContext &ctx) {
   // Counted with the period the selection holds now; the pickers' period applies to the drawing.
   const int count = CountPeriodStems(ctx.M);
-  ctx.stmNrLabel.SetCaption(IntToStr(count));
+  ShowCount(ctx, IntToStr(count));
   if (ctx.CurStemNo < count) ++ctx.CurStemNo;
   SetPeriod(ctx);
   ShowStemProfile(ctx);
@@ -161,13 +167,13 @@ void StemProfileNext(TStemProfileContext &ctx) {
 void StemProfileLast(TStemProfileContext &ctx) {
   SetPeriod(ctx);
   ctx.CurStemNo = CountPeriodStems(ctx.M);
-  ctx.stmNrLabel.SetCaption(IntToStr(ctx.CurStemNo));
+  ShowCount(ctx, IntToStr(ctx.CurStemNo));
   ShowStemProfile(ctx);
 }
 
 void StemProfileClear(TStemProfileContext &ctx) {
   ctx.CurStemNo = 0;
-  ctx.stmNrLabel.SetCaption("");
+  ShowCount(ctx, "");
   ShowStemProfile(ctx);
 }
 

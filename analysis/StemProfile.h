@@ -22,6 +22,7 @@ struct TStemProfileContext {
   TLabel &lblStmDiagr1_2b, &lblStmDiagr2_3b, &lblStmDiagr1_3b; // standard deviations
   TEdit &stamnrEdit;
   TCheckBox &chbExclStm;
+  TLabel &lblStmOf; // "av" between the stem's number and the count, shown only with a count after it
 };
 
 // Number of stems of the period (files in table order, their stems in order) that the

@@ -56,7 +56,8 @@ TStemProfileContext TFormMain::StemProfileContext() {
   return TStemProfileContext{MainKtrFun,      CurStemNo,       OutlierTot,      DatePBegin.Date(), DatePEnd.Date(),
                              Chart5,          sgLogPerStem,    stmNrLabel,      TradnrLabel,       lblRandomBool,
                              lblBarkCode,     lblSppId,        lblStmDiagr1_2,  lblStmDiagr2_3,    lblStmDiagr1_3,
-                             lblStmDiagr1_2b, lblStmDiagr2_3b, lblStmDiagr1_3b, stamnrEdit,        chbExclStm};
+                             lblStmDiagr1_2b, lblStmDiagr2_3b, lblStmDiagr1_3b, stamnrEdit,        chbExclStm,
+                             lblStmOf};
 }
 
 void TFormMain::ShowResultsPerFile() {

@@ -227,6 +227,7 @@ void TFormMain::setDesignValues() {
   bttnTop.SetCaption(">|");
   stamnrEdit.SetEnabled(false);
   lblStmOf.SetCaption("av");
+  lblStmOf.SetVisible(false); // until a count stands after it
   lblSampl.SetCaption("Slumpad:");
   lblBark.SetCaption("Barkkod:");
   lblSpp.SetCaption("Spp-id:");

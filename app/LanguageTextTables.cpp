@@ -483,6 +483,7 @@ const TTextPair kFeedback[] = {
     {"Utskriften avbröts.", "Printing was cancelled."},
     {"Inga filer att analysera: ingen fil är sparad i den aktiva databasen.",
      "No files to analyse: no file is stored in the active database."},
+    {"Inga filer att analysera: ingen av filerna kan användas.", "No files to analyse: none of the files can be used."},
 };
 
 } // namespace

@@ -95,6 +95,7 @@ enum class TFeedback {
   Printed,           // a print command handed its pages to the printer
   PrintCancelled,    // the print dialog was closed without printing
   NoFilesInDatabase, // "Generate report" with an active database that holds no file
+  NoUsableFiles,     // "Generate report" with every listed file marked not used
 };
 const char *FeedbackText(TFeedback f, bool swedish);
 

@@ -57,9 +57,17 @@ TDuplicateCheckContext TFormMain::DuplicateCheckContext() {
 void TFormMain::GenerateReportCommand(TControl *sender) {
   // With no file (or database group) listed there is nothing to analyse: the user is told so,
   // and no view changes. Items listed but none ticked are all analysed: an empty selection
-  // selects every file.
+  // selects every file in use.
   if (chkBxLMachine.Count() == 0) {
     if (OnFeedback) OnFeedback(DatabaseMode ? TFeedback::NoFilesInDatabase : TFeedback::NoFilesToAnalyse);
+    return;
+  }
+  // Files that are all marked not used give no stem to the report either.
+  bool anyUsed = false;
+  for (int i = 1; i <= MainKtrFun.HighFile() && !anyUsed; ++i)
+    anyUsed = !MainKtrFun.FileIDs[static_cast<std::size_t>(i)].CorruptFile;
+  if (!anyUsed) {
+    if (OnFeedback) OnFeedback(TFeedback::NoUsableFiles);
     return;
   }
   GenRep1Click(sender);

@@ -106,6 +106,9 @@ bool StemSelected(TMainKtrFun &m, int file, int stem) {
   if (!ValidIndex(m, file, stem))
     return false;
   const TXXFileID &f = m.FileIDs[static_cast<std::size_t>(file)];
+  // A file that is not used gives no stem to any result, also when nothing restricts the files.
+  if (f.CorruptFile)
+    return false;
   const TXXStm *s = stem >= 0 ? &f.stm[static_cast<std::size_t>(stem)] : nullptr;
   if (s && !PassesStemMarks(m.SelCrit, *s))
     return false;

@@ -52,7 +52,8 @@ struct Profile {
   TStemProfileContext Context() {
     return TStemProfileContext{M,         CurStemNo, 20,    M.SelCrit.BeginDate, M.SelCrit.EndDate, chart, grid,
                                count,     number,    random, bark,               spp,               d12,   d23,
-                               d13,       d12b,      d23b,  d13b,                edit,              box};
+                               d13,       d12b,      d23b,  d13b,                edit,              box,
+                               of};
   }
   void Click(void (*handler)(TStemProfileContext &)) {
     TStemProfileContext ctx = Context();
@@ -62,7 +63,7 @@ struct Profile {
   Integer CurStemNo = 0;
   TChart chart{"Chart5"};
   TStringGrid grid{"sgLogPerStem", 10, 4};
-  TLabel count, number, random, bark, spp, d12, d23, d13, d12b, d23b, d13b;
+  TLabel count, number, random, bark, spp, d12, d23, d13, d12b, d23b, d13b, of;
   TEdit edit;
   TCheckBox box;
 };

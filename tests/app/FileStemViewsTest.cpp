@@ -124,9 +124,11 @@ TEST_F(FileStemViewsTest, RevisionDataButton) {
 // species k, views.ktr's 31 pine, 32 spruce.
 class StemProfileOfTheFilesOpenTest : public TwoFileSetsTest {
 protected:
-  // What the panel above the chart shows, in the order the window lays it out.
+  // What the panel above the chart shows, in the order the window lays it out; a hidden caption
+  // shows nothing.
   std::vector<std::string> Panel() const {
-    return {f.stamnrEdit.Text(),         f.lblStmOf.Caption(),        f.stmNrLabel.Caption(),
+    return {f.stamnrEdit.Text(),         f.lblStmOf.Visible() ? f.lblStmOf.Caption() : "",
+            f.stmNrLabel.Caption(),
             f.TradnrLabel.Caption(),     f.lblRandomBool.Caption(),   f.lblBarkCode.Caption(),
             f.lblSppId.Caption(),
             f.lblStmDiagr1_2.Caption(),  f.lblStmDiagr2_3.Caption(),  f.lblStmDiagr1_3.Caption(),
@@ -141,8 +143,8 @@ protected:
 
 TEST_F(StemProfileOfTheFilesOpenTest, OpenAndClearEmptyItAndEachReportMovesOn) {
   using Shown = std::vector<std::string>;
-  Shown none(13, "");
-  none[1] = "av";
+  // Nothing stands on either side of "av" here, so it is not shown either.
+  const Shown none(13, "");
   // Number, "av", count, stem numbers, random, bark code, Spp-id, means, standard deviations.
   const auto fourteen = [](int k) {
     return Shown{IntToStr(k), "av", "14", "Stm nr: " + IntToStr(k) + " (t1)  0 (t2)", "False",
@@ -173,12 +175,15 @@ TEST_F(StemProfileOfTheFilesOpenTest, OpenAndClearEmptyItAndEachReportMovesOn) {
       {"next stem", [&] { f.bttnUpClick(&f.bttnUp); }, views32},
       {"open fourteen_months.ktr after it", [&] { Open(FourteenMonths()); }, none},
       {"first report on both", [&] { ASSERT_TRUE(f.PressShortCut("F6")); }, both31},
-      // The buttons stay enabled after a clear; with no report since the open they count the
-      // period themselves, so the panel never reads "[2] av" with nothing after it.
+      // The buttons stay enabled after a clear; with no report since the open, each counts the
+      // period itself, so the panel never reads "[2] av" with nothing after it.
       {"clear files again", [&] { ASSERT_TRUE(f.PressShortCut("F5")); }, none},
       {"open views.ktr again", [&] { Open(Views()); }, none},
-      {"last stem, no report since the open", [&] { f.bttnTopClick(&f.bttnTop); }, views32},
-      {"first stem", [&] { f.bttnBottomClick(&f.bttnBottom); }, views31},
+      {"first stem, nothing pressed since the open", [&] { f.bttnBottomClick(&f.bttnBottom); }, views31},
+      {"clear files a third time", [&] { ASSERT_TRUE(f.PressShortCut("F5")); }, none},
+      {"open views.ktr a third time", [&] { Open(Views()); }, none},
+      {"last stem, nothing pressed since the open", [&] { f.bttnTopClick(&f.bttnTop); }, views32},
+      {"previous stem", [&] { f.bttnDownClick(&f.bttnDown); }, views31},
   };
   for (const Step &step : steps) {
     step.act();

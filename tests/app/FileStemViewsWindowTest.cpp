@@ -87,6 +87,10 @@ TEST_F(FileStemViewsWindowTest, TheCounterReadsTheStemThenOfThenTheCount) {
   window->show();
   form.PageControl2.SetActivePage(&form.TabSheet5);
   form.PageControl3.SetActivePage(&form.TabSheet11);
+  // Right after the open no stem and no count is shown, and so no "av" between them.
+  Wait(50);
+  EXPECT_TRUE(Widget<QLabel>("stmNrLabel")->text().isEmpty());
+  EXPECT_FALSE(Widget<QLabel>("lblStmOf")->isVisible());
   form.bttnUpClick(nullptr);
   for (bool swedish : {true, false}) {
     if (!swedish) Widget<QAction>("Language1")->trigger();

@@ -18,6 +18,21 @@ fs::path RunFixture(const char *name) {
   return (fs::path(ARDOLIN_FIXTURES_DIR) / ".." / ".." / "analysis" / "fixtures" / name).lexically_normal();
 }
 
+// views.ktr (two stems, tests/analysis/fixtures/EXPECTED.md) with the log count of its stem
+// `stem` (1 or 2) made -1: the interpretation fails there, the file keeps the stems before it
+// and is not used.
+fs::path ViewsFailingAtStem(const testsupport::TempDir &dir, int stem) {
+  std::string text = testsupport::ReadFileBytes(RunFixture("views.ktr"));
+  std::size_t at = 0;
+  for (int k = 0; k < stem; ++k) at = text.find("290 1\n", at + 1);
+  EXPECT_NE(at, std::string::npos);
+  const std::size_t value = at + 6, end = text.find('~', value);
+  text.replace(value, end - value, "-1");
+  const fs::path file = dir.path() / ("views_failing_at_stem_" + std::to_string(stem) + ".ktr");
+  testsupport::WriteFileBytes(file, text);
+  return file;
+}
+
 class GenerateReportTest : public FormTest {
 protected:
   GenerateReportTest() { ProgramStart(f); }
@@ -149,21 +164,30 @@ TEST_F(GenerateReportTest, F6WithoutControlDataStopsWithItsMessages) {
 TEST_F(GenerateReportTest, WithNothingListedTheCommandOnlySaysSo) {
   testsupport::TempDir dir;
   const std::set<std::string> leftOut;
+  // Files listed that are all not used leave nothing to analyse either.
+  const fs::path unusable = ViewsFailingAtStem(dir, 1);
   struct Case {
     const char *what;
-    bool database, swedish;
+    bool database, unusable, swedish;
     const char *said;
   } cases[] = {
-      {"no file open", false, true, "Inga filer att analysera: öppna filer först (F4)."},
-      {"no file open", false, false, "No files to analyse: open files first (F4)."},
-      {"empty database", true, true, "Inga filer att analysera: ingen fil är sparad i den aktiva databasen."},
-      {"empty database", true, false, "No files to analyse: no file is stored in the active database."},
+      {"no file open", false, false, true, "Inga filer att analysera: öppna filer först (F4)."},
+      {"no file open", false, false, false, "No files to analyse: open files first (F4)."},
+      {"empty database", true, false, true, "Inga filer att analysera: ingen fil är sparad i den aktiva databasen."},
+      {"empty database", true, false, false, "No files to analyse: no file is stored in the active database."},
+      {"only files not used", false, true, true, "Inga filer att analysera: ingen av filerna kan användas."},
+      {"only files not used", false, true, false, "No files to analyse: none of the files can be used."},
   };
   for (const Case &c : cases) {
     TFormMain form;
     ProgramStart(form);
     if (form.SwedishLanguage != c.swedish) form.Language1Click(&form.Language1);
-    if (c.database) {
+    if (c.unusable) {
+      dialogs.OpenAnswers.push_back({unusable.string(), unusable.string()});
+      ASSERT_TRUE(form.PressShortCut("F4"));
+      ASSERT_EQ(form.chkBxLMachine.Count(), 2) << c.what;
+      ASSERT_TRUE(form.MainKtrFun.FileIDs.at(1).CorruptFile && form.MainKtrFun.FileIDs.at(2).CorruptFile) << c.what;
+    } else if (c.database) {
       dialogs.SaveAnswers.push_back((dir.path() / (c.swedish ? "empty_sv.txt" : "empty_en.txt")).string());
       ASSERT_TRUE(form.PressShortCut("F3"));
       ASSERT_TRUE(form.DatabaseMode) << c.what;
@@ -180,7 +204,7 @@ TEST_F(GenerateReportTest, WithNothingListedTheCommandOnlySaysSo) {
     ASSERT_TRUE(form.GenRep1.Click()) << c.what;
     ASSERT_TRUE(form.PressShortCut("F6")) << c.what;
     const std::size_t runs = form.btnGenerateReport.Click() ? 3 : 2;
-    EXPECT_EQ(runs, c.database ? 3u : 2u) << c.what;
+    EXPECT_EQ(runs, c.database || c.unusable ? 3u : 2u) << c.what;
     EXPECT_EQ(said, std::vector<std::string>(runs, c.said)) << c.what;
     EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{}) << c.what;
     EXPECT_EQ(form.MemoErrorLog.Lines(), errorLog) << c.what;
@@ -238,6 +262,65 @@ TEST_F(GenerateReportTest, NoneTickedGivesTheReportOfAllTicked) {
     EXPECT_NE(first, all) << what << ": the second file changes the totals";
     EXPECT_TRUE(dialogs.MessageTexts().empty()) << what;
   }
+}
+
+// A file that is not used (its interpretation failed at stem 2; it keeps stem 1, a copy of stem 1
+// of the file beside it) gives no stem to a report over every file: with nothing ticked the report,
+// and the revision data, are those of the other file alone. Taken in, its stem would have made
+// the other file's stem 1 a duplicate.
+TEST_F(GenerateReportTest, AFileNotUsedGivesNoStemToAReportOverEveryFile) {
+  testsupport::TempDir dir;
+  const fs::path broken = ViewsFailingAtStem(dir, 2);
+  const fs::path good = RunFixture("views.ktr");
+  // Where the two windows rightly differ: the files listed, the logs of the open, the count of the
+  // stem profile, which steps through every file's stems (both show the last stem, views.ktr's
+  // 32), and the top-root table's blank row per file listed (compared without blank rows).
+  const std::set<std::string> leftOut = {"grdKtrFile", "sgSDCErrorLog", "stmNrLabel", "grdTopButtVol"};
+  const auto filledRows = [](const TStringGrid &g) {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < g.RowCount(); ++r) {
+      std::vector<std::string> row = g.RowTexts(r);
+      if (std::any_of(row.begin(), row.end(), [](const std::string &t) { return !t.empty(); }))
+        rows.push_back(std::move(row));
+    }
+    return rows;
+  };
+  const auto windowAfter = [&](const std::vector<fs::path> &files, bool revision) {
+    TFormMain form;
+    ProgramStart(form);
+    std::vector<std::string> names;
+    for (const fs::path &p : files) names.push_back(p.string());
+    dialogs.OpenAnswers.push_back(names);
+    EXPECT_TRUE(form.PressShortCut("F4"));
+    for (int i = 0; i < form.chkBxLMachine.Count(); ++i) form.chkBxLMachine.SetChecked(i, false);
+    dialogs.Shown.clear();
+    if (revision)
+      form.Button1.Click();
+    else
+      EXPECT_TRUE(form.PressShortCut("F6"));
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{});
+    form.bttnTopClick(&form.bttnTop);
+    if (files.size() == 2) {
+      const TXXFileID &notUsed = form.MainKtrFun.FileIDs.at(1);
+      EXPECT_TRUE(notUsed.CorruptFile);
+      EXPECT_EQ(notUsed.stm.size(), 1u) << "the stem completed before the failure is kept";
+      EXPECT_FALSE(form.MainKtrFun.FileIDs.at(2).stm.at(0).DuplicateStem);
+    }
+    auto shown = WhatTheWindowShows(form, leftOut);
+    for (const auto &row : filledRows(form.grdTopButtVol))
+      for (const std::string &cell : row) shown["grdTopButtVol, filled rows"].push_back(cell);
+    return shown;
+  };
+  for (const bool revision : {false, true}) {
+    const char *what = revision ? "Uppdatera revisiondata" : "F6";
+    const auto alone = windowAfter({good}, revision);
+    const auto both = windowAfter({broken, good}, revision);
+    for (const auto &[name, cells] : alone) EXPECT_EQ(both.at(name), cells) << what << ": " << name;
+  }
+  // The revision data lists both stems of views.ktr, and no other: a header row and two rows.
+  const std::vector<std::string> stems = windowAfter({broken, good}, true).at("sgRevStm");
+  ASSERT_EQ(stems.size(), 3u * 18);
+  EXPECT_EQ((std::vector<std::string>{stems[18 + 2], stems[2 * 18 + 2]}), (std::vector<std::string>{"31", "32"}));
 }
 
 // "Uppdatera revisiondata" runs its report whatever is ticked, so the volumes it lists are
