@@ -37,7 +37,8 @@ struct TResultDbContext {
 void ReportResultDbProblem(const TResultDbContext &ctx, const std::string &problem);
 
 // Reads the .ktr files into a fresh FileIDs through `ktr` (its grids and flags), reporting each
-// file that fails; only whole files stay. Then the logs are marked as the report marks them.
+// file that fails; only whole files stay. Then the logs are marked as the report marks them
+// (MarkLogs), without making up any missing top.
 // A path naming a file given before it (the same name again, a link to it) is not read again:
 // the paths so left out are returned, in order.
 std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr,

@@ -297,6 +297,31 @@ TEST_F(DbCommandsTest, AFileGivenTwiceIsStoredOnce) {
   }
 }
 
+// "File to Db..." never makes up a missing top, so the database holds what the files measured: the
+// one written under "Volym pb" with "Calculate missing top diameter" is the one written without
+// it. missing_tops.ktr is worked out in fixtures/EXPECTED.md.
+TEST_F(DbCommandsTest, StoringMakesUpNoMissingTop) {
+  f.cmbDim.UserSelect(2);
+  std::string bytes[2];
+  for (bool option : {false, true}) {
+    f.chbCalcMissingTopDiam.SetChecked(option);
+    const std::string db = Path(option ? "with.txt" : "without.txt");
+    FileToDb({AppFixture("missing_tops.ktr")}, db);
+    bytes[option] = testsupport::ReadFileBytes(db);
+  }
+  ASSERT_TRUE(f.chbCalcMissingTopDiam.Checked());
+  EXPECT_EQ(bytes[1], bytes[0]);
+  const auto stored = ParseResultDatabase(bytes[1], "with.txt");
+  ASSERT_EQ(stored.size(), 2u);
+  ASSERT_EQ(stored[1].stm.size(), 3u);
+  for (int s : {0, 1, 2}) {
+    const TXXLog &butt = stored[1].stm[static_cast<std::size_t>(s)].Log.at(0);
+    EXPECT_EQ(butt.CtrToDiam, 0) << "stem " << s + 1;
+    EXPECT_EQ(butt.LogErrorTxt.str(), "(top diam)") << "stem " << s + 1;
+    EXPECT_TRUE(butt.LogError) << "stem " << s + 1;
+  }
+}
+
 TEST_F(DbCommandsTest, ActivatingListsEveryDescriptionAndCaliperTicked) {
   const std::string db = Path("db.txt");
   auto file = [](const char *name, const char *caliper, const char *description) {
