@@ -1,6 +1,7 @@
 // The stem profile: one stem of the period at a time, its diameters along the stem.
 #include "analysis/StemProfile.h"
 
+#include "core/LogErrors.h"
 #include "core/Numbers.h"
 #include "core/ResultStats.h"
 #include "core/Selection.h"
@@ -97,7 +98,10 @@ void FilterStem(TXXStm &stem) {
         follow(log.AudDiam[k], minA);
       }
     }
-    lower(log.CtrToDiam, minC);
+    // A top the volume check made up is still made up once lowered: a later check other than
+    // volume gives the missing top back.
+    if (log.CtrToDiam > minC && log.CtrToDiam > 0)
+      SetKeepingExtrapolation(log.CtrToDiam, log.CtrToDiamExtrapolated, minC);
     lower(log.AudToDiam, minA);
     follow(log.CtrToDiam, minC);
     follow(log.AudToDiam, minA);

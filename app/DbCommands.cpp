@@ -85,10 +85,11 @@ TResultDbContext TFormMain::ResultDbContext() {
                        BatchMode,
                        {},
                        {}};
-  // Log marks and log selection as the report sets them; a log selection edit that holds no
-  // integer is reported.
+  // Log marks and log selection as the report sets them, but no missing top is made up: the
+  // database keeps what the files measured, and every later analysis of it would count a made-up
+  // top as measured. A log selection edit that holds no integer is reported.
   ctx.MarkLogs = [this] {
-    CheckLogErrors(MainKtrFun, cmbDim.ItemIndex(), chbCalcMissingTopDiam.Checked());
+    CheckLogErrors(MainKtrFun, cmbDim.ItemIndex(), false);
     try {
       ApplyLogSelection();
     } catch (const EConvertError &e) {

@@ -32,8 +32,8 @@ void Fill(Integer &field, TExtrapolated &x, Integer v) {
 }
 
 // What an earlier check extrapolated serves only the volume check that asked for it: any other
-// check gives the field its own value back. A value changed since (the stem-profile filter, the
-// report's breast-height diameter) is no longer the extrapolation and stays as it is.
+// check gives the field its own value back. A value written over it since (the report's
+// breast-height diameter) is no longer the extrapolation and stays as it is.
 void TakeBack(Integer &field, TExtrapolated &x, bool extrapolating) {
   if (!x.Written || (extrapolating && field == x.Value))
     return;
@@ -143,6 +143,12 @@ void CheckLog(TXXStm &stm, int k, int logCount, Integer dimension, bool calcMiss
 }
 
 } // namespace
+
+void SetKeepingExtrapolation(Integer &field, TExtrapolated &x, Integer v) {
+  if (x.Written && field == x.Value)
+    x.Value = v;
+  field = v;
+}
 
 void CheckLogErrors(TMainKtrFun &m, Integer dimension, bool calcMissingTop) {
   // A volume check that extrapolates keeps the earlier extrapolations: from the same points they

@@ -10,3 +10,8 @@
 // option first gives back the fields an earlier call filled, while they still hold what it wrote.
 // The logs must be ordered butt to top.
 void CheckLogErrors(TMainKtrFun &m, Integer dimension, bool calcMissingTop);
+
+// Writes `v` into a field an earlier volume check may have filled. While the field still holds the
+// value that check wrote, the value stays made up: the record follows `v`, so a later check other
+// than volume gives the field back its own value all the same.
+void SetKeepingExtrapolation(Integer &field, TExtrapolated &x, Integer v);

@@ -33,11 +33,14 @@ std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &k
   // A file given twice is read once: a second record of it would take every stem from the
   // first (of two equal stems the later stays), which would be left with none.
   TFilesTaken taken;
+  std::set<std::string> stored; // SameFileKey of each file stored (not corrupt)
   std::vector<std::string> repeats;
   // A file that fails is reported and marked; the others are read all the same.
   for (const std::string &path : paths) {
     if (taken.TakenBefore(path)) {
-      repeats.push_back(path);
+      // Only a repeat of a stored file is one "stored once"; a file not stored has been named
+      // once, with why.
+      if (stored.count(SameFileKey(path))) repeats.push_back(path);
       continue;
     }
     M.FileIDs.resize(static_cast<std::size_t>(M.CurFileNo) + 1);
@@ -46,6 +49,7 @@ std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &k
     } catch (const std::exception &e) {
       ReportKtrFileProblem(ktr, e.what());
     }
+    if (!M.FileIDs[M.CurFileNo].CorruptFile) stored.insert(SameFileKey(path));
     ++M.CurFileNo;
   }
   KtrReaderFree(error, reader);

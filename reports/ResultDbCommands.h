@@ -37,9 +37,11 @@ struct TResultDbContext {
 void ReportResultDbProblem(const TResultDbContext &ctx, const std::string &problem);
 
 // Reads the .ktr files into a fresh FileIDs through `ktr` (its grids and flags), reporting each
-// file that fails; only whole files stay. Then the logs are marked as the report marks them.
+// file that fails; only whole files stay. Then the logs are marked as the report marks them
+// (MarkLogs), without making up any missing top.
 // A path naming a file given before it (the same name again, a link to it) is not read again:
-// the paths so left out are returned, in order.
+// the paths so left out whose first copy was stored are returned, in order. A repeat of a file
+// not stored is not returned: that file has been named once, with why.
 std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &ktr,
                                            const std::vector<std::string> &paths);
 

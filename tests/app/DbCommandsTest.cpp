@@ -297,6 +297,65 @@ TEST_F(DbCommandsTest, AFileGivenTwiceIsStoredOnce) {
   }
 }
 
+// A file that cannot be used, chosen twice, is named once, with why, and not as one stored once;
+// a file stored and chosen twice still is. The cut file is the first 50 bytes of
+// cut_in_third_stem.ktr: it ends inside "16 1 230501~" on row 5, before any stem.
+TEST_F(DbCommandsTest, ARepeatOfAFileNotStoredIsNamedOnceWithWhy) {
+  const fs::path cut = dir.path() / "cut.ktr";
+  testsupport::WriteFileBytes(cut, testsupport::ReadFileBytes(KtrFixture("cut_in_third_stem.ktr")).substr(0, 50));
+  const fs::path good = KtrFixture("two_stems_line_form.ktr");
+  struct Case {
+    const char *name;
+    bool swedish;
+    std::vector<fs::path> chosen;
+    std::string problem, stored; // the two messages, the database's name after "stored"
+  } cases[] = {
+      {"the cut file twice", true, {cut, cut, good},
+       "filen är avkortad: den slutar inne i var16_t1 (rad 5); ingen stam lästes före avbrottet, och filen används inte",
+       "1 filer med 2 stammar sparades i databasen %.\nDatabasen innehåller nu 1 filer."},
+      {"both files twice", false, {cut, good, cut, good},
+       "the file is cut off: it ends inside var16_t1 (row 5); no stem was read before the cut, and the file is not used",
+       "1 files with 2 stems were stored in the database %.\nThe database now holds 1 files.\n"
+       "These files were chosen more than once and stored once:\n" + good.string()},
+  };
+  for (const Case &c : cases) {
+    const std::string db = Path((std::string(c.name) + ".txt").c_str());
+    f.SwedishLanguage = c.swedish;
+    dialogs.Shown.clear();
+    FileToDb(c.chosen, db);
+    std::string stored = c.stored;
+    stored.replace(stored.find('%'), 1, db);
+    EXPECT_EQ(dialogs.MessageTexts(),
+              (std::vector<std::string>{"Problem med filen: cut.ktr\r\n\r\nProblem\r\n" + c.problem, stored}))
+        << c.name;
+  }
+}
+
+// "File to Db..." never makes up a missing top, so the database holds what the files measured: the
+// one written under "Volym pb" with "Calculate missing top diameter" is the one written without
+// it. missing_tops.ktr is worked out in fixtures/EXPECTED.md.
+TEST_F(DbCommandsTest, StoringMakesUpNoMissingTop) {
+  f.cmbDim.UserSelect(2);
+  std::string bytes[2];
+  for (bool option : {false, true}) {
+    f.chbCalcMissingTopDiam.SetChecked(option);
+    const std::string db = Path(option ? "with.txt" : "without.txt");
+    FileToDb({AppFixture("missing_tops.ktr")}, db);
+    bytes[option] = testsupport::ReadFileBytes(db);
+  }
+  ASSERT_TRUE(f.chbCalcMissingTopDiam.Checked());
+  EXPECT_EQ(bytes[1], bytes[0]);
+  const auto stored = ParseResultDatabase(bytes[1], "with.txt");
+  ASSERT_EQ(stored.size(), 2u);
+  ASSERT_EQ(stored[1].stm.size(), 3u);
+  for (int s : {0, 1, 2}) {
+    const TXXLog &butt = stored[1].stm[static_cast<std::size_t>(s)].Log.at(0);
+    EXPECT_EQ(butt.CtrToDiam, 0) << "stem " << s + 1;
+    EXPECT_EQ(butt.LogErrorTxt.str(), "(top diam)") << "stem " << s + 1;
+    EXPECT_TRUE(butt.LogError) << "stem " << s + 1;
+  }
+}
+
 TEST_F(DbCommandsTest, ActivatingListsEveryDescriptionAndCaliperTicked) {
   const std::string db = Path("db.txt");
   auto file = [](const char *name, const char *caliper, const char *description) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -205,6 +206,44 @@ TEST(DumpTool, StoresAFileGivenTwiceOnce) {
                                            ".\nThe database now holds 1 files."
                                            "\nThese files were chosen more than once and stored once:\n" +
                                            link.string());
+}
+
+// --to-db sets the report's inputs as the window's settings before "File to Db...": the dimension
+// reaches the log marks (missing_tops.ktr's butt logs lack the operator's top: marked for it in a
+// diameter or volume check, not in a length check), and "Calculate missing top diameter" makes up
+// no top in the database. An input that does not fit, or a report asked for, fails the tool.
+TEST(DumpTool, ToDbTakesTheReportInputsAsTheWindowsSettings) {
+  testsupport::TempDir dir;
+  const std::string file = (fs::path(ARDOLIN_FIXTURES_DIR) / "missing_tops.ktr").string();
+  struct Case {
+    const char *name, *inputs, *buttMark;
+  } cases[] = {
+      {"volume", "--cmbDim=2", "(top diam)"},
+      {"volume with the option", "--chbCalcMissingTopDiam --cmbDim=2", "(top diam)"},
+      {"length", "--cmbDim=1", "()"},
+  };
+  std::map<std::string, std::string> bytes;
+  for (const Case &c : cases) {
+    const std::string db = (dir.path() / (std::string(c.name) + ".txt")).string();
+    int rc = 0;
+    const std::string out = testsupport::RunDumpTool("--to-db \"" + db + "\" " + c.inputs + " \"" + file + "\"", rc);
+    ASSERT_EQ(rc, 0) << c.name << ": " << out;
+    const json stored = json::parse(out);
+    ASSERT_EQ(stored["files"].size(), 1u) << c.name;
+    for (const json &stem : stored["files"][0]["stm"]) {
+      EXPECT_EQ(stem["Log"][0]["CtrToDiam"], 0) << c.name;
+      EXPECT_EQ(stem["Log"][0]["LogErrorTxt"], std::string(c.buttMark)) << c.name;
+    }
+    bytes[c.name] = testsupport::ReadFileBytes(db);
+  }
+  EXPECT_EQ(bytes["volume with the option"], bytes["volume"]);
+
+  for (const char *bad : {"--cmbDim=7", "--chbCalcMissingTopDiam=2", "--report"}) {
+    int rc = 0;
+    testsupport::RunDumpTool("--to-db \"" + (dir.path() / "bad.txt").string() + "\" " + bad + " \"" + file + "\"", rc);
+    EXPECT_NE(rc, 0) << bad;
+    EXPECT_FALSE(fs::exists(dir.path() / "bad.txt")) << bad;
+  }
 }
 
 // A command that fails makes the tool fail: an Excel file that cannot be written (the document

@@ -105,4 +105,28 @@ TEST_F(ExtrapolatedTopTest, TheVolumeReportIsTheSameWhateverCameBefore) {
   ExpectSame(expected, Report(f, 2), "after a length report");
 }
 
+// "Filtrera alla stammar" lowers stem 3's extrapolated top (300 to 290). Lowered, it is still made
+// up: a diameter report after it shows what the filter and the report show on the file as opened,
+// cell for cell.
+TEST_F(ExtrapolatedTopTest, AMadeUpTopTheFilterLoweredIsMissingAgainAfterTheVolumeReport) {
+  TFormMain fresh;
+  Open(fresh);
+  fresh.bttnFilterAllStmClick(&fresh.bttnFilterAllStm);
+  ASSERT_EQ(Stem(fresh, 2).Log.at(1).CtrDiam.at(0), 290) << "the filter ran on the stems";
+  const TShown expected = Report(fresh, 0);
+
+  TFormMain f;
+  Open(f);
+  Report(f, 2);
+  ASSERT_EQ(Stem(f, 2).Log.at(0).CtrToDiam, 300);
+  f.bttnFilterAllStmClick(&f.bttnFilterAllStm);
+  ASSERT_EQ(Stem(f, 2).Log.at(0).CtrToDiam, 290);
+  // A volume report keeps the lowered top.
+  Report(f, 2);
+  EXPECT_EQ(Stem(f, 2).Log.at(0).CtrToDiam, 290);
+  ExpectSame(expected, Report(f, 0), "a diameter report after volume and the filter");
+  EXPECT_EQ(Stem(f, 2).Log.at(0).CtrToDiam, 0);
+  EXPECT_EQ(Stem(f, 2).Log.at(0).LogErrorTxt.str(), "(top diam)");
+}
+
 } // namespace

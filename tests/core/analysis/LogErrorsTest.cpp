@@ -149,8 +149,8 @@ TEST(CheckLogErrors, VolumeChecksFillTheSameValuesEveryTime) {
   }
 }
 
-// A value written over the extrapolation since (the stem-profile filter lowering a top, the
-// report deriving CtrDBH from a point at breast height) is not the check's to take back.
+// A value written over the extrapolation since (the report deriving CtrDBH from a point at breast
+// height) is not the check's to take back.
 TEST(CheckLogErrors, AValueChangedSinceIsKept) {
   TMainKtrFun m = TwoLogStem();
   CheckLogErrors(m, 2, true);
@@ -165,6 +165,24 @@ TEST(CheckLogErrors, AValueChangedSinceIsKept) {
   m.FileIDs[1].stm[0].CtrDBH = 294;
   CheckLogErrors(m, 0, true);
   EXPECT_EQ(m.FileIDs[1].stm[0].CtrDBH, 294);
+}
+
+// The stem-profile filter lowers tops through SetKeepingExtrapolation. A made-up top lowered is
+// still made up: a volume check keeps the lowered value (extrapolated again it would be 262), any
+// other check gives the missing top back. A measured top lowered is the log's own in every check.
+TEST(CheckLogErrors, ATopLoweredSinceStaysWhatItWas) {
+  TMainKtrFun m = TwoLogStem();
+  TXXStm &stm = m.FileIDs[1].stm[0];
+  stm.Log[1].CtrToDiam = 245;
+  CheckLogErrors(m, 2, true);
+  ASSERT_EQ(stm.Log[0].CtrToDiam, 262);
+  for (TXXLog &log : stm.Log) SetKeepingExtrapolation(log.CtrToDiam, log.CtrToDiamExtrapolated, 240);
+  for (Integer dim : {2, 2, 0, 1}) {
+    CheckLogErrors(m, dim, true);
+    EXPECT_EQ(LogOf(m, 0, 0).CtrToDiam, dim == 2 ? 240 : 0) << dim;
+    EXPECT_EQ(LogOf(m, 0, 0).LogErrorTxt.str(), dim == 0 ? "(top diam)" : "()") << dim;
+    EXPECT_EQ(LogOf(m, 0, 1).CtrToDiam, 240) << dim;
+  }
 }
 
 TEST(CheckLogErrors, ExtrapolatedTopRoundsHalfToEven) {

@@ -27,14 +27,20 @@ inline json ErrorsShown(const TScriptedDialogs &dialogs) {
 }
 
 // "File to Db..." with these .ktr files into `db`; a new database gets `description`. The
-// document holds the table written, and under "errors" the error messages shown.
+// window's settings are the report's inputs (the dimension, "Calculate missing top diameter", the
+// log selection ...), set first as --report sets them; one that does not fit throws
+// std::invalid_argument. The document holds the table written, and under "errors" the error
+// messages shown.
 inline json DumpFileToDb(const std::string &db, const std::vector<std::string> &paths, const std::string &description,
-                         const DumpOptions &opt) {
+                         const std::vector<std::pair<std::string, std::string>> &inputs, const DumpOptions &opt) {
   TScriptedDialogs dialogs;
   dialogs.OpenAnswers.push_back(paths);
   dialogs.InputAnswers.push_back(description);
   dialogs.SaveAnswers.push_back(db);
-  json doc = DumpDbForm(dialogs, opt, [](TFormMain &form, json &) { form.SaveFile2Db.Click(); });
+  json doc = DumpDbForm(dialogs, opt, [&inputs](TFormMain &form, json &) {
+    SetReportInputs(form, inputs);
+    form.SaveFile2Db.Click();
+  });
   doc["errors"] = ErrorsShown(dialogs);
   // The window keeps its own files after the command: the table written is read back from the
   // database (never created here when the command left none).

@@ -95,6 +95,14 @@ inline void SetReportInput(TFormMain &form, const std::string &name, const std::
   }
 }
 
+// Sets the inputs as a user would, the dimension first: it reloads its own settings, which would
+// undo an input set before it. Throws as SetReportInput does.
+inline void SetReportInputs(TFormMain &form, std::vector<std::pair<std::string, std::string>> inputs) {
+  std::stable_partition(inputs.begin(), inputs.end(), [](const auto &i) { return i.first == "cmbDim"; });
+  for (const auto &[name, value] : inputs)
+    SetReportInput(form, name, value);
+}
+
 // A grid as its counts and its rows up to the last one that holds text.
 inline json ReportGridJson(const TStringGrid &g) {
   int last = g.RowCount() - 1;
@@ -146,11 +154,7 @@ inline json ReportControlJson(const TControl &c) {
 inline json RunReport(TFormMain &form, const ReportOptions &r) {
   json out = json::object();
   try {
-    std::vector<std::pair<std::string, std::string>> inputs = r.Inputs;
-    // The dimension reloads its own settings, so it goes before any other input.
-    std::stable_partition(inputs.begin(), inputs.end(), [](const auto &i) { return i.first == "cmbDim"; });
-    for (const auto &[name, value] : inputs)
-      SetReportInput(form, name, value);
+    SetReportInputs(form, r.Inputs);
     if (r.RevisionData)
       form.Button1Click(&form.Button1);
     else

@@ -1,6 +1,7 @@
 // ardolin-dump: opens .ktr files headlessly through the main window's "Open file..." and prints
 // what the window then holds as one JSON document. With --to-db it runs "File to Db..." into a
-// database instead, with --from-db "Activate Db" (and with --report the report on it, as on files).
+// database instead (the report's inputs, when given, set first as the window's settings), with
+// --from-db "Activate Db" (and with --report the report on it, as on files).
 #include "BatchDumpJson.h"
 #include "DbDumpJson.h"
 #include "MergeDumpJson.h"
@@ -89,12 +90,23 @@ int main(int argc, char **argv) {
                  "                    [--copy COMMAND [--grid GRID] | --print COMMAND --pdf FILE] FILE...\n"
                  "       ardolin-dump [options] --batch-per-file OUTPUT | --batch-per-harvester OUTPUT [--gpx N]\n"
                  "                    [--DatePBegin=yyyy-mm-dd] [--DatePEnd=yyyy-mm-dd] [--cmbPeriod=N] ...] FILE...\n"
-                 "       ardolin-dump [options] --to-db DB [--description TEXT] FILE...\n"
+                 "       ardolin-dump [options] --to-db DB [--description TEXT] [inputs as above] FILE...\n"
                  "       ardolin-dump [options] --from-db DB [--report|--revision [inputs as above]]\n";
     return 2;
   }
   if (!toDb.empty()) {
-    const ktrdump::json doc = ktrdump::DumpFileToDb(toDb, files, description, opt);
+    // The report's inputs are the window's settings the command reads; it runs no report.
+    if (report.Run) {
+      std::cerr << "ardolin-dump: --to-db takes the report's inputs but runs no report (--report, --revision)\n";
+      return 2;
+    }
+    ktrdump::json doc;
+    try {
+      doc = ktrdump::DumpFileToDb(toDb, files, description, report.Inputs, opt);
+    } catch (const std::invalid_argument &e) {
+      std::cerr << "ardolin-dump: " << e.what() << "\n";
+      return 2;
+    }
     std::cout << ktrdump::DumpText(doc);
     // A database that could not be read or written is a failed command.
     return doc.value("errors", ktrdump::json::array()).empty() ? 0 : 1;
