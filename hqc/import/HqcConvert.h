@@ -36,7 +36,10 @@ inline Single HqcStrToFloatV3p1(const std::string &t) { return HqcStrToFloat(t);
 Integer HqcIntValue(const std::optional<std::string> &value, const char *what);
 // An element's value as a decimal number written with "." (no comma), in single precision.
 Single HqcFloatValue(const std::optional<std::string> &value, const char *what);
-// A key or count the document gives unsigned: it must fit a signed 32-bit integer.
-Integer HqcCheckedInteger(std::uint32_t value, const char *what);
+// A key, count or length the document gives unsigned: `value` as the document classes read it
+// from `text`, the element's or attribute's text. The number the text holds must fit a signed
+// 32-bit integer; the classes keep only its low 32 bits (4294967301 reads 5), so the text decides,
+// and the message quotes it as the file has it.
+Integer HqcCheckedInteger(std::uint32_t value, const std::string &text, const char *what);
 // A rounded value that must fit a signed 32-bit integer.
 Integer HqcRoundToInteger(Extended value, const char *what);

@@ -46,6 +46,15 @@ inline std::string Attr(const Ref<IXMLNode> &n, const char *name) {
   if (!n) return {};
   return n->GetAttribute(name).value_or(std::string());
 }
+// A member the document classes read unsigned (`value`, of the child `tag` or the attribute
+// `name`) as a 32-bit integer, checked against the text the classes read it from: they keep only
+// the number's low 32 bits, and the message quotes the number as the file has it.
+inline Integer CheckedChild(const Ref<IXMLNode> &n, std::uint32_t value, const char *tag) {
+  return HqcCheckedInteger(value, n->GetChildText(tag), tag);
+}
+inline Integer CheckedAttr(const Ref<IXMLNode> &n, std::uint32_t value, const char *name) {
+  return HqcCheckedInteger(value, n->GetAttrText(name), name);
+}
 // The text of a member, whether the version types it as text or as an element with attributes.
 inline std::string TextOf(const std::string &s) { return s; }
 template <class T> std::string TextOf(const Ref<T> &r) { return r ? r->Text() : std::string(); }
@@ -283,7 +292,7 @@ private:
   // Species and bark function from the stem's species group definition.
   template <class Stem> void ReadSpecies(const Stem &stem, TXXStm &S) {
     const std::uint32_t key = stem->SpeciesGroupKey();
-    S.Spcs = HqcCheckedInteger(key, "SpeciesGroupKey");
+    S.Spcs = CheckedChild(stem, key, "SpeciesGroupKey");
     auto defs = SpeciesGroupDefinitions();
     for (int i = 0; i < defs->Count(); ++i) {
       auto d = defs->Items(i);
@@ -376,7 +385,7 @@ private:
   // Operator, date, site and measurers of the stem.
   template <class Stem> void ReadNames(const Stem &stem, TXXStm &S) {
     const std::uint32_t operatorKey = stem->OperatorKey();
-    HqcCheckedInteger(operatorKey, "OperatorKey");
+    CheckedChild(stem, operatorKey, "OperatorKey");
     auto operators = machine_->OperatorDefinition();
     std::string driver = "No operator";
     for (int i = 0; i < operators->Count(); ++i) {
@@ -504,7 +513,10 @@ private:
       if (settings->Count() == 0)
         throw EHqcReadError("a randomly selected stem, but ControlValues has no ControlStemSettings");
       Within("ControlStemSettings/RandomFrequency",
-             [&] { S.RandInt = HqcCheckedInteger(settings->Items(0)->RandomFrequency(), "RandomFrequency"); });
+             [&] {
+               auto first = settings->Items(0);
+               S.RandInt = CheckedChild(first, first->RandomFrequency(), "RandomFrequency");
+             });
     }
   }
 
@@ -551,7 +563,7 @@ private:
       auto log = logs->Items(i);
       TXXLog &L = S.Log[static_cast<std::size_t>(i)];
       Within("Log " + std::to_string(i + 1), [&] {
-        const Integer productKey = HqcCheckedInteger(log->ProductKey(), "ProductKey");
+        const Integer productKey = CheckedChild(log, log->ProductKey(), "ProductKey");
         for (int p = 0; p < products->Count(); ++p) {
           auto d = products->Items(p);
           if (static_cast<Integer>(d->ProductKey()) != productKey) continue;
@@ -621,7 +633,7 @@ private:
           const TMeasurer who = MeasurerOf(Attr(m, "logMeasurementCategory"));
           if (who == TMeasurer::None) continue;
           if (who == TMeasurer::Operator && V::OperatorLengthOptional && !Has(m, "LogLength")) continue;
-          const Integer length = HqcCheckedInteger(m->LogLength(), "LogLength");
+          const Integer length = CheckedChild(m, m->LogLength(), "LogLength");
           (who == TMeasurer::Operator ? L.CtrToLen : who == TMeasurer::Machine ? L.MchToLen : L.AudToLen) = length;
         }
       });
@@ -643,7 +655,7 @@ private:
             if (onBark) L.MchVol = L.MchVolOrg = dm3;
             else L.MchVolUb = L.MchVolOrgUb = dm3;
           }
-          L.LogID = HqcCheckedInteger(log->LogKey(), "LogKey");
+          L.LogID = CheckedChild(log, log->LogKey(), "LogKey");
         });
       }
     }
@@ -859,15 +871,18 @@ private:
       for (int a = 0; a < adjustments->Count(); ++a) {
         auto adj = adjustments->Items(a);
         lg.SetCell(4, row, adj->Text());
-        lg.SetCell(5, row, IntToStr(HqcCheckedInteger(adj->lengthCalibrationPosition(), "lengthCalibrationPosition")));
+        lg.SetCell(5, row, IntToStr(CheckedAttr(adj, adj->lengthCalibrationPosition(), "lengthCalibrationPosition")));
       }
       Ref<IXMLNode> butt = Child(lc, "LengthCalibrationAdjustmentButtLog");
       const std::string buttText = butt ? butt->Text() : std::string();
       lg.SetCell(6, row, buttText);
-      lg.SetCell(7, row, buttText.empty() ? std::string()
-                                          : IntToStr(HqcCheckedInteger(lc->LengthCalibrationAdjustmentButtLog()
-                                                                           ->lengthCalibrationPosition(),
-                                                                       "lengthCalibrationPosition")));
+      if (buttText.empty()) {
+        lg.SetCell(7, row, std::string());
+      } else {
+        auto buttLog = lc->LengthCalibrationAdjustmentButtLog();
+        lg.SetCell(7, row,
+                   IntToStr(CheckedAttr(buttLog, buttLog->lengthCalibrationPosition(), "lengthCalibrationPosition")));
+      }
     }
 
     auto diameters = values->DiameterCalibration();
@@ -882,7 +897,7 @@ private:
       auto adjustments = dc->DiameterCalibrationAdjustment();
       for (int a = 0; a < adjustments->Count(); ++a) {
         auto adj = adjustments->Items(a);
-        const Integer p = HqcCheckedInteger(adj->diameterCalibrationPosition(), "diameterCalibrationPosition");
+        const Integer p = CheckedAttr(adj, adj->diameterCalibrationPosition(), "diameterCalibrationPosition");
         // Only the fifteen positions 50, 100 ... 750 have a column.
         if (p >= 50 && p <= 750 && p % 50 == 0) dg.SetCell(3 + p / 50, row, adj->Text());
       }

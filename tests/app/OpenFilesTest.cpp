@@ -358,6 +358,24 @@ TEST_F(OpenFilesTest, ABadFileIsReportedMarkedAndTheOthersAreRead) {
   for (const Case &c : cases) EXPECT_EQ(f.chkBxLMachine.Checked(c.entry - 1), !c.corrupt) << c.entry;
 }
 
+// An .hqc file whose first log length is too large for its field is refused, and the window
+// quotes the number as the file has it, not the 32 bits of it that the document classes keep.
+TEST_F(OpenFilesTest, AnHqcNumberTooLargeForItsFieldIsQuotedAsTheFileHasIt) {
+  testsupport::TempDir dir;
+  std::string text = testsupport::ReadFileBytes(HqcFixture("v21_four_stems.hqc"));
+  const std::string length = "<LogLength>430</LogLength>";
+  ASSERT_NE(text.find(length), std::string::npos);
+  text.replace(text.find(length), length.size(), "<LogLength>1000000000000</LogLength>");
+  const fs::path big = dir.path() / "long_log.hqc";
+  testsupport::WriteFileBytes(big, text);
+  Open({big});
+  const std::string problem = "Stem 1 of 4: Log 1 LogLength: Range check error: LogLength 1000000000000 is out of range";
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{"Problem med filen: long_log.hqc\r\n\r\nProblem\r\n" + problem});
+  EXPECT_TRUE(ErrorLogHas("Problem med filen: " + big.string()));
+  EXPECT_TRUE(ErrorLogHas(problem)) << f.MemoErrorLog.Text();
+  EXPECT_TRUE(f.MainKtrFun.FileIDs.at(1).CorruptFile);
+}
+
 // A file cut off before its closing variable (cut_in_third_stem.ktr ends inside its third stem)
 // is told as cut off and stays ticked and in use with the two stems before the cut: the report
 // and its overview count them.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -43,6 +44,61 @@ std::string Poppler(const char *tool, const std::vector<QString> &args) {
   return p.readAllStandardOutput().toStdString();
 }
 bool HavePoppler() { return !QStandardPaths::findExecutable("pdftotext").isEmpty(); }
+
+// Where the object `number` begins as the cross-reference table lists it (the one section Qt
+// writes), when it is in use, of generation 0 and found there; npos otherwise.
+std::size_t ObjectAt(const std::string &pdf, int number) {
+  const std::size_t startxref = pdf.rfind("startxref");
+  if (startxref == std::string::npos) return std::string::npos;
+  std::istringstream trailer(pdf.substr(startxref + 9));
+  std::size_t table = 0;
+  if (!(trailer >> table) || table >= pdf.size() || pdf.compare(table, 4, "xref") != 0) return std::string::npos;
+  std::istringstream entries(pdf.substr(table + 4));
+  int first = 0, count = 0;
+  if (!(entries >> first >> count) || number < first || number >= first + count) return std::string::npos;
+  std::size_t offset = 0;
+  int generation = 0;
+  std::string kind;
+  for (int i = first; i <= number; ++i)
+    if (!(entries >> offset >> generation >> kind)) return std::string::npos;
+  const std::string head = std::to_string(number) + " 0 obj";
+  if (kind != "n" || generation != 0 || offset >= pdf.size() || pdf.compare(offset, head.size(), head) != 0)
+    return std::string::npos;
+  return offset;
+}
+
+// The first two objects a and a + 1 whose numbers have the same width, so that one header can
+// take the other's number in place; 0 when the PDF has none.
+int SameWidthPair(const std::string &pdf) {
+  for (int a = 1; a < 1000; ++a)
+    if (std::to_string(a).size() == std::to_string(a + 1).size() && ObjectAt(pdf, a) != std::string::npos &&
+        ObjectAt(pdf, a + 1) != std::string::npos)
+      return a;
+  return 0;
+}
+
+// The PDF with object a's header overwritten by its neighbour's number ("7 0 obj" made "8 0 obj"):
+// every offset and every "endobj" stays where it was.
+std::string HeaderRenumbered(const std::string &pdf) {
+  const int a = SameWidthPair(pdf);
+  if (a == 0) return pdf;
+  std::string damaged = pdf;
+  const std::string number = std::to_string(a + 1);
+  damaged.replace(ObjectAt(pdf, a), number.size(), number);
+  return damaged;
+}
+
+// The PDF with the first bytes of object a + 1 written over the first bytes of object a, as many
+// as stay short of both objects' "endobj": a piece written over another of the same size.
+std::string PieceWrittenOver(const std::string &pdf) {
+  const int a = SameWidthPair(pdf);
+  if (a == 0) return pdf;
+  const std::size_t to = ObjectAt(pdf, a), from = ObjectAt(pdf, a + 1);
+  const std::size_t size = std::min(pdf.find("endobj", to) - to, pdf.find("endobj", from) - from) - 1;
+  std::string damaged = pdf;
+  damaged.replace(to, size, pdf, from, size);
+  return damaged;
+}
 
 class QtOutputServiceTest : public FormTest {
 protected:
@@ -249,43 +305,60 @@ TEST_F(QtOutputServiceTest, APrintoutNotWrittenWholeLeavesTheEarlierFileAndSaysW
 }
 
 // A printout whose PDF lost a few hundred bytes in the middle, its start and its end mark whole,
-// is not taken for whole: the earlier file stays and the user is told, in the user's language.
-// The same printout left whole replaces the earlier file.
-TEST_F(QtOutputServiceTest, APrintoutThatLostAPieceInTheMiddleLeavesTheEarlierFileAndSaysSo) {
+// or was damaged in place with its length unchanged, is not taken for whole: the earlier file
+// stays and the user is told, in the user's language. The same printout left whole replaces the
+// earlier file.
+TEST_F(QtOutputServiceTest, APrintoutThatLostAPieceOrWasDamagedInPlaceLeavesTheEarlierFileAndSaysSo) {
   const fs::path pdf = dir.path() / "results.pdf";
-  for (const bool swedish : {true, false}) {
-    f.SwedishLanguage = swedish;
-    for (TMenuItem TFormMain::*item : {&TFormMain::PrintResult1, &TFormMain::PrintCharts}) {
-      const std::string command = (f.*item).Name;
-      testsupport::WriteFileBytes(pdf, "the earlier printout");
-      std::string written;
-      output.OnPrinterDone = [&](const std::string &path) {
-        written = testsupport::ReadFileBytes(path);
-        ASSERT_GT(written.size(), 2000u);
-        const std::size_t middle = written.size() / 2;
-        testsupport::WriteFileBytes(path, written.substr(0, middle) + written.substr(middle + 300));
-      };
-      dialogs.Shown.clear();
-      feedback.clear();
-      output.SetPdfFile(pdf.string());
-      (f.*item).Click();
-      ASSERT_EQ(written.substr(0, 5), "%PDF-") << command;
-      EXPECT_EQ(testsupport::ReadFileBytes(pdf), "the earlier printout") << command;
-      EXPECT_EQ(dialogs.MessageTexts(),
-                std::vector<std::string>{swedish ? pdf.string() + ": utskriften skrevs inte hel; filen är oförändrad"
-                                                 : pdf.string() +
-                                                       ": the printout was not written whole; the file is unchanged"})
-          << command;
-      EXPECT_TRUE(feedback.empty()) << command;
-      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1)
-          << command << ": no temporary file left";
+  struct Damage {
+    const char *name;
+    std::function<std::string(const std::string &)> apply;
+    bool sameLength;
+  } damages[] = {
+      {"a piece lost in the middle",
+       [](const std::string &w) { return w.substr(0, w.size() / 2) + w.substr(w.size() / 2 + 300); }, false},
+      {"an object's header renumbered", HeaderRenumbered, true},
+      {"one object's start written over another's", PieceWrittenOver, true},
+  };
+  for (const Damage &damage : damages) {
+    for (const bool swedish : {true, false}) {
+      f.SwedishLanguage = swedish;
+      for (TMenuItem TFormMain::*item : {&TFormMain::PrintResult1, &TFormMain::PrintCharts}) {
+        const std::string command = (f.*item).Name + std::string(", ") + damage.name;
+        testsupport::WriteFileBytes(pdf, "the earlier printout");
+        std::string written;
+        output.OnPrinterDone = [&](const std::string &path) {
+          written = testsupport::ReadFileBytes(path);
+          ASSERT_GT(written.size(), 2000u);
+          const std::string damaged = damage.apply(written);
+          ASSERT_NE(damaged, written) << command;
+          if (damage.sameLength) {
+            ASSERT_EQ(damaged.size(), written.size()) << command;
+          }
+          testsupport::WriteFileBytes(path, damaged);
+        };
+        dialogs.Shown.clear();
+        feedback.clear();
+        output.SetPdfFile(pdf.string());
+        (f.*item).Click();
+        ASSERT_EQ(written.substr(0, 5), "%PDF-") << command;
+        EXPECT_EQ(testsupport::ReadFileBytes(pdf), "the earlier printout") << command;
+        EXPECT_EQ(dialogs.MessageTexts(),
+                  std::vector<std::string>{swedish ? pdf.string() + ": utskriften skrevs inte hel; filen är oförändrad"
+                                                   : pdf.string() +
+                                                         ": the printout was not written whole; the file is unchanged"})
+            << command;
+        EXPECT_TRUE(feedback.empty()) << command;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1)
+            << command << ": no temporary file left";
 
-      output.OnPrinterDone = [&](const std::string &path) { written = testsupport::ReadFileBytes(path); };
-      dialogs.Shown.clear();
-      (f.*item).Click();
-      EXPECT_TRUE(dialogs.MessageTexts().empty()) << command << ": " << dialogs.MessageTexts().front();
-      EXPECT_EQ(testsupport::ReadFileBytes(pdf), written) << command << ": the whole printout took its place";
-      EXPECT_EQ(feedback, std::vector<TFeedback>{TFeedback::Printed}) << command;
+        output.OnPrinterDone = [&](const std::string &path) { written = testsupport::ReadFileBytes(path); };
+        dialogs.Shown.clear();
+        (f.*item).Click();
+        EXPECT_TRUE(dialogs.MessageTexts().empty()) << command << ": " << dialogs.MessageTexts().front();
+        EXPECT_EQ(testsupport::ReadFileBytes(pdf), written) << command << ": the whole printout took its place";
+        EXPECT_EQ(feedback, std::vector<TFeedback>{TFeedback::Printed}) << command;
+      }
     }
   }
 }
@@ -369,6 +442,12 @@ TEST_F(QtOutputServiceTest, OnlyAWholePdfIsTakenForOne) {
   const std::string whole = testsupport::ReadFileBytes(pdf);
   ASSERT_TRUE(IsWholePdf(pdf.string()));
   ASSERT_GT(whole.size(), 2000u);
+  ASSERT_NE(SameWidthPair(whole), 0) << "no two objects to damage in place";
+  const std::string renumbered = HeaderRenumbered(whole), overwritten = PieceWrittenOver(whole);
+  for (const std::string *damaged : {&renumbered, &overwritten}) {
+    ASSERT_EQ(damaged->size(), whole.size());
+    ASSERT_NE(*damaged, whole);
+  }
   struct Case {
     const char *name;
     std::string bytes;
@@ -383,6 +462,9 @@ TEST_F(QtOutputServiceTest, OnlyAWholePdfIsTakenForOne) {
                                    whole.substr(whole.find("endobj", 1000) + 6)},
       {"not a PDF", "%!PS-Adobe" + whole.substr(10)},
       {"empty", ""},
+      // Damaged in place, the length and every offset unchanged: only the objects' own numbers tell.
+      {"an object's header renumbered", renumbered},
+      {"one object's start written over another's", overwritten},
   };
   for (const Case &c : cases) {
     const fs::path part = dir.path() / "part.pdf";

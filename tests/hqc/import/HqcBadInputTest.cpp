@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 using hqctest::Fixture;
@@ -69,6 +70,80 @@ TEST(HqcBadInput, AValueThatDoesNotConvertEndsTheFileOnly) {
       {"bad_stem_key.hqc", {{"<StemKey>3000000000</StemKey>", "<StemKey>x1</StemKey>"}}, "Stem 1 of 4"},
   };
   for (const Case &c : cases) ExpectReportedAndTheNextRead(Edited(dir, "v21_four_stems.hqc", c.edits, c.name), c.problem);
+}
+
+// A whole number too large for its field is refused and quoted as the file has it: the document
+// classes keep only its low 32 bits, so 1000000000000 would read as -727379968 and 4294967301 (and
+// -4294967291) as 5.
+TEST(HqcBadInput, ANumberTooLargeForItsFieldIsQuotedAsTheFileHasIt) {
+  testsupport::TempDir dir;
+  struct Field {
+    const char *fixture, *name;
+    std::string before, value, after; // the value as the fixture has it, and what surrounds it
+  } fields[] = {
+      {"v21_four_stems.hqc", "LogLength", "<LogLength>", "430", "</LogLength>"},
+      {"v21_four_stems.hqc", "ProductKey", "<ProductKey>", "99", "</ProductKey>"},
+      {"v21_four_stems.hqc", "LogKey", "<LogKey>", "1", "</LogKey>"},
+      // The first stem's, not its definition's.
+      {"v21_four_stems.hqc", "SpeciesGroupKey", "<StemKey>3000000000</StemKey>\n        <SpeciesGroupKey>", "1",
+       "</SpeciesGroupKey>"},
+      {"v21_four_stems.hqc", "OperatorKey", "<SpeciesGroupKey>1</SpeciesGroupKey>\n        <OperatorKey>", "5",
+       "</OperatorKey>"},
+      {"v21_four_stems.hqc", "RandomFrequency", "<RandomFrequency>", "50", "</RandomFrequency>"},
+      // The calibrations are read after the stems, whose bark latitude this file warns of first.
+      {"v31_three_measurers.hqc", "lengthCalibrationPosition", "<LengthCalibrationAdjustment lengthCalibrationPosition=\"",
+       "100", "\""},
+      {"v31_three_measurers.hqc", "lengthCalibrationPosition",
+       "<LengthCalibrationAdjustmentButtLog lengthCalibrationPosition=\"", "50", "\""},
+      {"v31_three_measurers.hqc", "diameterCalibrationPosition",
+       "<DiameterCalibrationAdjustment diameterCalibrationPosition=\"", "100", "\""},
+  };
+  int n = 0;
+  for (const Field &field : fields)
+    for (const char *value : {"1000000000000", "4294967301", "-4294967291", "2147483648"}) {
+      const std::string name = field.name + std::string("_") + std::to_string(++n) + ".hqc";
+      const fs::path bad =
+          Edited(dir, field.fixture, {{field.before + field.value + field.after, field.before + value + field.after}}, name);
+      const std::string problem = std::string("Range check error: ") + field.name + " " + value + " is out of range";
+      if (field.fixture == std::string("v21_four_stems.hqc")) {
+        ExpectReportedAndTheNextRead(bad, problem);
+        continue;
+      }
+      THqcOpen o;
+      o.Open(bad);
+      EXPECT_TRUE(o.File().CorruptFile) << name;
+      EXPECT_TRUE(o.ErrorLogHas("Problem med filen: " + bad.string())) << name;
+      EXPECT_TRUE(o.ErrorLogHas(problem)) << name << ": wanted \"" << problem << "\" in\n" << o.MemoErrorLog.Text();
+      const std::vector<std::string> boxes = o.dialogs.MessageTexts();
+      ASSERT_FALSE(boxes.empty()) << name;
+      EXPECT_EQ(boxes.back().rfind("Problem med filen: " + name + "\r\n\r\nProblem\r\n", 0), 0u) << boxes.back();
+      EXPECT_NE(boxes.back().find(problem), std::string::npos) << boxes.back();
+    }
+}
+
+// The largest number a field holds is read as it stands.
+TEST(HqcBadInput, TheLargestNumberAFieldHoldsIsRead) {
+  testsupport::TempDir dir;
+  const std::string most = "2147483647";
+  struct Case {
+    const char *name, *from;
+    std::string to;
+    std::function<Integer(const THqcOpen &)> read;
+  } cases[] = {
+      // The fourth stem's only log, read into the second admitted stem: nothing is added to it.
+      {"LogLength", "<LogLength>402</LogLength>", "<LogLength>" + most + "</LogLength>",
+       [](const THqcOpen &o) { return o.Log(1, 0).MchTopPos; }},
+      {"LogKey", "<LogKey>1</LogKey>", "<LogKey>" + most + "</LogKey>",
+       [](const THqcOpen &o) { return o.Log(0, 0).LogID; }},
+      {"RandomFrequency", "<RandomFrequency>50</RandomFrequency>", "<RandomFrequency>" + most + "</RandomFrequency>",
+       [](const THqcOpen &o) { return o.Stem(0).RandInt; }},
+  };
+  for (const Case &c : cases) {
+    THqcOpen o;
+    o.Open(Edited(dir, "v21_four_stems.hqc", {{c.from, c.to}}, std::string(c.name) + ".hqc"));
+    ASSERT_FALSE(o.File().CorruptFile) << c.name << ": " << o.MemoErrorLog.Text();
+    EXPECT_EQ(c.read(o), 2147483647) << c.name;
+  }
 }
 
 TEST(HqcBadInput, FilesThatAreNoHqcDocument) {

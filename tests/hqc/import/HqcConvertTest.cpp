@@ -39,8 +39,12 @@ TEST(HqcConvert, DecimalTexts) {
 }
 
 TEST(HqcConvert, KeysMustFitASignedInteger) {
-  EXPECT_EQ(HqcCheckedInteger(2147483647u, "key"), 2147483647);
-  EXPECT_THROW(HqcCheckedInteger(2147483648u, "key"), ERangeError);
+  // The value as the document classes read it (the low 32 bits) beside the text it came from.
+  EXPECT_EQ(HqcCheckedInteger(2147483647u, "2147483647", "key"), 2147483647);
+  EXPECT_EQ(HqcCheckedInteger(0u, " 0\n", "key"), 0);
+  EXPECT_THROW(HqcCheckedInteger(2147483648u, "2147483648", "key"), ERangeError);
+  EXPECT_THROW(HqcCheckedInteger(5u, "4294967301", "key"), ERangeError) << "wraps to 5";
+  EXPECT_THROW(HqcCheckedInteger(5u, "-4294967291", "key"), ERangeError) << "wraps to 5";
   EXPECT_THROW(HqcIntValue(std::nullopt, "VmfAge"), EConvertError) << "an empty element has no value";
   EXPECT_THROW(HqcIntValue(std::string("251.5"), "LogDiameter"), EConvertError);
   EXPECT_EQ(HqcRoundToInteger(64.5L, "lat"), 64);
