@@ -348,7 +348,8 @@ void ReportFileBatch(bool sv, const std::string &target, int rows, std::size_t f
                      target + "\n" + std::to_string(rows) + Lang(sv, " rader med resultat från ", " result rows from ") +
                      std::to_string(files - without.size()) + Lang(sv, " av ", " of ") + std::to_string(files) +
                      Lang(sv, " filer.", " files.");
-  // A cut file gives rows as a whole one does; only this says that some of its stems are missing.
+  // A cut file gives rows as a whole one does; only this says that it was cut and which of its
+  // stems were used.
   if (!warned.empty()) {
     text += Lang(sv, "\nFiler som används trots problem:", "\nFiles used in spite of a problem:");
     for (const TFileNote &f : warned) text += "\n" + f.Name + ": " + f.Reason;
