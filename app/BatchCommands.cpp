@@ -49,7 +49,7 @@ bool ReadableExtension(const std::string &path) {
 
 } // namespace
 
-std::string TFormMain::ReadBatchFile(const std::string &path) {
+TFileBatchRead TFormMain::ReadBatchFile(const std::string &path) {
   TMainKtrFun &M = MainKtrFun;
   TKtrReader reader;
   TKtrVarGrid ktrVarGrid;
@@ -64,13 +64,17 @@ std::string TFormMain::ReadBatchFile(const std::string &path) {
   ReadListedFile(path, reader, ktrVarGrid, sppFlag, zaccoFlag);
   KtrReaderFree(error, reader);
 
-  std::string problem;
+  TFileBatchRead read;
   const TXXFileID &file = M.FileIDs.at(1);
   if (file.CorruptFile) {
-    problem = ReportedProblem(MemoErrorLog);
-    if (problem.empty()) problem = SwedishLanguage ? "okänt fel" : "unknown error";
+    read.Problem = ReportedProblem(MemoErrorLog);
+    if (read.Problem.empty()) read.Problem = SwedishLanguage ? "okänt fel" : "unknown error";
   } else if (!ReadableExtension(path)) {
-    problem = SwedishLanguage ? "okänd filtyp" : "unknown file type";
+    read.Problem = SwedishLanguage ? "okänd filtyp" : "unknown file type";
+  } else {
+    // A file used in spite of a problem (cut off, with the stems kept) was told in the memo only,
+    // which the next file empties: the batch names it at its end.
+    read.Warning = ReportedProblem(MemoErrorLog);
   }
 
   chkBxLMachine.Clear();
@@ -82,7 +86,7 @@ std::string TFormMain::ReadBatchFile(const std::string &path) {
   ApplyLogSelection();
   chbScaleClick(&chbScale);
   LblChkBxL.SetCaption("Filnamn:");
-  return problem;
+  return read;
 }
 
 std::string TFormMain::BatchNoRowsReason() {

@@ -306,8 +306,9 @@ public:
   THarvesterBatchContext HarvesterBatchContext();
   TFileBatchContext FileBatchContext();
   // The per-file batch's reading: the file alone as entry 1, read as "Open file..." reads it,
-  // then the check list, log marks and log selection. Returns what went wrong, empty when read.
-  std::string ReadBatchFile(const std::string &path);
+  // then the check list, log marks and log selection. Returns what went wrong, or what the
+  // reading warned of in a file it still used.
+  TFileBatchRead ReadBatchFile(const std::string &path);
   // Why the per-file batch's report of the file just read gave no result row.
   std::string BatchNoRowsReason();
 

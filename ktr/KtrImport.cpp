@@ -19,6 +19,16 @@ int StemStartAtOrBefore(const TKtrVarGrid &grid, int row) {
   return 0;
 }
 
+// Whether the closing variable lies after row `from` and at or before `row`: a cut there falls
+// after the last stem, which is then whole.
+bool ClosingStartedBetween(const TKtrVarGrid &grid, int from, int row) {
+  const std::string closing = std::to_string(KtrClosingVariable);
+  for (int r = from + 1; r <= row; ++r)
+    if (grid.Cell(0, r) == closing)
+      return true;
+  return false;
+}
+
 } // namespace
 
 bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message) {
@@ -63,25 +73,32 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
   }
   std::string cutProblem;
   bool stemLeftOut = false;
+  bool afterStems = false;
   if (code == krcCutOff || code == krcNoClosing) {
     const int row = std::max(1, StrToIntDef(message, 0));
     const std::string variable = "var" + ctx.KtrVarGrid.Cell(0, row) + "_t" + ctx.KtrVarGrid.Cell(1, row);
     const std::string where = " (" + Lang(ctx, "rad ", "row ") + std::to_string(row) + ")";
     const std::string closing = "var" + std::to_string(KtrClosingVariable);
-    cutProblem = code == krcCutOff
-                     ? Lang(ctx, "filen är avkortad: den slutar inne i ", "the file is cut off: it ends inside ") +
-                           variable + where
-                     : Lang(ctx, "filen är avkortad: den slutar efter ", "the file is cut off: it ends after ") +
-                           variable + where + Lang(ctx, " utan slutvariabeln ", " without the closing variable ") +
-                           closing;
-    // The stem the cut falls in may be incomplete: it goes with the cut, whether the cut is inside
-    // the last variable or after it.
     const int stemStart = StemStartAtOrBefore(ctx.KtrVarGrid, row);
-    stemLeftOut = stemStart > 0;
-    if (stemStart > 0)
+    afterStems = ClosingStartedBetween(ctx.KtrVarGrid, stemStart, row);
+    cutProblem = (afterStems ? Lang(ctx, "filen är avkortad efter sina stammar: ", "the file is cut off after its stems: ")
+                             : Lang(ctx, "filen är avkortad: ", "the file is cut off: ")) +
+                 (code == krcCutOff ? Lang(ctx, "den slutar inne i ", "it ends inside ") + variable + where
+                                    : Lang(ctx, "den slutar efter ", "it ends after ") + variable + where +
+                                          Lang(ctx, " utan slutvariabeln ", " without the closing variable ") + closing);
+    if (afterStems) {
+      // The end mark was reached, so the last stem is whole; only the cut variable goes, so that
+      // none of its values is read.
+      if (code == krcCutOff)
+        ctx.KtrVarGrid.DropRowsFrom(row);
+    } else if (stemStart > 0) {
+      // The stem the cut falls in may be incomplete: it goes with the cut, whether the cut is
+      // inside the last variable or after it.
+      stemLeftOut = true;
       ctx.KtrVarGrid.DropRowsFrom(stemStart);
-    else if (code == krcCutOff)
+    } else if (code == krcCutOff) {
       ctx.KtrVarGrid.DropRowsFrom(row);
+    }
   }
   std::string text;
   const bool interpreted = InterpretKtrFile(ctx, text);
@@ -92,6 +109,14 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
     ReportKtrFileProblem(ctx, cutProblem + Lang(ctx, "; filen används inte", "; the file is not used"));
     return false;
   }
+  const std::string stems = std::to_string(M.FileIDs[M.CurFileNo].noStms);
+  // Cut after its stems, the file has lost none of them.
+  if (afterStems) {
+    WarnKtrFileProblem(ctx, cutProblem + Lang(ctx, "; filen används med alla sina stammar (",
+                                              "; the file is used with all its stems (") +
+                                stems + ")");
+    return true;
+  }
   // A file cut before its first whole stem has nothing to use: it goes as a file that cannot be read.
   if (M.FileIDs[M.CurFileNo].noStms <= 0) {
     ReportKtrFileProblem(ctx, cutProblem + Lang(ctx, "; ingen stam lästes före avbrottet, och filen används inte",
@@ -100,7 +125,6 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
   }
   // The stems before the cut are whole: the file stays in use with them, and the user is told
   // how many.
-  const std::string stems = std::to_string(M.FileIDs[M.CurFileNo].noStms);
   cutProblem += Lang(ctx, "; filen används med stammarna som lästes före avbrottet (",
                      "; the file is used with the stems read before the cut (") +
                 stems + ")";

@@ -337,22 +337,29 @@ int ResultRows(const TStringGrid &grdFileRes) {
   return rows;
 }
 
-// A file the run took nothing from, and why.
-struct TFileWithoutRows {
+// A file named at the end of the run, and what is said of it.
+struct TFileNote {
   std::string Name, Reason;
 };
 
 void ReportFileBatch(bool sv, const std::string &target, int rows, std::size_t files,
-                     const std::vector<TFileWithoutRows> &without) {
+                     const std::vector<TFileNote> &warned, const std::vector<TFileNote> &without) {
   std::string text = std::string(Lang(sv, "Batch-körningen är klar.\nResultatfil: ", "The batch run is finished.\nResult file: ")) +
                      target + "\n" + std::to_string(rows) + Lang(sv, " rader med resultat från ", " result rows from ") +
                      std::to_string(files - without.size()) + Lang(sv, " av ", " of ") + std::to_string(files) +
                      Lang(sv, " filer.", " files.");
+  // A cut file gives rows as a whole one does; only this says that it was cut and which of its
+  // stems were used.
+  if (!warned.empty()) {
+    text += Lang(sv, "\nFiler som används trots problem:", "\nFiles used in spite of a problem:");
+    for (const TFileNote &f : warned) text += "\n" + f.Name + ": " + f.Reason;
+  }
   if (!without.empty()) {
     text += Lang(sv, "\nFiler utan resultat:", "\nFiles that gave no results:");
-    for (const TFileWithoutRows &f : without) text += "\n" + f.Name + ": " + f.Reason;
+    for (const TFileNote &f : without) text += "\n" + f.Name + ": " + f.Reason;
   }
-  MessageDlg(text, without.empty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning, TMsgButtons::OK);
+  MessageDlg(text, warned.empty() && without.empty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning,
+             TMsgButtons::OK);
 }
 
 } // namespace
@@ -398,7 +405,7 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
 
   // What the run took from each file, for the message at its end.
   int rows = 0;
-  std::vector<TFileWithoutRows> without;
+  std::vector<TFileNote> warned, without;
   bool written = false;
   {
     TBatchModeScope scope(ctx.BatchMode);
@@ -425,7 +432,9 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
         ctx.grdFileRes.SetCell(0, 1, name);
         WidenColumnFor(ctx.grdFileRes, 0, name);
 
-        std::string problem = ctx.Steps.ReadFile ? ctx.Steps.ReadFile(path) : std::string();
+        const TFileBatchRead read = ctx.Steps.ReadFile ? ctx.Steps.ReadFile(path) : TFileBatchRead{};
+        std::string problem = read.Problem;
+        if (problem.empty() && !read.Warning.empty()) warned.push_back({name, read.Warning});
         std::string reason;
         if (!problem.empty())
           reason = Lang(sv, "kunde inte läsas: ", "could not be read: ") + problem;
@@ -461,6 +470,6 @@ std::string RunFileBatch(TFileBatchContext &ctx) {
   ctx.GenRep1.SetEnabled(true);
   ctx.btnGenerateReport.SetEnabled(true);
   // Said after the window is ready again, so that the user can look at the last file at once.
-  if (written) ReportFileBatch(sv, target, rows, files.size(), without);
+  if (written) ReportFileBatch(sv, target, rows, files.size(), warned, without);
   return target;
 }

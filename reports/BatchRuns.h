@@ -81,12 +81,18 @@ std::string RunHarvesterBatch(THarvesterBatchContext &ctx);
 // The result file's name.
 constexpr const char *kFileBatchResultName = "StemBatchArdolin.txt";
 
+// What reading one file of the per-file batch gave.
+struct TFileBatchRead {
+  std::string Problem; // why the file could not be used; empty when it was read
+  std::string Warning; // what the reading told of a file it still used (a cut file and the stems kept)
+};
+
 // The window's steps the per-file batch runs for each file.
 struct TFileBatchSteps {
   std::function<void()> ClearFiles; // "Clear files"
   // Reads the file alone as entry 1 the way "Open file..." reads a file, with the check list,
-  // log marks and log selection; returns what went wrong, empty when the file was read.
-  std::function<std::string(const std::string &path)> ReadFile;
+  // log marks and log selection.
+  std::function<TFileBatchRead(const std::string &path)> ReadFile;
   std::function<void()> GenerateReport; // "Generate report"
   // Why the report of the file just read gave no row with observations (its stems lie outside
   // the chosen period, it holds no stems, ...), in the window's language.
@@ -116,6 +122,7 @@ void WriteUnreadableFileRow(TStringGrid &grdFileRes, const std::string &fileName
 // StemBatchArdolin.txt beside the first file); a cancelled dialog changes nothing. It analyses
 // each file alone and writes its result rows, the first file's with the heading. A file that
 // cannot be read gets a row naming it and the batch goes on. A finished run says which file it
-// wrote, how many rows hold observations and from how many files, and which files gave none and
-// why. Returns the written file, or empty.
+// wrote, how many rows hold observations and from how many files, which files were used in spite
+// of a problem (a cut file, with the stems kept) and which files gave none and why. Returns the
+// written file, or empty.
 std::string RunFileBatch(TFileBatchContext &ctx);

@@ -53,7 +53,6 @@ TEST(KtrDamagedFile, AFileCutOffStaysInUseWithTheStemsBeforeTheCut) {
        1},
       {"after a variable number", body + "374", inside + "var374_t0 (rad 31)" + used + "1" + lastLeftOut, 1},
       {"after the type, line form", body + "374 5\n100\n", inside + "var374_t5 (rad 31)" + used + "1" + lastLeftOut, 1},
-      {"inside the closing variable", body + "991 1", inside + "var991_t (rad 31)" + used + "1" + lastLeftOut, 1},
       // Cut right after a "~": every variable read is whole, only the closing variable tells.
       {"right after the last ~", body, after + "var373_t5 (rad 30)" + noClosing + used + "1" + lastLeftOut, 1},
       {"right after the last ~, no line end", body.substr(0, body.size() - 1),
@@ -109,6 +108,84 @@ TEST(KtrDamagedFile, ARealFileCutInsideAStemKeepsTheStemsBeforeItAsTheWholeFileH
   ASSERT_EQ(cut["messages"].size(), 1u) << cut["messages"].dump();
   EXPECT_NE(cut["messages"][0].get<std::string>().find("(5), utan den sista, ofullständiga stammen"), std::string::npos)
       << cut["messages"][0];
+}
+
+// Once the end mark 991 has begun, every stem before it is whole: a cut inside it, or inside a
+// variable after it (a real file ends "~991 19~992 976~993 2666~"), loses no stem, and only the
+// cut variable is left out, so none of its values reaches a stem. A cut inside the number 991
+// itself cannot be told from one inside another variable and loses the last stem as before.
+TEST(KtrDamagedFile, AFileCutAfterItsEndMarkKeepsAllItsStems) {
+  const std::string body = TwoStemsBody(); // rows 1 to 30
+  const std::string end = "991 19~992 976~993 2666~";
+  const json whole = ReadOne(body + end);
+  ASSERT_TRUE(whole["messages"].empty()) << whole["messages"].dump();
+  ASSERT_EQ(whole["files"][0]["noStms"], 2);
+  struct Case {
+    const char *name;
+    std::string text;
+    std::string variable; // where the cut is told
+    int row;
+    bool afterStems;
+  } cases[] = {
+      {"right after 991", body + end.substr(0, 3), "var991_t", 31, true},
+      {"inside 991's value", body + end.substr(0, 5), "var991_t", 31, true},
+      {"before 991's ~", body + end.substr(0, 6), "var991_t", 31, true},
+      {"inside the number 992", body + end.substr(0, 8), "var9_t0", 32, true},
+      {"right after 992", body + end.substr(0, 10), "var992_t", 32, true},
+      {"inside 992's value", body + end.substr(0, 13), "var992_t", 32, true},
+      {"inside the number 993", body + end.substr(0, 17), "var99_t0", 33, true},
+      {"before 993's ~", body + end.substr(0, 23), "var993_t", 33, true},
+      // Stem 2 has no auditor diameters: a cut 373_7 after the end mark would give it some.
+      {"inside a variable a stem reads", body + "991 19~373 7 3", "var373_t7", 32, true},
+      {"inside the number 991", body + "99", "var99_t0", 31, false},
+  };
+  for (const Case &c : cases) {
+    for (const bool english : {false, true}) {
+      const std::string name = std::string(c.name) + (english ? ", English" : ", Swedish");
+      const json doc = ReadOne(c.text, {.English = english});
+      const json &e = doc["files"][0];
+      EXPECT_FALSE(e["CorruptFile"].get<bool>()) << name;
+      const std::string where = c.variable + (english ? " (row " : " (rad ") + std::to_string(c.row) + ")";
+      std::string problem;
+      if (c.afterStems)
+        problem = english ? "the file is cut off after its stems: it ends inside " + where +
+                                "; the file is used with all its stems (2)"
+                          : "filen är avkortad efter sina stammar: den slutar inne i " + where +
+                                "; filen används med alla sina stammar (2)";
+      else
+        problem = english ? "the file is cut off: it ends inside " + where +
+                                "; the file is used with the stems read before the cut (1), without the last, "
+                                "unfinished stem"
+                          : "filen är avkortad: den slutar inne i " + where +
+                                "; filen används med stammarna som lästes före avbrottet (1), utan den sista, "
+                                "ofullständiga stammen";
+      EXPECT_EQ(doc["messages"], json::array({Problem(problem)})) << name;
+      const std::size_t stems = c.afterStems ? 2 : 1;
+      EXPECT_EQ(e["noStms"], stems) << name;
+      ASSERT_EQ(e["stm"].size(), stems) << name;
+      for (std::size_t i = 0; i < stems; ++i)
+        EXPECT_EQ(e["stm"][i], whole["files"][0]["stm"][i])
+            << name << ", stem " << i << ": " << json::diff(whole["files"][0]["stm"][i], e["stm"][i]).dump();
+    }
+  }
+}
+
+// The real harvester file cut by its last two bytes (the "~" of its end mark "991 52~" and the
+// line end): all ten stems are used, as the whole file has them. 991 is its 608th variable
+// (608 "~" in the file, none of its variables holds more than one row of values).
+TEST(KtrDamagedFile, ARealFileCutInsideItsEndMarkKeepsAllItsStems) {
+  ARDOLIN_SKIP_WITHOUT_SAMPLES();
+  const std::string bytes =
+      testsupport::ReadFileBytes(testsupport::SamplesDir() / "ktr_Komatsu931_MaxiXplorer_3_10_2_201705.ktr");
+  ASSERT_TRUE(bytes.ends_with("~991 52~\n"));
+  const json whole = ReadOne(bytes);
+  const json cut = ReadOne(bytes.substr(0, bytes.size() - 2));
+  const json &e = cut["files"][0];
+  EXPECT_FALSE(e["CorruptFile"].get<bool>());
+  EXPECT_EQ(e["noStms"], 10);
+  EXPECT_EQ(e["stm"], whole["files"][0]["stm"]);
+  EXPECT_EQ(cut["messages"], json::array({Problem("filen är avkortad efter sina stammar: den slutar inne i var991_t "
+                                                   "(rad 608); filen används med alla sina stammar (10)")}));
 }
 
 TEST(KtrDamagedFile, AFileWithoutItsClosingVariableIsToldInEnglishToo) {

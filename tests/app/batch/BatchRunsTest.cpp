@@ -185,6 +185,70 @@ TEST_F(BatchRunsTest, PerFileNamesAFileWhoseStemsLieOutsideThePeriod) {
   }
 }
 
+// A cut file gives result rows like a whole one; the end of the run names it with what its
+// reading told (the stems kept), as opening it does, and a cut file that is not used among the
+// files without results. The three cuts of harvester_a.ktr (rows: header 1 to 4, stem 1 rows 5 to
+// 20, stem 2 rows 21 to 35, the end mark "991 1~" row 36): inside stem 2's machine diameters, inside
+// the end mark, and right after the "~" of its second variable.
+TEST_F(BatchRunsTest, PerFileNamesEachCutFileWithTheStemsItUsed) {
+  const std::string a = testsupport::ReadFileBytes(Fixture("harvester_a.ktr"));
+  const std::size_t inStem2 = a.rfind("373 5\n249");
+  ASSERT_NE(inStem2, std::string::npos);
+  ASSERT_TRUE(a.ends_with("991 1~\n"));
+  const std::vector<std::pair<std::string, std::string>> cuts = {
+      {"cut_stem.ktr", a.substr(0, inStem2 + 9)},
+      {"cut_end.ktr", a.substr(0, a.size() - 2)},
+      {"cut_header.ktr", a.substr(0, 20)},
+  };
+  ASSERT_TRUE(cuts[2].second.ends_with("Harv-A~"));
+  std::vector<std::string> files = {Fixture("harvester_a.ktr")};
+  for (const auto &[name, bytes] : cuts) {
+    testsupport::WriteFileBytes(tmp.path() / name, bytes);
+    files.push_back((tmp.path() / name).string());
+  }
+  files.push_back(Fixture("harvester_b.ktr"));
+  struct Case {
+    bool swedish;
+    std::string expected; // after the line naming the result file
+  } cases[] = {
+      {true, "6 rader med resultat från 4 av 5 filer.\nFiler som används trots problem:\n"
+             "cut_stem.ktr: filen är avkortad: den slutar inne i var373_t5 (rad 34); filen används med stammarna "
+             "som lästes före avbrottet (1), utan den sista, ofullständiga stammen\n"
+             "cut_end.ktr: filen är avkortad efter sina stammar: den slutar inne i var991_t (rad 36); filen "
+             "används med alla sina stammar (2)\nFiler utan resultat:\n"
+             "cut_header.ktr: kunde inte läsas: filen är avkortad: den slutar efter var3_t2 (rad 2) utan "
+             "slutvariabeln var991; ingen stam lästes före avbrottet, och filen används inte"},
+      {false, "6 result rows from 4 of 5 files.\nFiles used in spite of a problem:\n"
+              "cut_stem.ktr: the file is cut off: it ends inside var373_t5 (row 34); the file is used with the "
+              "stems read before the cut (1), without the last, unfinished stem\n"
+              "cut_end.ktr: the file is cut off after its stems: it ends inside var991_t (row 36); the file is "
+              "used with all its stems (2)\nFiles that gave no results:\n"
+              "cut_header.ktr: could not be read: the file is cut off: it ends after var3_t2 (row 2) without the "
+              "closing variable var991; no stem was read before the cut, and the file is not used"},
+  };
+  for (const Case &c : cases) {
+    dialogs.Shown.clear();
+    f.SwedishLanguage = c.swedish;
+    const std::string out = (tmp.path() / (c.swedish ? "sv.txt" : "en.txt")).string();
+    Script("8", files, out);
+    f.bttnBatchClick(&f.bttnBatch);
+    ExpectStateReset();
+    ASSERT_EQ(dialogs.Shown.size(), 4u) << "gpx, files, output, end";
+    EXPECT_EQ(dialogs.Shown.back().Text,
+              (c.swedish ? "Batch-körningen är klar.\nResultatfil: " : "The batch run is finished.\nResult file: ") +
+                  out + "\n" + c.expected);
+    EXPECT_EQ(dialogs.Shown.back().Type, TMsgDlgType::mtWarning);
+    // harvester_a 2 rows, cut_stem 1 (stem 11), cut_end 2, cut_header its row naming the problem,
+    // harvester_b 1, below the heading.
+    const std::vector<std::string> lines = Lines(testsupport::ReadFileBytes(out));
+    ASSERT_EQ(lines.size(), 8u);
+    const char *names[] = {"harvester_a.ktr", "harvester_a.ktr", "cut_stem.ktr", "cut_end.ktr",
+                           "cut_end.ktr",     "cut_header.ktr",  "harvester_b.ktr"};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(Fields(lines[i + 1])[0], names[i]) << i;
+    EXPECT_EQ(Fields(lines[3])[15], "11") << "Stam nr";
+  }
+}
+
 // A stem row is written also when none of its logs can be compared; such a file gives no result
 // and is named with the reason. no_observations.ktr: one stem whose operator diameters grow
 // towards the top (180, 190, top 200), so its only log is in error.
