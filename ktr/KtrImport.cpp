@@ -84,8 +84,10 @@ bool InterpretReadKtrFile(TKtrContext &ctx, int code, const std::string &message
     cutProblem = (afterStems ? Lang(ctx, "filen är avkortad efter sina stammar: ", "the file is cut off after its stems: ")
                              : Lang(ctx, "filen är avkortad: ", "the file is cut off: ")) +
                  (code == krcCutOff ? Lang(ctx, "den slutar inne i ", "it ends inside ") + variable + where
-                                    : Lang(ctx, "den slutar efter ", "it ends after ") + variable + where +
-                                          Lang(ctx, " utan slutvariabeln ", " without the closing variable ") + closing);
+                                    : Lang(ctx, "den slutar efter ", "it ends after ") + variable + where);
+    // After the end mark has begun, the closing variable is there: only a file without it lacks it.
+    if (code == krcNoClosing && !afterStems)
+      cutProblem += Lang(ctx, " utan slutvariabeln ", " without the closing variable ") + closing;
     if (afterStems) {
       // The end mark was reached, so the last stem is whole; only the cut variable goes, so that
       // none of its values is read.

@@ -139,6 +139,7 @@ TEST_F(FileStemViewsWindowTest, Screenshots) {
 
   form.PageControl2.SetActivePage(&form.TabSheet5);
   form.PageControl3.SetActivePage(&form.TabSheet11);
+  shot("profile-after-open");
   form.bttnBottomClick(nullptr);
   shot("profile-first");
   form.bttnTopClick(nullptr);

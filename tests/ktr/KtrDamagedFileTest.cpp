@@ -168,6 +168,12 @@ TEST(KtrDamagedFile, AFileCutAfterItsEndMarkKeepsAllItsStems) {
             << name << ", stem " << i << ": " << json::diff(whole["files"][0]["stm"][i], e["stm"][i]).dump();
     }
   }
+  // A whole variable after the end mark, and nothing after it: the file lacks no closing variable.
+  const json after = ReadOne(body + "991 19~5 1 x~");
+  EXPECT_FALSE(after["files"][0]["CorruptFile"].get<bool>());
+  EXPECT_EQ(after["files"][0]["noStms"], 2);
+  EXPECT_EQ(after["messages"], json::array({Problem("filen är avkortad efter sina stammar: den slutar efter var5_t1 "
+                                                    "(rad 32); filen används med alla sina stammar (2)")}));
 }
 
 // The real harvester file cut by its last two bytes (the "~" of its end mark "991 52~" and the
