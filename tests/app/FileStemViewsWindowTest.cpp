@@ -134,7 +134,7 @@ TEST_F(FileStemViewsWindowTest, Screenshots) {
   window->show();
   auto shot = [&](const char *name) {
     Wait(300);
-    window->grab().save(QString("%1/views-%2.png").arg(dir, name));
+    EXPECT_TRUE(window->grab().save(QString("%1/views-%2.png").arg(dir, name))) << name;
   };
 
   form.PageControl2.SetActivePage(&form.TabSheet5);
