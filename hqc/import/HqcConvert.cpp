@@ -2,6 +2,7 @@
 #include "hqc/import/HqcConvert.h"
 
 #include "core/Dates.h"
+#include "hqc/model/XmlBinding.h"
 
 #include <climits>
 #include <cmath>
@@ -49,23 +50,11 @@ Single HqcFloatValue(const std::optional<std::string> &value, const char *what) 
 }
 
 Integer HqcCheckedInteger(std::uint32_t value, const std::string &text, const char *what) {
-  // The blanks XML allows around a number are no part of it.
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  const std::string shown =
-      first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  // The number in full, digit by digit, stopping once it is past the range, so that a long text
-  // never overflows; a minus sign before anything but zeros puts it below.
-  const bool negative = !shown.empty() && shown[0] == '-';
-  std::size_t i = !shown.empty() && (shown[0] == '+' || shown[0] == '-') ? 1 : 0;
-  bool fits = i < shown.size();
-  std::uint64_t number = 0;
-  for (; fits && i < shown.size(); ++i) {
-    if (shown[i] < '0' || shown[i] > '9') fits = false;
-    else number = number * 10 + static_cast<unsigned>(shown[i] - '0');
-    if (number > static_cast<std::uint64_t>(INT32_MAX)) fits = false;
-  }
-  if (!fits || (negative && number != 0))
-    throw ERangeError(std::string("Range check error: ") + what + " " + shown + " is out of range");
+  // The number in full, as the document classes convert it before keeping its low 32 bits.
+  const std::int64_t number = xmlbind::ToInt64(text);
+  if (number < 0 || number > INT32_MAX)
+    throw ERangeError(std::string("Range check error: ") + what + " " + xmlbind::TrimXmlSpace(text) +
+                      " is out of range");
   return static_cast<Integer>(value);
 }
 

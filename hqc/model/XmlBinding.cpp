@@ -124,12 +124,12 @@ std::string QualifiedName(const xmlNode *n) {
   throw EXMLDocError("Element \"" + QualifiedName(n) + "\" does not contain a single text node");
 }
 
+} // namespace
+
 std::string TrimXmlSpace(const std::string &s) {
   std::size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- errors
 

@@ -384,6 +384,8 @@ template <class I, class J> Ref<I> Cast(const Ref<J> &n) {
   return Cast<I>(static_cast<IXMLNode *>(n.get()));
 }
 
+// A value's text without the blanks XML allows around it.
+std::string TrimXmlSpace(const std::string &s);
 // Value conversions of the typed getters and setters.
 std::int64_t ToInt64(const std::optional<std::string> &v);
 std::uint32_t ToUInt32(const std::optional<std::string> &v);
