@@ -253,7 +253,12 @@ bool SameFile(const std::string &a, const std::string &b) {
 }
 
 bool TFilesTaken::TakenBefore(const std::string &path) {
-  const std::string key = SameFileKey(path);
+  std::string key;
+  return TakenBefore(path, key);
+}
+
+bool TFilesTaken::TakenBefore(const std::string &path, std::string &key) {
+  key = SameFileKey(path);
   return !key.empty() && !keys_.insert(key).second;
 }
 

@@ -95,6 +95,9 @@ public:
   // Takes the file `path` names; true when an earlier path named it already. A path that does
   // not resolve names no file and is never a repeat.
   bool TakenBefore(const std::string &path);
+  // As above, and gives the key SameFile compares the file by (empty for a path that does not
+  // resolve), for a caller that keeps more about the files it takes.
+  bool TakenBefore(const std::string &path, std::string &key);
 
 private:
   std::unordered_set<std::string> keys_;

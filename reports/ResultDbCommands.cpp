@@ -37,10 +37,11 @@ std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &k
   std::vector<std::string> repeats;
   // A file that fails is reported and marked; the others are read all the same.
   for (const std::string &path : paths) {
-    if (taken.TakenBefore(path)) {
+    std::string key;
+    if (taken.TakenBefore(path, key)) {
       // Only a repeat of a stored file is one "stored once"; a file not stored has been named
       // once, with why.
-      if (stored.count(SameFileKey(path))) repeats.push_back(path);
+      if (stored.count(key)) repeats.push_back(path);
       continue;
     }
     M.FileIDs.resize(static_cast<std::size_t>(M.CurFileNo) + 1);
@@ -49,7 +50,7 @@ std::vector<std::string> ReadKtrFilesForDb(TResultDbContext &ctx, TKtrContext &k
     } catch (const std::exception &e) {
       ReportKtrFileProblem(ktr, e.what());
     }
-    if (!M.FileIDs[M.CurFileNo].CorruptFile) stored.insert(SameFileKey(path));
+    if (!M.FileIDs[M.CurFileNo].CorruptFile) stored.insert(key);
     ++M.CurFileNo;
   }
   KtrReaderFree(error, reader);
