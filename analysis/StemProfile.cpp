@@ -78,8 +78,14 @@ void ShowExclusion(TCheckBox &box, bool excluded) {
 // Lowers one stem's operator and auditor diameters to the smallest met below them.
 void FilterStem(TXXStm &stem) {
   Integer minC = 99999, minA = 99999;
-  auto lower = [](Integer &d, Integer min) {
-    if (d > min && d > 0) d = min;
+  // A value the volume check made up (`made`) stays made up once lowered: a later check other
+  // than volume gives the missing top back.
+  auto lower = [](Integer &d, Integer min, TExtrapolated *made = nullptr) {
+    if (d <= min || d <= 0) return;
+    if (made)
+      SetKeepingExtrapolation(d, *made, min);
+    else
+      d = min;
   };
   auto follow = [](Integer d, Integer &min) {
     if (d > 0) min = d;
@@ -98,10 +104,7 @@ void FilterStem(TXXStm &stem) {
         follow(log.AudDiam[k], minA);
       }
     }
-    // A top the volume check made up is still made up once lowered: a later check other than
-    // volume gives the missing top back.
-    if (log.CtrToDiam > minC && log.CtrToDiam > 0)
-      SetKeepingExtrapolation(log.CtrToDiam, log.CtrToDiamExtrapolated, minC);
+    lower(log.CtrToDiam, minC, &log.CtrToDiamExtrapolated);
     lower(log.AudToDiam, minA);
     follow(log.CtrToDiam, minC);
     follow(log.AudToDiam, minA);
