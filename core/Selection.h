@@ -13,8 +13,9 @@ std::string_view FileNameWithoutFolder(std::string_view path);
 
 // True when the stem is not a duplicate, meets the auditor condition, lies in the period and
 // belongs to a selected file or group; the placeholder date lies in any period unless the
-// selection says otherwise. A file marked CorruptFile (not used) is never selected. A negative stem index tests the file alone. Remembers
-// the matched entry in LastSelectedKey. Never fails: an invalid stem date stands for now.
+// selection says otherwise. A file marked CorruptFile (not used) is never selected. A negative
+// stem index tests the file alone. Remembers the matched entry in LastSelectedKey. Never fails:
+// an invalid stem date stands for now.
 bool StemSelected(TMainKtrFun &m, int file, int stem);
 
 // A stem StemSelected is known to take, and the parts of a walk (bits 0 .. 31: selections that
